@@ -1,0 +1,70 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace vela
+{
+/** How a parameter turns its value into text and back. */
+enum class TextRule
+{
+    blank,
+    frequencyWhole,
+    frequencyDecimal,
+    hpfSteps,
+    lpfSteps,
+    bypass,
+    active,
+    range,
+    curve,
+    dryPercent,
+    twoDecimals,
+    decibels,
+    onOff,
+    percent,
+    timeScale,
+    amount,
+    routeOne,
+    routeTwo,
+    speed,
+    oversamplingType,
+    slope,
+    driveRoute,
+    milliseconds,
+    wholeNumber,
+    peakType,
+    oneDecimal,
+    delayPosition,
+    decibelsTight,
+    biasDecibels
+};
+
+namespace text
+{
+    /** Skips leading white space and reads the longest leading decimal number
+        (sign, digits, point, exponent). Text without one reads as 0; the result
+        is always finite and within the float range. */
+    float readNumber (const juce::String& text);
+
+    /** Narrows to float, saturating at the float range; NaN gives 0. */
+    float toFloat (double value);
+
+    /** Removes the last two characters, then reads a number ("OFF" -> 0, "1.0" -> 1). */
+    float readDroppingTwo (const juce::String& text);
+
+    /** A trailing k or K multiplies by 1000. */
+    float readWithKiloSuffix (const juce::String& text);
+
+    /** Nearest integer, halves away from zero, saturated to the int range. */
+    int wholeNumber (double value);
+
+    /** Toward zero, saturated to the int range. */
+    int truncated (double value);
+} // namespace text
+
+/** Value-to-text of a parameter; rangeStart/rangeEnd are the parameter's own range. */
+juce::String valueToText (TextRule rule, float value, float rangeStart, float rangeEnd);
+
+/** Text-to-value of a parameter. Pure and unclamped: the parameter clamps. */
+float textToValue (TextRule rule, const juce::String& text, float rangeStart, float rangeEnd);
+
+} // namespace vela

@@ -1,0 +1,61 @@
+#include "VelaProcessor.h"
+
+#include "presets/Globals.h"
+
+void VelaProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    // copyState flushes the parameters into the tree and copies it under the tree's lock.
+    const auto state = apvts.copyState();
+
+    if (const auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void VelaProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
+        return;
+
+    apvts.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+void VelaProcessor::setEXTRAState (juce::var value, juce::String id, juce::String treeType)
+{
+    auto& state = apvts.state;
+    bool matched = false;
+
+    for (auto child : state)
+    {
+        if (child.getType().toString().equalsIgnoreCase (treeType)
+            && child.getProperty ("id").toString().equalsIgnoreCase (id))
+        {
+            child.setProperty ("value", value, &undoManager);
+            matched = true;
+        }
+    }
+
+    if (matched)
+        return;
+
+    juce::ValueTree entry (treeType);
+    entry.setProperty ("id", id, &undoManager);
+    entry.setProperty ("value", value, &undoManager);
+    state.appendChild (entry, &undoManager);
+}
+
+juce::var VelaProcessor::getEXTRAState (juce::String id, juce::String treeType)
+{
+    const auto& state = apvts.state;
+
+    if (! state.getChildWithName (treeType).isValid())
+        return Globals::invalidTree;
+
+    for (const auto& child : state)
+        if (child.getType().toString().equalsIgnoreCase (treeType)
+            && child.getProperty ("id").toString().equalsIgnoreCase (id))
+            return child.getProperty ("value");
+
+    return Globals::invalidTree;
+}

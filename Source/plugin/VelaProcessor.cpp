@@ -1,0 +1,155 @@
+#include "VelaProcessor.h"
+
+#include "gui/VelaEditor.h"
+#include "presets/Globals.h"
+
+using vela::ParamIndex;
+
+VelaProcessor::ParameterCopies::ParameterCopies()
+{
+    const auto& table = vela::parameterTable();
+
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i].store (table[i].defaultValue);
+}
+
+VelaProcessor::VelaProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withInput ("sidechain", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, &undoManager, "Vela_Strix", createParameterLayout())
+{
+    // Everything but "Dump Info" reaches parameterChanged; that switch is the editor's alone.
+    for (const auto& spec : vela::parameterTable())
+        if (*spec.id != paramInfoDump)
+            apvts.addParameterListener (*spec.id, this);
+
+    allocateBuffers (preparedBlockSize);
+
+    // The preset list and the default preset are applied here once the preset library exists.
+}
+
+VelaProcessor::~VelaProcessor() = default;
+
+juce::AudioProcessorValueTreeState::ParameterLayout VelaProcessor::createParameterLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    for (const auto& row : vela::parameterTable())
+    {
+        auto spec = row;
+
+        // These four ranges are the processor's own members.
+        if (*spec.id == pHpfSldr)              { spec.start = hpfRange.start;          spec.end = hpfRange.end; }
+        if (*spec.id == paramHighCutoff)       { spec.start = lpfRange.start;          spec.end = lpfRange.end; }
+        if (*spec.id == pHpfResSldr)           { spec.start = hpfResonanceRange.start; spec.end = hpfResonanceRange.end; }
+        if (*spec.id == paramHighCutResonance) { spec.start = lpfResonanceRange.start; spec.end = lpfResonanceRange.end; }
+
+        const auto index = (size_t) (&row - vela::parameterTable().data());
+        const float defaultValue = parameterCopies.values[index].load();
+
+        juce::NormalisableRange<float> range (spec.start, spec.end, spec.interval, spec.skew, false);
+        const auto rule = spec.text;
+        const float start = spec.start, end = spec.end;
+
+        auto attributes = juce::AudioParameterFloatAttributes()
+                              .withLabel (spec.spaceLabel ? " " : "")
+                              .withCategory (juce::AudioProcessorParameter::genericParameter)
+                              .withAutomatable (true)
+                              .withMeta (false)
+                              .withStringFromValueFunction ([rule, start, end] (float v, int) { return vela::valueToText (rule, v, start, end); })
+                              .withValueFromStringFunction ([rule, start, end] (const juce::String& t) { return vela::textToValue (rule, t, start, end); });
+
+        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { *spec.id, 1 },
+                                                                 juce::translate (spec.name),
+                                                                 range,
+                                                                 juce::jlimit (spec.start, spec.end, defaultValue),
+                                                                 attributes));
+    }
+
+    return layout;
+}
+
+//==============================================================================
+const juce::String VelaProcessor::getName() const { return "Vela Strix"; }
+double VelaProcessor::getTailLengthSeconds() const { return 0.0; }
+bool VelaProcessor::acceptsMidi() const { return false; }
+bool VelaProcessor::producesMidi() const { return false; }
+bool VelaProcessor::isMidiEffect() const { return false; }
+juce::AudioProcessorEditor* VelaProcessor::createEditor() { return new VelaEditor (*this); }
+bool VelaProcessor::hasEditor() const { return true; }
+int VelaProcessor::getNumPrograms() { return 1; }
+int VelaProcessor::getCurrentProgram() { return 0; }
+void VelaProcessor::setCurrentProgram (int) {}
+const juce::String VelaProcessor::getProgramName (int) { return {}; }
+void VelaProcessor::changeProgramName (int, const juce::String&) {}
+void VelaProcessor::releaseResources() {}
+
+bool VelaProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannelSet();
+
+    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
+        return false;
+
+    // The sidechain is not examined: any layout of it is fine.
+    return layouts.getMainInputChannelSet() == out;
+}
+
+//==============================================================================
+void VelaProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    preparedSampleRate = (int) sampleRate;
+    preparedBlockSize = juce::jmax (1, samplesPerBlock);
+    editorSampleRate = preparedSampleRate;
+
+    allocateBuffers (preparedBlockSize);
+
+    previousBypassValue.store (getParameterValue (ParamIndex::paramOnOffToggle));
+    setLatencySamples (0);
+}
+
+void VelaProcessor::allocateBuffers (int maximumBlockSize)
+{
+    const int mainChannels = juce::jmax (1, getMainBusNumInputChannels());
+    const int hostChannels = juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels(), 2);
+
+    allocatedChannels = hostChannels;
+
+    hostCopy.setSize (hostChannels, maximumBlockSize);
+    mainBuffer.setSize (mainChannels, maximumBlockSize);
+    sidechainBuffer.setSize (hostChannels, maximumBlockSize);
+    dryBuffer.setSize (mainChannels, maximumBlockSize);
+    wetScratchOne.setSize (mainChannels, maximumBlockSize);
+    wetScratchTwo.setSize (mainChannels, maximumBlockSize);
+    fadeBuffer.setSize (mainChannels, maximumBlockSize);
+}
+
+//==============================================================================
+void VelaProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    parametersTouched.store (true);
+
+    const int index = vela::indexOfParameter (parameterID);
+
+    if (index < 0)
+        return;
+
+    parameterCopies.values[(size_t) index].store (newValue);
+}
+
+void VelaProcessor::timerCallback (int timerID)
+{
+    if (timerID != 0)
+        return;
+
+    if (parametersTouched.exchange (false))
+        setEXTRAState (1, Globals::pRedDotState, Globals::pEXTRATree);
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new VelaProcessor();
+}

@@ -1,0 +1,279 @@
+#include "AllocationCounter.h"
+#include "plugin/VelaProcessor.h"
+
+#include <gtest/gtest.h>
+
+using vela::ParamIndex;
+
+namespace
+{
+using Set = juce::AudioChannelSet;
+
+void setParameter (VelaProcessor& p, const juce::String& id, float value)
+{
+    auto* param = p.getValueTreeState().getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (value));
+}
+
+// A host buffer: main channels first, then sidechain channels, filled with distinct ramps.
+juce::AudioBuffer<float> makeHostBuffer (int channels, int samples)
+{
+    juce::AudioBuffer<float> buffer (channels, samples);
+
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < samples; ++i)
+            buffer.setSample (ch, i, 0.001f * (float) (i + 1) * (ch % 2 == 0 ? 1.0f : -1.0f) + 0.1f * (float) ch);
+
+    return buffer;
+}
+
+struct Processor : public ::testing::Test
+{
+    VelaProcessor processor;
+    juce::MidiBuffer midi;
+
+    void prepare (int blockSize, double rate = 48000.0)
+    {
+        processor.setRateAndBufferSizeDetails (rate, blockSize);
+        processor.prepareToPlay (rate, blockSize);
+    }
+};
+} // namespace
+
+TEST (BusLayouts, AcceptedExactlyWhenMainBusesMatchAndAreMonoOrStereo)
+{
+    VelaProcessor processor;
+
+    const struct { Set in, sidechain, out; bool accepted; } cases[] = {
+        { Set::stereo(), Set::stereo(), Set::stereo(), true },
+        { Set::mono(), Set::stereo(), Set::mono(), true },
+        { Set::mono(), Set::stereo(), Set::stereo(), false },
+        { Set::stereo(), Set::stereo(), Set::mono(), false },
+        { Set::disabled(), Set::stereo(), Set::stereo(), false },
+        { Set::create5point1(), Set::stereo(), Set::create5point1(), false },
+        { Set::stereo(), Set::stereo(), Set::create5point1(), false },
+        { Set::stereo(), Set::disabled(), Set::stereo(), true },
+        { Set::stereo(), Set::mono(), Set::stereo(), true },
+        { Set::stereo(), Set::create5point1(), Set::stereo(), true },
+        { Set::disabled(), Set::disabled(), Set::disabled(), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.in);
+        layout.inputBuses.add (c.sidechain);
+        layout.outputBuses.add (c.out);
+        EXPECT_EQ (processor.checkBusesLayoutSupported (layout), c.accepted)
+            << c.in.getDescription() << " / " << c.sidechain.getDescription() << " -> " << c.out.getDescription();
+    }
+}
+
+TEST (BusLayouts, HostAnswers)
+{
+    VelaProcessor processor;
+    EXPECT_EQ (processor.getName(), "Vela Strix");
+    EXPECT_EQ (processor.getBusCount (true), 2);
+    EXPECT_EQ (processor.getBusCount (false), 1);
+    EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (processor.getBus (true, 1)->getName(), "sidechain");
+    EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (processor.getTotalNumInputChannels(), 4);
+    EXPECT_FALSE (processor.acceptsMidi() || processor.producesMidi() || processor.isMidiEffect());
+    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_TRUE (processor.getProgramName (0).isEmpty());
+    EXPECT_TRUE (processor.hasEditor());
+}
+
+TEST (Crossfade, FadesLinearlyOverOneBlock)
+{
+    Crossfader crossfader;
+
+    for (int n : { 1, 2, 7, 512 })
+    {
+        juce::AudioBuffer<double> from (2, n), to (2, n);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int k = 0; k < n; ++k)
+            {
+                from.setSample (ch, k, 3.0 + ch);
+                to.setSample (ch, k, -1.0 - ch);
+            }
+
+        crossfader.process (from, to);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int k = 0; k < n; ++k)
+            {
+                const double g = (double) k / n;
+                EXPECT_NEAR (to.getSample (ch, k), (-1.0 - ch) * g + (3.0 + ch) * (1.0 - g), 1e-12) << "n=" << n << " k=" << k;
+            }
+    }
+}
+
+TEST (Crossfade, IntoAClearedBufferAddsOnlyTheFadingSource)
+{
+    juce::AudioBuffer<double> from (1, 4), to (1, 4);
+    from.clear();
+    for (int k = 0; k < 4; ++k)
+        from.setSample (0, k, 1.0);
+    to.clear();
+
+    Crossfader().process (from, to);
+
+    const double expected[] = { 1.0, 0.75, 0.5, 0.25 };
+    for (int k = 0; k < 4; ++k)
+        EXPECT_DOUBLE_EQ (to.getSample (0, k), expected[k]);
+    EXPECT_FALSE (to.hasBeenCleared());
+}
+
+TEST_F (Processor, ZeroAndOneSampleBlocksAreSafe)
+{
+    prepare (64);
+
+    for (int n : { 0, 1, 0, 1 })
+    {
+        auto buffer = makeHostBuffer (4, n);
+        auto input = buffer;
+        processor.processBlock (buffer, midi);
+
+        for (int ch = 0; ch < 4; ++ch)
+            for (int i = 0; i < n; ++i)
+                EXPECT_FLOAT_EQ (buffer.getSample (ch, i), input.getSample (ch, i));
+    }
+
+    // Switching the effect off with a one-sample block is instant: gains 0 and 1.
+    setParameter (processor, VelaProcessor::paramOnOffToggle, 0.0f);
+    setParameter (processor, VelaProcessor::paramPhaseFlipButtonForWet, 1.0f);
+    auto buffer = makeHostBuffer (4, 1);
+    auto input = buffer;
+    processor.processBlock (buffer, midi);
+    EXPECT_FLOAT_EQ (buffer.getSample (0, 0), -input.getSample (0, 0));
+}
+
+TEST_F (Processor, WetPhaseFlipAppliesWhileTheEffectIsOff)
+{
+    prepare (128);
+    setParameter (processor, VelaProcessor::paramOnOffToggle, 0.0f);
+    setParameter (processor, VelaProcessor::paramPhaseFlipButtonForWet, 1.0f);
+
+    for (int block = 0; block < 3; ++block)
+    {
+        auto buffer = makeHostBuffer (4, 128);
+        auto input = buffer;
+        processor.processBlock (buffer, midi);
+
+        if (block == 0)
+            continue; // the fade out of the wet path
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 128; ++i)
+                ASSERT_FLOAT_EQ (buffer.getSample (ch, i), -input.getSample (ch, i));
+
+        // Sidechain channels go back untouched.
+        for (int ch = 2; ch < 4; ++ch)
+            for (int i = 0; i < 128; ++i)
+                ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i));
+    }
+}
+
+TEST_F (Processor, SidechainIsSplitOffByItsBusWidth)
+{
+    const struct { Set sidechain; int hostChannels; int expected; } cases[] = {
+        { Set::disabled(), 2, 0 },
+        { Set::mono(), 3, 1 },
+        { Set::stereo(), 4, 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        VelaProcessor p;
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (Set::stereo());
+        layout.inputBuses.add (c.sidechain);
+        layout.outputBuses.add (Set::stereo());
+        ASSERT_TRUE (p.setBusesLayout (layout));
+        p.setRateAndBufferSizeDetails (44100.0, 32);
+        p.prepareToPlay (44100.0, 32);
+
+        auto buffer = makeHostBuffer (c.hostChannels, 32);
+        auto input = buffer;
+        p.processBlock (buffer, midi);
+
+        const auto& sidechain = p.getSidechainBuffer();
+        ASSERT_EQ (sidechain.getNumChannels(), c.expected);
+
+        for (int ch = 0; ch < c.expected; ++ch)
+            for (int i = 0; i < 32; ++i)
+                EXPECT_EQ ((float) sidechain.getSample (ch, i), input.getSample (2 + ch, i));
+    }
+}
+
+TEST_F (Processor, BlocksLongerThanPreparedAreProcessedWhole)
+{
+    prepare (64);
+    setParameter (processor, VelaProcessor::paramOnOffToggle, 0.0f);
+    setParameter (processor, VelaProcessor::paramPhaseFlipButtonForWet, 1.0f);
+
+    auto warmUp = makeHostBuffer (4, 64);
+    processor.processBlock (warmUp, midi);
+
+    for (int n : { 65, 200, 1000 })
+    {
+        auto buffer = makeHostBuffer (4, n);
+        auto input = buffer;
+        processor.processBlock (buffer, midi);
+
+        for (int i = 0; i < n; ++i)
+            ASSERT_FLOAT_EQ (buffer.getSample (1, i), -input.getSample (1, i)) << "n=" << n << " i=" << i;
+    }
+}
+
+TEST_F (Processor, MonoLayoutProcessesOneChannel)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (Set::mono());
+    layout.inputBuses.add (Set::disabled());
+    layout.outputBuses.add (Set::mono());
+    ASSERT_TRUE (processor.setBusesLayout (layout));
+    prepare (16);
+    setParameter (processor, VelaProcessor::paramPhaseFlipButtonForWet, 1.0f);
+    setParameter (processor, VelaProcessor::paramOnOffToggle, 0.0f);
+
+    for (int block = 0; block < 2; ++block)
+    {
+        auto buffer = makeHostBuffer (1, 16);
+        auto input = buffer;
+        processor.processBlock (buffer, midi);
+
+        if (block == 1)
+            for (int i = 0; i < 16; ++i)
+                EXPECT_FLOAT_EQ (buffer.getSample (0, i), -input.getSample (0, i));
+    }
+}
+
+TEST_F (Processor, ProcessBlockNeverAllocates)
+{
+    prepare (512);
+    auto buffer = makeHostBuffer (4, 512);
+
+    // Warm up once: the first block may touch lazily built framework state.
+    processor.processBlock (buffer, midi);
+
+    AllocationCounter counter;
+
+    for (int i = 0; i < 200; ++i)
+    {
+        const int n = (i * 37) % 513; // 0..512, odd sizes included
+
+        if (i % 50 == 10)
+            setParameter (processor, VelaProcessor::paramOnOffToggle, (float) ((i / 50) % 2));
+
+        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 4, 0, n);
+        processor.processBlock (view, midi);
+    }
+
+    EXPECT_EQ (counter.count(), 0u);
+}
