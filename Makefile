@@ -1,0 +1,55 @@
+# Two commands for a newcomer: `make demo` and `make test`.
+
+BUILD_DIR ?= build
+BUILD_TYPE ?= Release
+JOBS ?= $(shell nproc)
+VST3_DIR ?= $(HOME)/.vst3
+LV2_DIR ?= $(HOME)/.lv2
+
+ARTEFACTS := $(BUILD_DIR)/VelaStrix_artefacts/$(BUILD_TYPE)
+
+# One JUCE file embeds the build date; without this ccache never reuses it.
+export CCACHE_SLOPPINESS := time_macros
+export CCACHE_BASEDIR := $(CURDIR)
+
+.PHONY: all deps configure build test install demo bench clean
+
+all: build
+
+deps:
+	bash scripts/install-deps.sh
+
+configure: deps
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+
+build: configure
+	cmake --build $(BUILD_DIR) -j$(JOBS)
+
+# GUI code needs an X display; a virtual one stands in on headless machines.
+test: build
+	cd $(BUILD_DIR) && if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
+		xvfb-run -a ctest --output-on-failure -j$(JOBS); \
+	else \
+		ctest --output-on-failure -j$(JOBS); \
+	fi
+
+install: build
+	mkdir -p "$(VST3_DIR)" "$(LV2_DIR)"
+	rm -rf "$(VST3_DIR)/Vela Strix.vst3" "$(LV2_DIR)/Vela Strix.lv2"
+	cp -r "$(ARTEFACTS)/VST3/Vela Strix.vst3" "$(VST3_DIR)/"
+	cp -r "$(ARTEFACTS)/LV2/Vela Strix.lv2" "$(LV2_DIR)/"
+	@echo "Installed into $(VST3_DIR) and $(LV2_DIR)"
+
+demo: install
+	mkdir -p out
+	$(BUILD_DIR)/tools/vela_demo_host --make-signal out/test-signal.wav
+	$(BUILD_DIR)/tools/vela_demo_host --plugin "$(VST3_DIR)/Vela Strix.vst3" \
+		--in out/test-signal.wav --out out/vela-strix-demo.wav \
+		--set ov_vela_hcut=1200 --set ov_vela_hcutres=4 --set ov_vela_mix=0
+	@echo "Listen to out/test-signal.wav (input) and out/vela-strix-demo.wav (processed)."
+
+bench: build
+	$(BUILD_DIR)/benchmarks/vela_bench
+
+clean:
+	rm -rf $(BUILD_DIR) out

@@ -1,0 +1,195 @@
+#include "host/PluginHost.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct ExpectedParameter
+{
+    const char* id;
+    const char* name;
+    float start, end;
+    const char* startText;
+    const char* endText;
+};
+
+// A sample across the table: first, last, skewed, stepped and signed ranges.
+const ExpectedParameter someParameters[] = {
+    { "ov_vela_infodump", "Dump Info", 0.0f, 1.0f, "", "" },
+    { "ov_vela_lcut", "HPF", 20.0f, 7500.0f, "20", "7.5K" },
+    { "ov_vela_hcut", "LPF", 40.0f, 24000.0f, "40", "24.0K" },
+    { "ov_vela_hcutstpslr", "LPF Stp", 1.0f, 11.0f, "250", "OPEN" },
+    { "ov_vela_mix", "Mix", 0.0f, 1.0f, "0 % Dry", "100 % Dry" },
+    { "ov_vela_attack2", "EF2 ATK", 0.25f, 2900.0f, "0.00", "10.00" },
+    { "ov_vela_envsp1", "EF1 SPEED", 0.0011f, 0.0015f, "1.0", "3.0" },
+    { "ov_vela_envtunehpf", "EF1 LEVEL", -12.0f, 24.0f, "-12.0", "24.0" },
+    { "ov_vela_masterout", "M. Out :", -12.0f, 12.0f, "-12.0dB", "12.0dB" },
+    { "ov_vela_bias_sldr", "Bias", -36.0f, 9.0f, "-36 dB", "9 dB" },
+};
+
+const char* const allIds[] = {
+    "ov_vela_infodump", "ov_vela_lcut", "ov_vela_hcut", "ov_vela_lcutstpslr", "ov_vela_hcutstpslr", "ov_vela_np1",
+    "ov_vela_np2", "ov_vela_onoff", "ov_vela_rio1", "ov_vela_rio2", "ov_vela_range1", "ov_vela_range2",
+    "ov_vela_np1st", "ov_vela_np2st", "ov_vela_mix", "ov_vela_lcutres", "ov_vela_hcutres", "ov_vela_moutvol",
+    "ov_vela_os", "ov_vela_drive", "ov_vela_attack", "ov_vela_release", "ov_vela_amount", "ov_vela_attack2",
+    "ov_vela_release2", "ov_vela_amount2", "ov_vela_envsw", "ov_vela_envsw2", "ov_vela_lconoff", "ov_vela_hconoff",
+    "ov_vela_envsp1", "ov_vela_envsp2", "ov_vela_ostype", "ov_vela_dphase", "ov_vela_wphase", "ov_vela_lcslope",
+    "ov_vela_hcslope", "ov_vela_drvpos", "ov_vela_range1sw", "ov_vela_range2sw", "ov_vela_overdrv",
+    "ov_vela_wetdly", "ov_vela_sidechain", "ov_vela_stepped", "ov_vela_env1onoff", "ov_vela_env2onoff",
+    "ov_vela_peaktype1", "ov_vela_peaktype2", "ov_vela_envtunehpf", "ov_vela_envtunehighcut", "ov_vela_mu",
+    "ov_vela_delaypos", "ov_vela_masterout", "ov_vela_lpfxbtn", "ov_vela_altdrivebtn", "ov_vela_bias_sldr",
+};
+
+constexpr double rate = 48000.0;
+constexpr int blockSize = 256;
+
+struct HostedPlugin : public ::testing::TestWithParam<velahost::Format>
+{
+    juce::AudioPluginFormatManager formats;
+
+    std::unique_ptr<juce::AudioPluginInstance> load()
+    {
+        const auto format = GetParam();
+        const juce::File bundle (format == velahost::Format::vst3 ? VELA_VST3_BUNDLE : VELA_LV2_BUNDLE);
+        juce::String error;
+        auto plugin = velahost::loadPlugin (formats, format, bundle, VELA_LV2_URI, rate, blockSize, error);
+        EXPECT_NE (plugin, nullptr) << error;
+        return plugin;
+    }
+
+    static juce::AudioBuffer<float> sine (int channels, int samples, double frequency)
+    {
+        juce::AudioBuffer<float> buffer (channels, samples);
+
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < samples; ++i)
+                buffer.setSample (ch, i, (float) (0.25 * std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / rate)));
+
+        return buffer;
+    }
+
+    static void runOneBlock (juce::AudioPluginInstance& plugin)
+    {
+        auto buffer = sine (4, blockSize, 440.0);
+        velahost::processInBlocks (plugin, buffer, blockSize);
+    }
+};
+} // namespace
+
+TEST_P (HostedPlugin, ListsEveryParameterWithItsNameAndRange)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+
+    EXPECT_EQ (plugin->getName(), "Vela Strix");
+
+    // 56 of ours, plus at most the wrapper's own bypass.
+    const int count = plugin->getParameters().size();
+    EXPECT_TRUE (count == 56 || count == 57) << count;
+
+    for (auto* id : allIds)
+        EXPECT_NE (velahost::findParameter (*plugin, id), nullptr) << id;
+
+    for (const auto& expected : someParameters)
+    {
+        auto* param = velahost::findParameter (*plugin, expected.id);
+        ASSERT_NE (param, nullptr) << expected.id;
+        EXPECT_EQ (param->getName (100), expected.name);
+
+        if (GetParam() == velahost::Format::vst3)
+        {
+            // VST3 hosts show the plug-in's own texts: the ends of each range.
+            EXPECT_EQ (param->getText (0.0f, 100), expected.startText) << expected.id;
+            EXPECT_EQ (param->getText (1.0f, 100), expected.endText) << expected.id;
+        }
+        else
+        {
+            // LV2 hosts read the ranges from the bundle's metadata and show plain numbers.
+            EXPECT_NEAR (param->getText (0.0f, 100).getFloatValue(), expected.start, 1e-4f) << expected.id;
+            EXPECT_NEAR (param->getText (1.0f, 100).getFloatValue(), expected.end, 1e-4f) << expected.id;
+        }
+    }
+
+    if (GetParam() == velahost::Format::vst3)
+    {
+        auto* hpf = velahost::findParameter (*plugin, "ov_vela_lcut");
+        ASSERT_NE (hpf, nullptr);
+        EXPECT_EQ (hpf->getText (hpf->getValueForText ("2k"), 100), "2.0K");
+    }
+}
+
+TEST_P (HostedPlugin, ProcessesMainAndSidechainBuses)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+
+    ASSERT_TRUE (velahost::setSidechainEnabled (*plugin, true));
+    EXPECT_EQ (plugin->getTotalNumInputChannels(), 4);
+    EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
+
+    // With the effect switched off and the wet phase flipped, the output is the inverted input.
+    auto* onOff = velahost::findParameter (*plugin, "ov_vela_onoff");
+    auto* wetPhase = velahost::findParameter (*plugin, "ov_vela_wphase");
+    ASSERT_TRUE (onOff != nullptr && wetPhase != nullptr);
+    onOff->setValueNotifyingHost (0.0f);
+    wetPhase->setValueNotifyingHost (1.0f);
+
+    plugin->prepareToPlay (rate, blockSize);
+
+    const auto input = sine (4, blockSize * 8, 440.0);
+    auto audio = input;
+    velahost::processInBlocks (*plugin, audio, blockSize);
+
+    // Past the first blocks (parameter delivery and the one-block fade) the signal is exact.
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = blockSize * 4; i < audio.getNumSamples(); ++i)
+            ASSERT_NEAR (audio.getSample (ch, i), -input.getSample (ch, i), 1e-6f) << "ch " << ch << " i " << i;
+
+    plugin->releaseResources();
+}
+
+TEST_P (HostedPlugin, StateRoundTripsIntoASecondInstance)
+{
+    auto first = load();
+    auto second = load();
+    ASSERT_TRUE (first != nullptr && second != nullptr);
+
+    // Normalised values, as a host automates them.
+    const struct { const char* id; float value; } settings[] = {
+        { "ov_vela_lcut", 0.3f }, { "ov_vela_mix", 0.35f }, { "ov_vela_hcslope", 1.0f },
+        { "ov_vela_bias_sldr", 0.6f }, { "ov_vela_envsp1", 0.5f }, { "ov_vela_infodump", 1.0f },
+    };
+
+    for (const auto& s : settings)
+    {
+        auto* param = velahost::findParameter (*first, s.id);
+        ASSERT_NE (param, nullptr) << s.id;
+        param->setValueNotifyingHost (s.value);
+    }
+
+    first->prepareToPlay (rate, blockSize);
+    runOneBlock (*first);
+
+    juce::MemoryBlock state;
+    first->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 9u);
+
+    second->setStateInformation (state.getData(), (int) state.getSize());
+    second->prepareToPlay (rate, blockSize);
+    runOneBlock (*second);
+
+    for (auto* id : allIds)
+    {
+        auto* a = velahost::findParameter (*first, id);
+        auto* b = velahost::findParameter (*second, id);
+        ASSERT_TRUE (a != nullptr && b != nullptr) << id;
+        // The plug-in snaps values to its interval; the first host view may still hold the raw value.
+        EXPECT_NEAR (a->getValue(), b->getValue(), 1e-4f) << id;
+    }
+
+    EXPECT_NEAR (velahost::findParameter (*second, "ov_vela_mix")->getValue(), 0.35f, 1e-6f);
+    EXPECT_NEAR (velahost::findParameter (*second, "ov_vela_lcut")->getValue(), 0.3f, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::Values (velahost::Format::vst3, velahost::Format::lv2),
+                          [] (const auto& info) { return info.param == velahost::Format::vst3 ? std::string ("VST3") : std::string ("LV2"); });
