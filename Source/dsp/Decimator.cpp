@@ -108,13 +108,20 @@ unsigned long Decimator<SampleType>::decimate (const SampleType* in, SampleType*
 
         phase = 0;
         const SampleType* window = hist + writePos;
-        SampleType acc = 0;
 
-        for (size_t k = 0; k < length; ++k)
-            acc += taps[k] * window[k];
+        // Four partial sums break the add chain so the products can overlap.
+        SampleType acc[4] = {};
+        size_t k = 0;
+
+        for (; k + 4 <= length; k += 4)
+            for (size_t lane = 0; lane < 4; ++lane)
+                acc[lane] += taps[k + lane] * window[k + lane];
+
+        for (; k < length; ++k)
+            acc[0] += taps[k] * window[k];
 
         // Output index never passes input index, so in-place use is safe.
-        out[written++] = acc;
+        out[written++] = (acc[0] + acc[1]) + (acc[2] + acc[3]);
     }
 
     return written;
