@@ -141,7 +141,7 @@ TEST (MCompressorGain, ThresholdAtFloorReducesEveryNonSilentSample)
         for (auto type : { Level::peak, Level::rms })
         {
             MCompressor<double> c;
-        setUp (c, 1, type, thresholddB, 4.0, 1.0, 100.0);
+            setUp (c, 1, type, thresholddB, 4.0, 1.0, 100.0);
             const auto x = testSignal (1800, 440.0, 0.0); // includes exact zeros and a silent gap
             juce::AudioBuffer<double> buffer (1, 1800);
             std::copy (x.begin(), x.end(), buffer.getWritePointer (0));
@@ -249,7 +249,7 @@ TEST (MCompressorDetector, ReleasingFlagFollowsTheLastSample)
 TEST (MCompressorLifecycle, PrepareClearsEnvelopesAndSettingsLeaveThemAlone)
 {
     MCompressor<double> c;
-        setUp (c, 2, Level::peak, -20.0, 4.0, 1.0, 500.0);
+    setUp (c, 2, Level::peak, -20.0, 4.0, 1.0, 500.0);
     juce::AudioBuffer<double> buffer (2, 256);
 
     for (int i = 0; i < 256; ++i)
@@ -276,7 +276,7 @@ TEST (MCompressorLifecycle, PrepareClearsEnvelopesAndSettingsLeaveThemAlone)
 TEST (MCompressorLifecycle, BypassCopiesAndExtraChannelsPass)
 {
     MCompressor<double> c;
-        setUp (c, 1, Level::peak, -40.0, 10.0, 0.0, 10.0);
+    setUp (c, 1, Level::peak, -40.0, 10.0, 0.0, 10.0);
     juce::AudioBuffer<double> in (2, 32);
 
     for (int i = 0; i < 32; ++i)
@@ -299,7 +299,7 @@ TEST (MCompressorLifecycle, BypassCopiesAndExtraChannelsPass)
 TEST (MCompressorLifecycle, RecoversFromNonFiniteInputAndDoesNotAllocate)
 {
     MCompressor<double> c;
-        setUp (c, 2, Level::rms, -20.0, 4.0, 1.0, 50.0);
+    setUp (c, 2, Level::rms, -20.0, 4.0, 1.0, 50.0);
     juce::AudioBuffer<double> buffer (2, 512);
     juce::dsp::AudioBlock<double> block (buffer);
 
