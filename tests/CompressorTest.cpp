@@ -374,3 +374,14 @@ TEST (SmoothingFilter, DefaultPassesThroughAndWeightsSmooth)
     EXPECT_DOUBLE_EQ (f.process (4.0), 1.0);
     EXPECT_DOUBLE_EQ (f.process (4.0), 1.75);
 }
+
+TEST (CrestFactor, NonFiniteInputRestartsTheAverages)
+{
+    CrestFactor<double> crest;
+    crest.prepare ({ fs, 512, 1 });
+    crest.processSample (0.3);
+    EXPECT_EQ (crest.processSample (std::numeric_limits<double>::quiet_NaN()), 0.0);
+    EXPECT_EQ (crest.getPeak(), 0.0);
+    EXPECT_EQ (crest.getMeanSquare(), 0.0);
+    EXPECT_DOUBLE_EQ (crest.processSample (0.2), 1.0);
+}

@@ -227,3 +227,28 @@ TEST (MLimiterLifecycle, ProcessDoesNotAllocateAndBypassLeavesTheBlock)
     EXPECT_EQ (buffer.getSample (0, 0), 3.0);
     EXPECT_EQ (buffer.getSample (1, 511), 3.0);
 }
+
+TEST (MLimiterLifecycle, RecoversAfterANonFiniteBlock)
+{
+    MLimiter<double> limiter;
+    limiter.setMode (3);
+    limiter.setThreshold (-0.5);
+    limiter.setFirstStageThreshold (10.0);
+    limiter.setRelease (1.0);
+    limiter.prepare ({ 48000.0, 64, 2 });
+
+    juce::AudioBuffer<double> buffer (2, 64);
+    fillAlternating (buffer, 0.5);
+    buffer.setSample (0, 3, std::numeric_limits<double>::quiet_NaN());
+    buffer.setSample (1, 3, -std::numeric_limits<double>::infinity());
+    process (limiter, buffer);
+
+    fillAlternating (buffer, 0.5);
+    process (limiter, buffer);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 64; ++i)
+            ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << ch << ", " << i;
+
+    EXPECT_GT (buffer.getRMSLevel (0, 0, 64), 0.5);
+}

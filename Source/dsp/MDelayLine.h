@@ -10,7 +10,7 @@
     Memory for the largest delay is reserved in prepare; setDelay and setBypassed may be
     called from any thread and take effect at the start of the next block (a new delay
     starts from a cleared line). Blocks of any length work: longer ones than prepared run
-    in pieces.
+    in pieces. Channels beyond the prepared count pass undelayed.
 */
 class MDelayLine
 {

@@ -51,14 +51,16 @@ SampleType CrestFactor<SampleType>::processSample (SampleType s) noexcept
     else
         peak = juce::jmax (peak * c0 + s2 * c1, s2);
 
-    if (! (meanSquare > SampleType (0)) || ! std::isfinite (peak) || ! std::isfinite (meanSquare))
+    // A NaN or Inf input restarts the averages.
+    if (! std::isfinite (peak) || ! std::isfinite (meanSquare))
     {
-        // Silence has no crest factor; a NaN or Inf input restarts the averages.
-        if (! std::isfinite (peak) || ! std::isfinite (meanSquare))
-            reset();
-
+        reset();
         return SampleType (0);
     }
+
+    // Silence has no crest factor.
+    if (! (meanSquare > SampleType (0)))
+        return SampleType (0);
 
     return peak / meanSquare;
 }

@@ -28,7 +28,8 @@ int outputGainRampLengthFor (double sampleRate) noexcept;
     an optional ramped make-up gain and an optional hard clip.
 
     Setters and update() may run on a parameter thread; the new output-gain target
-    is picked up at the start of the next block and ramped to.
+    is picked up at the start of the next block and ramped to. Until set: threshold
+    and first-stage threshold 0 dB, release 10 ms, mode 0.
 */
 template <typename SampleType>
 class MLimiter
