@@ -165,6 +165,7 @@ TEST (DecimatorResponse, GroupDelayIsTwentyBaseSamples)
         const auto y = trip.run (impulse, { 64 });
         const auto* p = y.getReadPointer (0);
         EXPECT_EQ (std::max_element (p, p + 64) - p, position + 20);
+        EXPECT_EQ (OverSampling::getLatencySamples(), 20);
     }
 }
 

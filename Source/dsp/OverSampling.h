@@ -21,7 +21,14 @@ public:
     static constexpr float cutoffRatio = 0.43f;
     static constexpr int decimatorOrder = 80;
 
-    /** Resets the upsampler of every channel and designs one decimator per channel. */
+    /** Delay of the round trip in base-rate samples: half the decimator's span, at the raised rate. */
+    static int getLatencySamples() noexcept
+    {
+        return (int) (Decimator<double>::numTapsFor (decimatorOrder) - 1) / 2 / (int) factor;
+    }
+
+    /** Resets the upsampler of every channel and designs one decimator per channel.
+        No scratch is needed, so the block size only documents the caller's maximum. */
     void prepare (float sampleRate, int blockSize, int numChannels);
 
     /** Restarts every channel's phase and clears the decimators' histories. */
