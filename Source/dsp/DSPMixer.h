@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
+
+/** Dry/wet mixer: holds the wet signal in its own buffer and mixes it with the dry
+    block by the linear rule, output = dry·mix + wet·(1 - mix), with JUCE's volume
+    smoothing. The mix may be set from any thread; it is applied at the next block. */
+class DSPMixer
+{
+public:
+    DSPMixer();
+
+    /** Sizes the wet buffer and the mixer; the current mix applies without a glide. */
+    void prepareToPlay (double sampleRate, int maximumBlockSize, int numChannels);
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    /** Clears the wet buffer and the mixer's dry store; volumes jump to the current mix. */
+    void reset() noexcept;
+
+    /** The dry/wet knob: 1 is all dry, 0 all wet; clamped to [0, 1]. */
+    void setMix (float dryProportion) noexcept { mix.store (dryProportion, std::memory_order_relaxed); }
+    float getMix() const noexcept { return mix.load (std::memory_order_relaxed); }
+
+    /** The wet proportion handed to the mixer: clamp (1 - mix, 0, 1). */
+    static double wetProportionFor (float dryProportion) noexcept;
+
+    /** Copies the wet signal into the mixer's buffer (as many channels and samples as fit). */
+    void setWetSamples (const juce::AudioBuffer<double>& wet) noexcept;
+
+    /** The mixer's own wet buffer, sized in prepare. */
+    juce::AudioBuffer<double>& getWetBuffer() noexcept { return wetBuffer; }
+
+    /** Mixes the held wet samples with `dry` and writes the result back into `dry`. */
+    void processBlock (juce::AudioBuffer<double>& dry, juce::MidiBuffer&) noexcept;
+
+private:
+    void applyMix() noexcept;
+
+    juce::dsp::DryWetMixer<double> mixer;
+    juce::AudioBuffer<double> wetBuffer;
+    std::atomic<float> mix { 0.0f };
+    double appliedWetProportion = -1.0;
+    int maxBlockSize = 0;
+};

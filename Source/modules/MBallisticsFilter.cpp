@@ -1,0 +1,95 @@
+#include "MBallisticsFilter.h"
+
+#include <cmath>
+
+template <typename SampleType>
+MBallisticsFilter<SampleType>::MBallisticsFilter()
+{
+    updateCoefficients();
+}
+
+template <typename SampleType>
+double MBallisticsFilter<SampleType>::expFactorFor (double rate) noexcept
+{
+    return -2.0 * juce::MathConstants<double>::pi * 1000.0 / rate;
+}
+
+template <typename SampleType>
+SampleType MBallisticsFilter<SampleType>::coefficientFor (double expFactor, double timeMs) noexcept
+{
+    // The negated comparison also sends a NaN time to "instant".
+    if (! (timeMs >= minimumTimeMs))
+        return SampleType (0);
+
+    return static_cast<SampleType> (std::exp (expFactor / timeMs));
+}
+
+template <typename SampleType>
+void MBallisticsFilter<SampleType>::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    jassert (spec.sampleRate > 0.0);
+    sampleRate = spec.sampleRate;
+    envelope.assign (spec.numChannels, SampleType (0));
+    updateCoefficients();
+    reset();
+}
+
+template <typename SampleType>
+void MBallisticsFilter<SampleType>::reset() noexcept
+{
+    std::fill (envelope.begin(), envelope.end(), SampleType (0));
+    releasing = 0;
+}
+
+template <typename SampleType>
+void MBallisticsFilter<SampleType>::setAttackTime (double attackTimeMs) noexcept
+{
+    attackTime.store (attackTimeMs, std::memory_order_relaxed);
+    cteAT.store (coefficientFor (expFactorFor (sampleRate), attackTimeMs), std::memory_order_relaxed);
+}
+
+template <typename SampleType>
+void MBallisticsFilter<SampleType>::setReleaseTime (double releaseTimeMs) noexcept
+{
+    releaseTime.store (releaseTimeMs, std::memory_order_relaxed);
+    cteRL.store (coefficientFor (expFactorFor (sampleRate), releaseTimeMs), std::memory_order_relaxed);
+}
+
+template <typename SampleType>
+void MBallisticsFilter<SampleType>::setLevelType (LevelType newType) noexcept
+{
+    levelType.store (newType, std::memory_order_relaxed);
+}
+
+template <typename SampleType>
+void MBallisticsFilter<SampleType>::updateCoefficients() noexcept
+{
+    setAttackTime (getAttackTime());
+    setReleaseTime (getReleaseTime());
+}
+
+template <typename SampleType>
+SampleType MBallisticsFilter<SampleType>::processSample (int channel, SampleType x) noexcept
+{
+    const bool rms = getLevelType() == LevelType::rms;
+    const SampleType d = rms ? x * x : std::abs (x);
+    auto& env = envelope[(size_t) channel];
+
+    const bool useRelease = d <= env;
+    const SampleType c = useRelease ? getReleaseCoefficient() : getAttackCoefficient();
+    env = (env - d) * c + d;
+    releasing = useRelease ? 1 : 0;
+
+    return rms ? std::sqrt (env) : env;
+}
+
+template <typename SampleType>
+void MBallisticsFilter<SampleType>::recoverFromNonFinite() noexcept
+{
+    for (auto& env : envelope)
+        if (! std::isfinite (env))
+            env = SampleType (0);
+}
+
+template class MBallisticsFilter<float>;
+template class MBallisticsFilter<double>;

@@ -1,0 +1,142 @@
+#include "MCompressor.h"
+
+#include <cmath>
+
+template <typename SampleType>
+MCompressor<SampleType>::MCompressor()
+{
+    setThreshold (0.0);
+    setRatio (1.0);
+}
+
+template <typename SampleType>
+SampleType MCompressor<SampleType>::thresholdGainFor (double dB) noexcept
+{
+    if (! (dB > thresholdFloorDb))
+        return SampleType (0);
+
+    return static_cast<SampleType> (std::pow (10.0, dB / 20.0));
+}
+
+template <typename SampleType>
+SampleType MCompressor<SampleType>::computeGain (SampleType level, SampleType thresh, SampleType thresholdInv, SampleType ratioInv) noexcept
+{
+    if (level < thresh || level <= SampleType (0))
+        return SampleType (1);
+
+    return std::pow (level * thresholdInv, ratioInv - SampleType (1));
+}
+
+template <typename SampleType>
+void MCompressor<SampleType>::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    ballistics.prepare (spec);
+    crestFactor.prepare (spec);
+    attackSmoothing.prepare (spec);
+    releaseSmoothing.prepare (spec);
+    reset();
+}
+
+template <typename SampleType>
+void MCompressor<SampleType>::reset() noexcept
+{
+    ballistics.reset();
+    crestFactor.reset();
+    attackSmoothing.reset();
+    releaseSmoothing.reset();
+}
+
+template <typename SampleType>
+void MCompressor<SampleType>::setThreshold (double newThresholddB) noexcept
+{
+    thresholddB.store (newThresholddB, std::memory_order_relaxed);
+    const auto t = thresholdGainFor (newThresholddB);
+    threshold.store (t, std::memory_order_relaxed);
+    // 1/0 = ∞ is intended: with a zero threshold every non-zero level is far above it.
+    thresholdInverse.store (SampleType (1) / t, std::memory_order_relaxed);
+}
+
+template <typename SampleType>
+void MCompressor<SampleType>::setRatio (double newRatio) noexcept
+{
+    const double r = newRatio >= 1.0 ? newRatio : 1.0;
+    ratio.store (r, std::memory_order_relaxed);
+    ratioInverse.store (static_cast<SampleType> (1.0 / r), std::memory_order_relaxed);
+}
+
+template <typename SampleType>
+void MCompressor<SampleType>::setAttack (double attackTimeMs) noexcept
+{
+    ballistics.setAttackTime (attackTimeMs);
+}
+
+template <typename SampleType>
+void MCompressor<SampleType>::setRelease (double releaseTimeMs) noexcept
+{
+    ballistics.setReleaseTime (releaseTimeMs);
+}
+
+template <typename SampleType>
+void MCompressor<SampleType>::setLevelType (LevelType newType) noexcept
+{
+    ballistics.setLevelType (newType);
+}
+
+template <typename SampleType>
+SampleType MCompressor<SampleType>::processSample (int channel, SampleType x) noexcept
+{
+    const auto level = ballistics.processSample (channel, x);
+    const auto gain = computeGain (level, getThreshold(), getThresholdInverse(), getRatioInverse());
+    gainReduction.store ((float) gain, std::memory_order_relaxed);
+    return x * gain;
+}
+
+template <typename SampleType>
+void MCompressor<SampleType>::process (const juce::dsp::ProcessContextReplacing<SampleType>& context) noexcept
+{
+    const auto& input = context.getInputBlock();
+    auto& output = context.getOutputBlock();
+
+    if (context.isBypassed)
+    {
+        if (context.usesSeparateInputAndOutputBlocks())
+            output.copyFrom (input);
+
+        return;
+    }
+
+    // Channels beyond the prepared count have no envelope: they pass unchanged.
+    const auto numChannels = juce::jmin (output.getNumChannels(), input.getNumChannels(), (size_t) ballistics.getNumChannels());
+    const auto numSamples = (int) output.getNumSamples();
+
+    if (context.usesSeparateInputAndOutputBlocks())
+        for (auto ch = numChannels; ch < juce::jmin (output.getNumChannels(), input.getNumChannels()); ++ch)
+            output.getSingleChannelBlock (ch).copyFrom (input.getSingleChannelBlock (ch));
+
+    // Read once per block: a handler may change these while we run.
+    const auto thresh = getThreshold();
+    const auto thresholdInv = getThresholdInverse();
+    const auto ratioInv = getRatioInverse();
+    SampleType gain = SampleType (1);
+
+    for (size_t ch = 0; ch < numChannels; ++ch)
+    {
+        const auto* in = input.getChannelPointer (ch);
+        auto* out = output.getChannelPointer (ch);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto level = ballistics.processSample ((int) ch, in[i]);
+            gain = computeGain (level, thresh, thresholdInv, ratioInv);
+            out[i] = in[i] * gain;
+        }
+    }
+
+    if (numChannels > 0 && numSamples > 0)
+        gainReduction.store ((float) gain, std::memory_order_relaxed);
+
+    ballistics.recoverFromNonFinite();
+}
+
+template class MCompressor<float>;
+template class MCompressor<double>;

@@ -1,0 +1,254 @@
+#include "AllocationCounter.h"
+#include "modules/MLimiter.h"
+#include "modules/MLimiterFromDynamics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using LD = long double;
+
+// 10^(10·(1 - 1/4)/40)·10^(-threshold/20), nothing from 100 dB up.
+LD expectedTarget (LD thresholddB)
+{
+    return thresholddB >= 100.0L ? 0.0L : std::pow (10.0L, 10.0L * 0.75L / 40.0L) * std::pow (10.0L, -thresholddB / 20.0L);
+}
+
+void process (MLimiter<double>& limiter, juce::AudioBuffer<double>& buffer)
+{
+    juce::dsp::AudioBlock<double> block (buffer);
+    limiter.process (juce::dsp::ProcessContextReplacing<double> (block));
+}
+
+void fillAlternating (juce::AudioBuffer<double>& buffer, double amplitude)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (ch, i, (i % 2 == 0 ? amplitude : -amplitude) * (ch == 0 ? 1.0 : -1.0));
+}
+} // namespace
+
+TEST (MLimiterDesign, OutputGainTargetFollowsTheThreshold)
+{
+    EXPECT_DOUBLE_EQ (LimiterDesign::firstStageMakeUp, (double) std::pow (10.0L, 10.0L * (1.0L - 0.25L) / 40.0L));
+
+    for (double thresholddB : { 0.0, -0.5, -30.0, 6.0, 99.9, 100.0, 150.0 })
+    {
+        MLimiter<double> limiter;
+        limiter.setThreshold (thresholddB);
+        limiter.update();
+        const double expected = (double) expectedTarget (thresholddB);
+        EXPECT_NEAR (limiter.getOutputGainTarget(), expected, expected * 1e-15) << thresholddB;
+
+        MLimiterFromDynamics<double> clipper;
+        clipper.setThreshold (thresholddB);
+        clipper.update();
+        EXPECT_NEAR (clipper.getOutputGainTarget(), expected, expected * 1e-15) << thresholddB;
+    }
+
+    MLimiter<double> atZero;
+    atZero.setThreshold (0.0);
+    atZero.update();
+    EXPECT_EQ (atZero.getOutputGainTarget(), 1.539926526059492);
+}
+
+TEST (MLimiterDesign, StagesTakeTheirFixedSettings)
+{
+    const double expFactor = MBallisticsFilter<double>::expFactorFor (48000.0);
+    auto coefficient = [&] (double ms) { return MBallisticsFilter<double>::coefficientFor (expFactor, ms); };
+
+    MLimiter<double> limiter;
+    limiter.setThreshold (-0.5);
+    limiter.setFirstStageThreshold (10.0);
+    limiter.setRelease (1.0);
+    limiter.prepare ({ 48000.0, 512, 2 });
+
+    auto& a = limiter.getFirstStage();
+    EXPECT_EQ (a.getThresholddB(), 10.0);
+    EXPECT_EQ (a.getRatio(), 4.0);
+    EXPECT_EQ (a.getBallistics().getAttackCoefficient(), coefficient (2.0));
+    EXPECT_EQ (a.getBallistics().getReleaseCoefficient(), coefficient (200.0));
+
+    auto& b = limiter.getSecondStage();
+    EXPECT_EQ (b.getThresholddB(), -0.5);
+    EXPECT_EQ (b.getRatio(), 5000.0);
+    EXPECT_EQ (b.getBallistics().getAttackCoefficient(), coefficient (0.001));
+    EXPECT_EQ (b.getBallistics().getReleaseCoefficient(), coefficient (1.0));
+
+    MLimiterFromDynamics<double> clipper;
+    clipper.setThreshold (-3.0);
+    clipper.setRelease (7.0);
+    clipper.prepare ({ 48000.0, 512, 2 });
+    EXPECT_EQ (clipper.getFirstStage().getThresholddB(), -1.0);
+    EXPECT_EQ (clipper.getFirstStage().getRatio(), 4.0);
+    EXPECT_EQ (clipper.getFirstStage().getBallistics().getAttackCoefficient(), coefficient (2.0));
+    EXPECT_EQ (clipper.getFirstStage().getBallistics().getReleaseCoefficient(), coefficient (200.0));
+    EXPECT_EQ (clipper.getSecondStage().getThresholddB(), -3.0);
+    EXPECT_EQ (clipper.getSecondStage().getRatio(), 1000.0);
+    EXPECT_EQ (clipper.getSecondStage().getBallistics().getAttackCoefficient(), coefficient (0.001));
+    EXPECT_EQ (clipper.getSecondStage().getBallistics().getReleaseCoefficient(), coefficient (7.0));
+}
+
+TEST (MLimiterDesign, RampLengthIsOneMillisecondRoundedDown)
+{
+    const struct { double rate; int samples; } cases[] = { { 22050.0, 22 }, { 44100.0, 44 }, { 48000.0, 48 }, { 88200.0, 88 }, { 96000.0, 96 }, { 500.0, 0 } };
+
+    for (const auto& c : cases)
+    {
+        MLimiter<double> limiter;
+        limiter.prepare ({ c.rate, 64, 2 });
+        EXPECT_EQ (limiter.getOutputGainRampLength(), c.samples) << c.rate;
+    }
+}
+
+// Every mode on one scenario: a threshold change from T0 to T1 with the signal kept below
+// both stages' thresholds, so only the output gain (ramped) and the clip shape it.
+TEST (MLimiterModes, GainAndClipPerModeWithOneMillisecondRamp)
+{
+    const struct { int mode; double t0, t1, amplitude; bool gain, clip; } cases[] = {
+        { 0, 20.0, 20.0, 8.0, false, false },
+        { 2, 20.0, 20.0, 8.0, false, true },
+        { 1, 20.0, 20.0, 8.0, true, false },
+        { 0, -30.0, 0.0, 0.9, false, false },
+        { 1, -30.0, 0.0, 0.9, true, false },
+        { 2, -30.0, 0.0, 0.9, false, true },
+        { 3, -30.0, 0.0, 0.9, true, true },
+        { 7, -30.0, 0.0, 0.9, false, false },
+        { -1, -30.0, 0.0, 0.9, false, false },
+    };
+
+    for (double rate : { 44100.0, 48000.0 })
+        for (const auto& c : cases)
+        {
+            MLimiter<double> limiter;
+            limiter.setMode (c.mode);
+            limiter.setFirstStageThreshold (40.0);
+            limiter.setThreshold (c.t0);
+            limiter.setRelease (10.0);
+            limiter.prepare ({ rate, 128, 2 });
+
+            limiter.setThreshold (c.t1);
+            limiter.update();
+
+            juce::AudioBuffer<double> buffer (2, 128);
+            fillAlternating (buffer, c.amplitude);
+            process (limiter, buffer);
+
+            const int ramp = (int) std::floor (0.001 * rate);
+            const LD g0 = expectedTarget (c.t0), g1 = expectedTarget (c.t1);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int k = 0; k < 128; ++k)
+                {
+                    const LD x = (LD) ((k % 2 == 0 ? c.amplitude : -c.amplitude) * (ch == 0 ? 1.0 : -1.0));
+                    LD y = x;
+
+                    if (c.gain)
+                        y *= k + 1 >= ramp ? g1 : g0 + (g1 - g0) * (LD) (k + 1) / (LD) ramp;
+
+                    if (c.clip)
+                        y = std::max (-5.5L, std::min (5.5L, y));
+
+                    ASSERT_NEAR (buffer.getSample (ch, k), (double) y, 1e-12 * std::abs ((double) y))
+                        << "mode " << c.mode << ", " << rate << " Hz, ch " << ch << ", sample " << k;
+                }
+        }
+}
+
+TEST (MLimiterModes, StagesHoldLoudInputAtTheThreshold)
+{
+    MLimiter<double> limiter;
+    limiter.setMode (0);
+    limiter.setFirstStageThreshold (0.0);
+    limiter.setThreshold (-6.0);
+    limiter.setRelease (10.0);
+    limiter.prepare ({ 48000.0, 4800, 2 });
+
+    juce::AudioBuffer<double> buffer (2, 4800);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 4800; ++i)
+            buffer.setSample (ch, i, 10.0 * std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / 48000.0 + ch));
+
+    process (limiter, buffer);
+
+    // With the 0.001 ms attack the brick wall holds at once: 10^(-6/20) plus the 1/5000 slope.
+    const double ceiling = std::pow (10.0, -6.0 / 20.0) * std::pow (20.0, 1.0 / 5000.0);
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_LE (juce::FloatVectorOperations::findMaximum (buffer.getReadPointer (ch), 4800), ceiling);
+}
+
+TEST (MLimiterFromDynamics, AppliesNeitherGainNorClip)
+{
+    MLimiterFromDynamics<double> clipper;
+    clipper.setThreshold (60.0);
+    clipper.setRelease (5.0);
+    clipper.prepare ({ 48000.0, 2400, 1 });
+
+    juce::AudioBuffer<double> buffer (1, 2400);
+    juce::FloatVectorOperations::fill (buffer.getWritePointer (0), 1.0e4, 2400);
+    juce::dsp::AudioBlock<double> block (buffer);
+    clipper.process (juce::dsp::ProcessContextReplacing<double> (block));
+
+    // Steady state of the 4:1 stage at -1 dB; the 1000:1 stage at +60 dB leaves it alone,
+    // and the result (about 9.2) is neither clipped at 5.5 nor scaled by the make-up.
+    const LD t = std::pow (10.0L, -1.0L / 20.0L);
+    const LD expected = t * std::pow (1.0e4L / t, 0.25L);
+    EXPECT_NEAR (buffer.getSample (0, 2399), (double) expected, 1e-9 * (double) expected);
+}
+
+TEST (MLimiterLifecycle, ProcessDoesNotAllocateAndBypassLeavesTheBlock)
+{
+    MLimiter<double> limiter;
+    limiter.setMode (3);
+    limiter.setThreshold (-0.5);
+    limiter.setFirstStageThreshold (10.0);
+    limiter.setRelease (1.0);
+    limiter.prepare ({ 48000.0, 512, 2 });
+
+    juce::AudioBuffer<double> buffer (2, 512);
+    fillAlternating (buffer, 3.0);
+
+    {
+        AllocationCounter allocations;
+        process (limiter, buffer);
+        limiter.setThreshold (-3.0);
+        limiter.update();
+        process (limiter, buffer);
+        EXPECT_EQ (allocations.count(), 0u);
+    }
+
+    fillAlternating (buffer, 3.0);
+    juce::dsp::AudioBlock<double> block (buffer);
+    juce::dsp::ProcessContextReplacing<double> bypassed (block);
+    bypassed.isBypassed = true;
+    limiter.process (bypassed);
+    EXPECT_EQ (buffer.getSample (0, 0), 3.0);
+    EXPECT_EQ (buffer.getSample (1, 511), 3.0);
+}
+
+TEST (MLimiterLifecycle, RecoversAfterANonFiniteBlock)
+{
+    MLimiter<double> limiter;
+    limiter.setMode (3);
+    limiter.setThreshold (-0.5);
+    limiter.setFirstStageThreshold (10.0);
+    limiter.setRelease (1.0);
+    limiter.prepare ({ 48000.0, 64, 2 });
+
+    juce::AudioBuffer<double> buffer (2, 64);
+    fillAlternating (buffer, 0.5);
+    buffer.setSample (0, 3, std::numeric_limits<double>::quiet_NaN());
+    buffer.setSample (1, 3, -std::numeric_limits<double>::infinity());
+    process (limiter, buffer);
+
+    fillAlternating (buffer, 0.5);
+    process (limiter, buffer);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 64; ++i)
+            ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << ch << ", " << i;
+
+    EXPECT_GT (buffer.getRMSLevel (0, 0, 64), 0.5);
+}
