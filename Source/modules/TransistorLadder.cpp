@@ -27,8 +27,11 @@ float TransistorLadder::tick (float input)
     const double xm = 0.5 * (xp + x);
     xp = x;
 
-    const double T0 = tanhRatio (xm - k * s4);
-    const double T1 = tanhRatio (s1), T2 = tanhRatio (s2), T3 = tanhRatio (s3), T4 = tanhRatio (s4);
+    // With feedback above 4 the loop must saturate to stay bounded; the plain rational
+    // ratio turns linear again for large levels and lets loud input run away.
+    const double T0 = saturatingTanhRatio (xm - k * s4);
+    const double T1 = saturatingTanhRatio (s1), T2 = saturatingTanhRatio (s2);
+    const double T3 = saturatingTanhRatio (s3), T4 = saturatingTanhRatio (s4);
     const double b1 = 1.0 / (1.0 + g * T1), b2 = 1.0 / (1.0 + g * T2);
     const double b3 = 1.0 / (1.0 + g * T3), b4 = 1.0 / (1.0 + g * T4);
 

@@ -37,6 +37,17 @@ public:
         return ((v2 + 105.0) * v2 + 945.0) / ((15.0 * v2 + 420.0) * v2 + 945.0);
     }
 
+    /** tanhRatio() made to saturate: beyond |v| = 3 the rational form tends to 1/15
+        instead of 0, so v T(v) would grow without bound; there v T(v) is held at its
+        value at 3 (0.9955, where tanh(3) = 0.9951).
+    */
+    static double saturatingTanhRatio (double v) noexcept
+    {
+        constexpr double edge = 3.0, edgeValue = 3.0 * 1971.0 / 5940.0; // 3 T(3)
+        const double magnitude = std::abs (v);
+        return magnitude <= edge ? tanhRatio (v) : edgeValue / magnitude;
+    }
+
     /** Soft limit to +-8: 8 tanh(v/8) in single precision. */
     static float limit (float v) noexcept { return 8.0f * std::tanh (v / 8.0f); }
 
