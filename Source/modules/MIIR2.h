@@ -87,6 +87,11 @@ public:
     float getQ (int channel) const noexcept { return quality[(size_t) juce::jlimit (0, 1, channel)]; }
     float getGain (int channel) const noexcept { return gain[(size_t) juce::jlimit (0, 1, channel)]; }
 
+    /** Where each ramp is heading. */
+    float getTargetFrequency (int channel) const noexcept { return smoothers[frequency0 + (size_t) juce::jlimit (0, 1, channel)].target; }
+    float getTargetQ (int channel) const noexcept { return smoothers[q0 + (size_t) juce::jlimit (0, 1, channel)].target; }
+    float getTargetGain (int channel) const noexcept { return smoothers[gain0 + (size_t) juce::jlimit (0, 1, channel)].target; }
+
     /** One channel's coefficient set (normalised: b0, b1, b2, a1, a2). */
     const juce::dsp::IIR::Coefficients<double>& getCoefficients (int channel) const noexcept;
 
