@@ -99,6 +99,16 @@ TEST (ResonancePeak, LpfPeakFrequencyIsLimitedToTheLpfRangeOfTheSampleRate)
     }
 }
 
+TEST (ResonancePeak, LpfMaximumFollowsTheSampleRate)
+{
+    const struct { int fs; float maximum; } cases[] = {
+        { 22050, 20000.0f }, { 44100, 20000.0f }, { 47999, 20000.0f }, { 48000, 22000.0f }, { 48001, 24000.0f }, { 96000, 24000.0f }, { 192000, 24000.0f },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (VelaProcessor::lpfMaximumFor (c.fs), c.maximum) << c.fs;
+}
+
 TEST (ResonancePeak, EachBlockDesignsTheBankAndThePeaksFromTheSameClampedCutoffs)
 {
     for (double fs : { 44100.0, 48000.0, 96000.0 })
@@ -109,7 +119,7 @@ TEST (ResonancePeak, EachBlockDesignsTheBankAndThePeaksFromTheSameClampedCutoffs
         const auto& bank = processor.getFilterBank();
         const float hpf = processor.getHpfResonancePeak().getTargetFrequency (0);
         const float lpf = processor.getLpfResonancePeak().getTargetFrequency (0);
-        const float lpfMaximum = fs < 48000.0 ? 20000.0f : (fs == 48000.0 ? 22000.0f : 24000.0f);
+        const float lpfMaximum = VelaProcessor::lpfMaximumFor ((int) fs);
 
         EXPECT_GE (hpf, 20.0f);
         EXPECT_LE (hpf, 7500.0f);

@@ -137,9 +137,14 @@ void VelaProcessor::processHostBlock (juce::AudioBuffer<float>& buffer)
         buffer.clear (ch, 0, numSamples);
 }
 
+float VelaProcessor::lpfMaximumFor (int sampleRate) noexcept
+{
+    return sampleRate < 48000 ? 20000.0f : (sampleRate == 48000 ? 22000.0f : 24000.0f);
+}
+
 void VelaProcessor::updateFiltersForBlock()
 {
-    lpfMaximum = preparedSampleRate < 48000 ? 20000.0f : (preparedSampleRate == 48000 ? 22000.0f : 24000.0f);
+    lpfMaximum = lpfMaximumFor (preparedSampleRate);
 
     const auto hpf = (float) juce::jlimit ((double) hpfRange.start, (double) hpfRange.end, hpfSmoother.getNextValue());
     filterBank.updateHpfFilter (hpf);

@@ -107,6 +107,8 @@ void VelaProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     allocateBuffers (preparedBlockSize);
 
+    lpfMaximum = lpfMaximumFor (preparedSampleRate);
+
     const int mainChannels = juce::jmax (1, getMainBusNumInputChannels());
     filterBank.prepare (sampleRate, preparedBlockSize, mainChannels);
 

@@ -179,6 +179,9 @@ public:
     /** As updateHpfResShelfFilter for the LPF peak; the frequency is first limited to the LPF range. */
     void updateHighcutResShelfFilter (int, float frequencyHz);
 
+    /** Upper LPF limit for a sample rate: 20000 Hz below 48 kHz, 22000 Hz at 48 kHz, 24000 Hz above. */
+    static float lpfMaximumFor (int sampleRate) noexcept;
+
     const Vela& getFilterBank() const noexcept { return filterBank; }
     const MIIR2& getHpfResonancePeak() const noexcept { return hpfResonancePeak; }
     const MIIR2& getLpfResonancePeak() const noexcept { return lpfResonancePeak; }
