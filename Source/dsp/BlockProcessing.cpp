@@ -137,15 +137,38 @@ void VelaProcessor::processHostBlock (juce::AudioBuffer<float>& buffer)
         buffer.clear (ch, 0, numSamples);
 }
 
+float VelaProcessor::lpfMaximumFor (int sampleRate) noexcept
+{
+    return sampleRate < 48000 ? 20000.0f : (sampleRate == 48000 ? 22000.0f : 24000.0f);
+}
+
 void VelaProcessor::updateFiltersForBlock()
 {
-    lpfMaximum = preparedSampleRate < 48000 ? 20000.0f : (preparedSampleRate == 48000 ? 22000.0f : 24000.0f);
+    lpfMaximum = lpfMaximumFor (preparedSampleRate);
 
-    const auto hpf = juce::jlimit ((double) hpfRange.start, (double) hpfRange.end, hpfSmoother.getNextValue());
-    const auto lpf = juce::jlimit ((double) lpfRange.start, (double) lpfMaximum, lpfSmoother.getNextValue());
-    const auto notchPeakOne = notchPeakOneSmoother.getNextValue();
-    const auto notchPeakTwo = notchPeakTwoSmoother.getNextValue();
+    const auto hpf = (float) juce::jlimit ((double) hpfRange.start, (double) hpfRange.end, hpfSmoother.getNextValue());
+    filterBank.updateHpfFilter (hpf);
+    // The two high-pass state-variable filters take this cutoff here.
+    updateHpfResShelfFilter ({}, hpf);
 
-    // The filter bank is designed from these once it exists.
-    juce::ignoreUnused (hpf, lpf, notchPeakOne, notchPeakTwo);
+    const auto lpf = (float) juce::jlimit ((double) lpfRange.start, (double) lpfMaximum, lpfSmoother.getNextValue());
+    filterBank.updateHighCutoffFilter (lpf);
+    // The two low-pass state-variable filters take this cutoff here.
+    updateHighcutResShelfFilter ({}, lpf);
+    // The two analog low-pass modules take this cutoff as their target here.
+
+    // The notch/peak frequencies arrive already limited by their parameters and the envelope followers.
+    const int mu = (int) getParameterValue (ParamIndex::paramMuButton);
+
+    filterBank.updateNotchPeakFilter1 ((float) notchPeakOneSmoother.getNextValue(),
+                                       (Vela::Balance) notchPeakOneBalance,
+                                       notchPeakOneQ,
+                                       (int) getParameterValue (ParamIndex::paramPeakTypeOneButton),
+                                       mu);
+
+    filterBank.updateNotchPeakFilter2 ((float) notchPeakTwoSmoother.getNextValue(),
+                                       (Vela::Balance) notchPeakTwoBalance,
+                                       notchPeakTwoQ,
+                                       (int) getParameterValue (ParamIndex::paramPeakTypeTwoButton),
+                                       mu);
 }

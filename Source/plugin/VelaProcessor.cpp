@@ -26,6 +26,7 @@ VelaProcessor::VelaProcessor()
             apvts.addParameterListener (*spec.id, this);
 
     allocateBuffers (preparedBlockSize);
+    filterBank.prepare (44100.0, 1024, 1);
 
     // The preset list and the default preset are applied here once the preset library exists.
 }
@@ -105,6 +106,14 @@ void VelaProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     editorSampleRate = preparedSampleRate;
 
     allocateBuffers (preparedBlockSize);
+
+    lpfMaximum = lpfMaximumFor (preparedSampleRate);
+
+    const int mainChannels = juce::jmax (1, getMainBusNumInputChannels());
+    filterBank.prepare (sampleRate, preparedBlockSize, mainChannels);
+
+    for (auto* peakFilter : { &hpfResonancePeak, &lpfResonancePeak, &driveToneFilter })
+        peakFilter->prepare ({ sampleRate, (juce::uint32) preparedBlockSize, (juce::uint32) mainChannels });
 
     previousBypassValue.store (getParameterValue (ParamIndex::paramOnOffToggle));
     setLatencySamples (0);

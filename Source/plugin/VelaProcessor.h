@@ -2,6 +2,8 @@
 
 #include "ParameterTable.h"
 #include "dsp/Crossfader.h"
+#include "dsp/Vela.h"
+#include "modules/MIIR2.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -166,6 +168,35 @@ private:
     float lastHpfValue = 20.0f;
     float lastNotchPeakOneValue = 1000.0f;
     float lastNotchPeakTwoValue = 1000.0f;
+
+    //==============================================================================
+    // Filter bank and resonance peaks.
+public:
+    /** Sets the HPF resonance peak to frequencyHz (5 Hz if not above 0) with the gain and Q of
+        the HPF resonance. The int carries nothing. */
+    void updateHpfResShelfFilter (int, float frequencyHz);
+
+    /** As updateHpfResShelfFilter for the LPF peak; the frequency is first limited to the LPF range. */
+    void updateHighcutResShelfFilter (int, float frequencyHz);
+
+    /** Upper LPF limit for a sample rate: 20000 Hz below 48 kHz, 22000 Hz at 48 kHz, 24000 Hz above. */
+    static float lpfMaximumFor (int sampleRate) noexcept;
+
+    const Vela& getFilterBank() const noexcept { return filterBank; }
+    const MIIR2& getHpfResonancePeak() const noexcept { return hpfResonancePeak; }
+    const MIIR2& getLpfResonancePeak() const noexcept { return lpfResonancePeak; }
+
+private:
+    Vela filterBank;
+    MIIR2 hpfResonancePeak { MIIR2::peak };
+    MIIR2 lpfResonancePeak { MIIR2::peak };
+    MIIR2 driveToneFilter { MIIR2::peak };
+
+    // Curves start at the curve parameters' default, "Peak-1".
+    int notchPeakOneBalance = Vela::peak1;
+    int notchPeakTwoBalance = Vela::peak1;
+    float notchPeakOneQ = 1.0f;
+    float notchPeakTwoQ = 1.0f;
 
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState apvts;
