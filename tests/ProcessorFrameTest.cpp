@@ -133,24 +133,36 @@ TEST_F (Processor, ZeroAndOneSampleBlocksAreSafe)
 {
     prepare (64);
 
-    for (int n : { 0, 1, 0, 1 })
+    for (int n : { 0, 1, 0, 1, 1 })
     {
         auto buffer = makeHostBuffer (4, n);
         auto input = buffer;
         processor.processBlock (buffer, midi);
 
-        for (int ch = 0; ch < 4; ++ch)
-            for (int i = 0; i < n; ++i)
-                EXPECT_FLOAT_EQ (buffer.getSample (ch, i), input.getSample (ch, i));
+        for (int i = 0; i < n; ++i)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                EXPECT_TRUE (std::isfinite (buffer.getSample (ch, i)));
+
+            for (int ch = 2; ch < 4; ++ch)
+                EXPECT_EQ (buffer.getSample (ch, i), input.getSample (ch, i));
+        }
     }
 
-    // Switching the effect off with a one-sample block is instant: gains 0 and 1.
+    // A one-sample fade has gains 0 and 1: the switching block is still all processed,
+    // the next one all bypassed.
     setParameter (processor, VelaProcessor::paramOnOffToggle, 0.0f);
     setParameter (processor, VelaProcessor::paramPhaseFlipButtonForWet, 1.0f);
-    auto buffer = makeHostBuffer (4, 1);
-    auto input = buffer;
-    processor.processBlock (buffer, midi);
-    EXPECT_FLOAT_EQ (buffer.getSample (0, 0), -input.getSample (0, 0));
+
+    for (int block = 0; block < 2; ++block)
+    {
+        auto buffer = makeHostBuffer (4, 1);
+        auto input = buffer;
+        processor.processBlock (buffer, midi);
+
+        if (block == 1)
+            EXPECT_FLOAT_EQ (buffer.getSample (0, 0), -input.getSample (0, 0));
+    }
 }
 
 TEST_F (Processor, WetPhaseFlipAppliesWhileTheEffectIsOff)
@@ -195,6 +207,9 @@ TEST_F (Processor, SidechainIsSplitOffByItsBusWidth)
         layout.inputBuses.add (c.sidechain);
         layout.outputBuses.add (Set::stereo());
         ASSERT_TRUE (p.setBusesLayout (layout));
+
+        // Bypassed from the start, so the wet chain (which widens a mono sidechain) never runs.
+        setParameter (p, VelaProcessor::paramOnOffToggle, 0.0f);
         p.setRateAndBufferSizeDetails (44100.0, 32);
         p.prepareToPlay (44100.0, 32);
 

@@ -65,7 +65,9 @@ void VelaProcessor::processHostBlock (juce::AudioBuffer<float>& buffer)
     for (int ch = 0; ch < sidechainChannels; ++ch)
         sidechainBuffer.copyFrom (ch, 0, hostCopy, mainChannels + ch, 0, numSamples);
 
-    // 3. One smoothing step and one filter design per block.
+    // 3. Settings posted by the parameter handlers, then one smoothing step and one
+    // filter design per block.
+    applyPendingControls();
     updateFiltersForBlock();
 
     {
@@ -142,33 +144,69 @@ float VelaProcessor::lpfMaximumFor (int sampleRate) noexcept
     return sampleRate < 48000 ? 20000.0f : (sampleRate == 48000 ? 22000.0f : 24000.0f);
 }
 
+void VelaProcessor::applyPendingControls() noexcept
+{
+    if (driveSettingsPending.exchange (false))
+        applyDriveSettings (getParameterValue (ParamIndex::paramDriveSlider), 1.0f);
+
+    if (resonanceSettingsPending.exchange (false))
+    {
+        const double hpfResonance = getParameterValue (ParamIndex::pHpfResSldr);
+        const double lpfResonance = getParameterValue (ParamIndex::paramHighCutResonance);
+
+        hpfSvfOne.setResonance (hpfResonance);
+        hpfSvfTwo.setResonance (hpfResonance);
+        lpfSvfOne.setResonance (lpfResonance);
+        lpfSvfTwo.setResonance (lpfResonance);
+
+        // The analog models take the LPF resonance on a 0..1 scale, curved.
+        const float proportion = juce::jlimit (0.0f, 1.0f, ((float) lpfResonance - lpfResonanceRange.start)
+                                                               / (lpfResonanceRange.end - lpfResonanceRange.start));
+        const float analogResonance = std::pow (proportion, 0.35f);
+        analogLeft.filterBlock.jumpResonance (analogResonance);
+        analogRight.filterBlock.jumpResonance (analogResonance);
+
+        harmonicsH2.setDrive (harmonicsDriveFor (harmonicsResonance.load()));
+    }
+
+    if (driveModulesResetPending.exchange (false))
+        resetDriveModules();
+}
+
+float VelaProcessor::harmonicsDriveFor (float resonance) noexcept
+{
+    // Only the top of the resonance range (9..10) adds the second harmonics stage.
+    return resonance >= 9.0f ? 0.49f * (resonance - 9.0f) / (10.0f - 9.0f) + 0.01f : 0.0f;
+}
+
 void VelaProcessor::updateFiltersForBlock()
 {
-    lpfMaximum = lpfMaximumFor (preparedSampleRate);
-
     const auto hpf = (float) juce::jlimit ((double) hpfRange.start, (double) hpfRange.end, hpfSmoother.getNextValue());
     filterBank.updateHpfFilter (hpf);
-    // The two high-pass state-variable filters take this cutoff here.
+    hpfSvfOne.setCutoffFrequency (juce::jmin ((double) hpf, svfCutoffLimit()));
+    hpfSvfTwo.setCutoffFrequency (juce::jmin ((double) hpf, svfCutoffLimit()));
     updateHpfResShelfFilter ({}, hpf);
 
     const auto lpf = (float) juce::jlimit ((double) lpfRange.start, (double) lpfMaximum, lpfSmoother.getNextValue());
     filterBank.updateHighCutoffFilter (lpf);
-    // The two low-pass state-variable filters take this cutoff here.
+    lpfSvfOne.setCutoffFrequency (juce::jmin ((double) lpf, svfCutoffLimit()));
+    lpfSvfTwo.setCutoffFrequency (juce::jmin ((double) lpf, svfCutoffLimit()));
     updateHighcutResShelfFilter ({}, lpf);
-    // The two analog low-pass modules take this cutoff as their target here.
+    analogLeft.filterBlock.jumpCutoff (lpf);
+    analogRight.filterBlock.jumpCutoff (lpf);
 
     // The notch/peak frequencies arrive already limited by their parameters and the envelope followers.
     const int mu = (int) getParameterValue (ParamIndex::paramMuButton);
 
     filterBank.updateNotchPeakFilter1 ((float) notchPeakOneSmoother.getNextValue(),
-                                       (Vela::Balance) notchPeakOneBalance,
-                                       notchPeakOneQ,
+                                       (Vela::Balance) notchPeakOneBalance.load(),
+                                       notchPeakOneQ.load(),
                                        (int) getParameterValue (ParamIndex::paramPeakTypeOneButton),
                                        mu);
 
     filterBank.updateNotchPeakFilter2 ((float) notchPeakTwoSmoother.getNextValue(),
-                                       (Vela::Balance) notchPeakTwoBalance,
-                                       notchPeakTwoQ,
+                                       (Vela::Balance) notchPeakTwoBalance.load(),
+                                       notchPeakTwoQ.load(),
                                        (int) getParameterValue (ParamIndex::paramPeakTypeTwoButton),
                                        mu);
 }

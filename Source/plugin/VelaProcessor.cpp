@@ -25,6 +25,7 @@ VelaProcessor::VelaProcessor()
         if (*spec.id != paramInfoDump)
             apvts.addParameterListener (*spec.id, this);
 
+    setUpSignalPath();
     allocateBuffers (preparedBlockSize);
     filterBank.prepare (44100.0, 1024, 1);
 
@@ -99,26 +100,6 @@ bool VelaProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 }
 
 //==============================================================================
-void VelaProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
-{
-    preparedSampleRate = (int) sampleRate;
-    preparedBlockSize = juce::jmax (1, samplesPerBlock);
-    editorSampleRate = preparedSampleRate;
-
-    allocateBuffers (preparedBlockSize);
-
-    lpfMaximum = lpfMaximumFor (preparedSampleRate);
-
-    const int mainChannels = juce::jmax (1, getMainBusNumInputChannels());
-    filterBank.prepare (sampleRate, preparedBlockSize, mainChannels);
-
-    for (auto* peakFilter : { &hpfResonancePeak, &lpfResonancePeak, &driveToneFilter })
-        peakFilter->prepare ({ sampleRate, (juce::uint32) preparedBlockSize, (juce::uint32) mainChannels });
-
-    previousBypassValue.store (getParameterValue (ParamIndex::paramOnOffToggle));
-    setLatencySamples (0);
-}
-
 void VelaProcessor::allocateBuffers (int maximumBlockSize)
 {
     const int mainChannels = juce::jmax (1, getMainBusNumInputChannels());
@@ -136,18 +117,6 @@ void VelaProcessor::allocateBuffers (int maximumBlockSize)
 }
 
 //==============================================================================
-void VelaProcessor::parameterChanged (const juce::String& parameterID, float newValue)
-{
-    parametersTouched.store (true);
-
-    const int index = vela::indexOfParameter (parameterID);
-
-    if (index < 0)
-        return;
-
-    parameterCopies.values[(size_t) index].store (newValue);
-}
-
 void VelaProcessor::timerCallback (int timerID)
 {
     if (timerID != 0)

@@ -2,8 +2,18 @@
 
 #include "ParameterTable.h"
 #include "dsp/Crossfader.h"
+#include "dsp/DSPMixer.h"
+#include "dsp/FrequencySmoother.h"
+#include "dsp/MDelayLine.h"
+#include "dsp/MasterGain.h"
+#include "dsp/OverSampling.h"
 #include "dsp/Vela.h"
+#include "dsp/WetDelay.h"
+#include "modules/AnalogFilterModule.h"
+#include "modules/CascadeSaturator.h"
 #include "modules/MIIR2.h"
+#include "modules/MLimiter.h"
+#include "modules/Stk.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -70,6 +80,18 @@ public:
     /** The block size the buffers are currently sized for. */
     int getPreparedBlockSize() const noexcept { return preparedBlockSize; }
 
+    /** The sample rate of the last prepareToPlay, truncated. */
+    int getPreparedSampleRate() const noexcept { return preparedSampleRate; }
+
+    /** The output limiter's gain reduction in dB, as the meter shows it (any thread). */
+    float getLimiterMeterValue() const noexcept { return limiterMeterValue.load (std::memory_order_relaxed); }
+
+    /** Which of the four JUCE oversamplers (x1, x2, x4, x8) the "Intel." and "HD" types use. */
+    int getOversamplerIndex() const noexcept { return oversamplerIndex.load (std::memory_order_relaxed); }
+
+    /** The upper LPF limit for the current sample rate. */
+    float getLpfMaximum() const noexcept { return lpfMaximum; }
+
     //==============================================================================
     // Parameter identifiers, in host order.
     static const juce::String paramInfoDump;
@@ -133,13 +155,16 @@ public:
     FloatRange lpfResonanceRange { 0.3f, 10.0f };
     FloatRange hpfResonanceRange { 0.3f, 10.0f };
 
-    int parameterChangeCount = 0;
+    std::atomic<int> parameterChangeCount { 0 };
 
 private:
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
     // Size every buffer the audio thread uses for blocks of up to this many samples.
     void allocateBuffers (int maximumBlockSize);
+
+    /** Builds the signal path's objects and their fixed settings (construction). */
+    void setUpSignalPath();
 
     void processHostBlock (juce::AudioBuffer<float>& buffer);
     void updateFiltersForBlock();
@@ -153,6 +178,9 @@ private:
         std::array<std::atomic<float>, vela::numParameters> values;
     };
 
+    // Declared before every module that listens to it, so it outlives them.
+    stk::Stk sampleRateContext;
+
     ParameterCopies parameterCopies;
     std::atomic<float> previousBypassValue { 1.0f };
 
@@ -161,13 +189,13 @@ private:
     FloatRange notchPeakOneRange { 20.0f, 20000.0f };
     FloatRange notchPeakTwoRange { 20.0f, 20000.0f };
 
-    using FrequencySmoother = juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear>;
     FrequencySmoother hpfSmoother, lpfSmoother, notchPeakOneSmoother, notchPeakTwoSmoother;
 
-    float lastLpfValue = 20000.0f;
-    float lastHpfValue = 20.0f;
-    float lastNotchPeakOneValue = 1000.0f;
-    float lastNotchPeakTwoValue = 1000.0f;
+    // The base frequencies the modulation adds to; written by the handlers.
+    std::atomic<float> lastLpfValue { 20000.0f };
+    std::atomic<float> lastHpfValue { 20.0f };
+    std::atomic<float> lastNotchPeakOneValue { 1000.0f };
+    std::atomic<float> lastNotchPeakTwoValue { 1000.0f };
 
     //==============================================================================
     // Filter bank and resonance peaks.
@@ -192,11 +220,107 @@ private:
     MIIR2 lpfResonancePeak { MIIR2::peak };
     MIIR2 driveToneFilter { MIIR2::peak };
 
-    // Curves start at the curve parameters' default, "Peak-1".
-    int notchPeakOneBalance = Vela::peak1;
-    int notchPeakTwoBalance = Vela::peak1;
-    float notchPeakOneQ = 1.0f;
-    float notchPeakTwoQ = 1.0f;
+    // Curves start at the curve parameters' default, "Peak-1". Written by the curve handlers.
+    std::atomic<int> notchPeakOneBalance { Vela::peak1 };
+    std::atomic<int> notchPeakTwoBalance { Vela::peak1 };
+    std::atomic<float> notchPeakOneQ { 1.0f };
+    std::atomic<float> notchPeakTwoQ { 1.0f };
+
+    //==============================================================================
+    // The wet chain and its stages.
+    void applyPendingControls() noexcept;
+    void processDriveSection (juce::AudioBuffer<double>& wet);
+    void processDriveSat (juce::AudioBuffer<double>& buffer);
+    void processColourStage (juce::AudioBuffer<double>& wet, int stage);
+    void processHighPassStage (juce::AudioBuffer<double>& wet);
+    void processLowPassStage (juce::AudioBuffer<double>& wet);
+    void processHarmonics (juce::AudioBuffer<double>& wet);
+    void processDryBleed (juce::AudioBuffer<double>& wet);
+    void processCrosstalk (juce::AudioBuffer<double>& wet);
+    void processMojo (juce::AudioBuffer<double>& wet);
+    void processOutputLimiter (juce::AudioBuffer<double>& wet);
+
+    /** Oversampler index, dry delays and reported latency from the OS switches. */
+    void updateOSDelayForDryBuffer();
+
+    /** The drives that follow the drive knob: cascade stages, mojo, tone filter. */
+    void applyDriveSettings (float drive, float driftFactor) noexcept;
+    void updateMojoSaturation() noexcept;
+
+    /** The overdrive modules (saturators and dynamics) of the drive section. */
+    void processOverdriveModules (juce::AudioBuffer<double>& wet);
+    void updateDriveModules (float drive);
+    void prepareDriveModules();
+    void resetDriveModules() noexcept;
+
+    /** Envelope followers, their detectors and the smoothers' ramp lengths. */
+    void processEnvelopeFollowers (int numSamples);
+    void updateDetectorSettings();
+
+public:
+    /** Ramp lengths of the four cut-off smoothers from the speed, route, active and "Mu"
+        switches; every smoother is reset to its parameter's value. */
+    void updateSpeedValuesForFilterKnobs (int sampleRate);
+
+    /** Drive of cascade stage 1..6 for a drive knob value: (1.099 - 0.1 stage) drive + 0.001. */
+    static float driveCascadeDrive (int stage, float drive) noexcept;
+
+    /** Drive of the second harmonics saturator for a resonance value (0 below 9). */
+    static float harmonicsDriveFor (float resonance) noexcept;
+
+    /** Which JUCE oversampler (0 = x1 .. 3 = x8) an OS setting uses at a sample rate. */
+    static int oversamplerIndexFor (bool oversamplingOn, int type, int sampleRate) noexcept;
+
+private:
+    double svfCutoffLimit() const noexcept { return 0.49 * (double) juce::jmax (1, preparedSampleRate); }
+
+    /** Runs a handler again with the value its parameter holds now. */
+    void rerun (const juce::String& parameterID);
+
+    static double decibelsToGain (double dB) noexcept { return dB <= -100.0 ? 0.0 : std::pow (10.0, dB / 20.0); }
+
+    // Drive cascade (stages 1..6), colour, harmonics, crosstalk and mojo saturators.
+    std::array<std::unique_ptr<CascadeSaturator>, 6> driveCascade;
+    CascadeSaturator colourA { sampleRateContext };
+    CascadeSaturator colourB1 { sampleRateContext }, colourB2 { sampleRateContext };
+    CascadeSaturator harmonicsH1 { sampleRateContext }, harmonicsH2 { sampleRateContext };
+    CascadeSaturator crosstalkSaturator { sampleRateContext };
+    CascadeSaturator mojoM1 { sampleRateContext }, mojoM2 { sampleRateContext };
+    CascadeSaturator mojoM3 { sampleRateContext }, mojoM4 { sampleRateContext };
+    float mojoDriveA = 0.1922f, mojoDriveB = 0.0172f;
+    float driftFactor = 1.0f;
+
+    AnalogFilterModule analogLeft { sampleRateContext }, analogRight { sampleRateContext };
+
+    juce::dsp::StateVariableTPTFilter<double> hpfSvfOne, hpfSvfTwo, lpfSvfOne, lpfSvfTwo;
+    juce::dsp::StateVariableTPTFilter<double> crosstalkLowpass, crosstalkHighpass;
+
+    MasterGain biasGain, biasCompensation, wetOutputGain, masterGain;
+    DSPMixer mixer;
+    MLimiter<double> wetLimiter, outputLimiter;
+    WetDelay wetDelay;
+    MDelayLine dryDelayOne, dryDelayTwo;
+
+    OverSampling vintageOne, vintageTwo;
+    juce::AudioBuffer<double> vintageBufferOne, vintageBufferTwo;
+    std::array<std::unique_ptr<juce::dsp::Oversampling<double>>, 4> oversamplersA, oversamplersB;
+    std::atomic<int> oversamplerIndex { 0 };
+
+    // processDriveSat's level compensation: a ramp and the gain applied last block.
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> driveCompensation;
+    int driveCompensationRampLength = 0;
+    float previousDriveGain = 1.0f;
+
+    juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> limiterMeter;
+    std::atomic<float> limiterMeterValue { 0.0f };
+
+    juce::AudioBuffer<double> harmonicsBuffer, bleedBuffer, crosstalkBuffer, mojoBufferOne, mojoBufferTwo;
+
+    // Settings that handlers post and the audio thread applies at the start of its next block.
+    std::atomic<bool> driveSettingsPending { true };
+    std::atomic<bool> resonanceSettingsPending { true };
+    std::atomic<bool> driveModulesResetPending { false };
+    std::atomic<float> harmonicsResonance { 0.707f };
 
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState apvts;

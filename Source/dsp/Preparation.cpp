@@ -1,0 +1,234 @@
+#include "plugin/VelaProcessor.h"
+
+using vela::ParamIndex;
+
+namespace
+{
+juce::dsp::ProcessSpec specFor (double sampleRate, int blockSize, int channels)
+{
+    return { sampleRate, (juce::uint32) juce::jmax (1, blockSize), (juce::uint32) juce::jmax (1, channels) };
+}
+
+void prepareSvf (juce::dsp::StateVariableTPTFilter<double>& filter, const juce::dsp::ProcessSpec& spec, double cutoffHz)
+{
+    filter.reset();
+    filter.prepare (spec);
+    filter.setCutoffFrequency (juce::jlimit (1.0, spec.sampleRate * 0.49, cutoffHz));
+}
+} // namespace
+
+void VelaProcessor::setUpSignalPath()
+{
+    for (auto& stage : driveCascade)
+        stage = std::make_unique<CascadeSaturator> (sampleRateContext);
+
+    // Colour A and the mojo pair M3/M4 use the sine-stage cascade; everything else clips.
+    colourA.setStageMode (1);
+    mojoM3.setStageMode (1);
+    mojoM4.setStageMode (1);
+
+    colourA.setDrive (0.1f);
+    colourB1.setDrive (0.1f);
+    colourB2.setDrive (0.022f);
+    harmonicsH1.setDrive (1.0f);
+    crosstalkSaturator.setDrive (0.606f);
+    mojoM1.setDrive (0.1922f);
+    mojoM2.setDrive (mojoDriveA);
+    mojoM3.setDrive (0.0172f);
+    mojoM4.setDrive (mojoDriveB);
+
+    for (auto* module : { &analogLeft, &analogRight })
+    {
+        module->stkReset();
+        module->filterBlock.setModel (AnalogFilterModule::sallenKeyModel);
+        module->filterBlock.resonance = 0.9f;
+        module->filterBlock.range = 1;
+    }
+
+    for (auto* f : { &hpfSvfOne, &hpfSvfTwo, &crosstalkHighpass })
+        f->setType (juce::dsp::StateVariableTPTFilterType::highpass);
+
+    for (auto* f : { &lpfSvfOne, &lpfSvfTwo, &crosstalkLowpass })
+        f->setType (juce::dsp::StateVariableTPTFilterType::lowpass);
+
+    wetLimiter.setThreshold (-0.5);
+    wetLimiter.setFirstStageThreshold (10.0);
+    wetLimiter.setRelease (1.0);
+    wetLimiter.setMode (3);
+    wetLimiter.update();
+
+    outputLimiter.setThreshold (0.0);
+    outputLimiter.setFirstStageThreshold (0.0);
+    outputLimiter.setRelease (10.0);
+    outputLimiter.setMode (0);
+    outputLimiter.update();
+
+    const auto channels = (size_t) juce::jmax (1, getMainBusNumInputChannels());
+
+    for (size_t i = 0; i < oversamplersA.size(); ++i)
+        for (auto* set : { &oversamplersA, &oversamplersB })
+        {
+            (*set)[i] = std::make_unique<juce::dsp::Oversampling<double>> (
+                channels, i, juce::dsp::Oversampling<double>::filterHalfBandFIREquiripple, true, false);
+            (*set)[i]->reset();
+        }
+
+    // After construction the drive section's compensation passes audio at unity.
+    previousDriveGain = 1.0f;
+}
+
+void VelaProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    const int blockSize = juce::jmax (1, samplesPerBlock);
+    const int inputChannels = getMainBusNumInputChannels();
+    const int outputChannels = getMainBusNumOutputChannels();
+    const int channels = juce::jmax (1, inputChannels);
+    const auto spec = specFor (sampleRate, blockSize, channels);
+
+    // 1-3. Rate-dependent limits and the shared sample-rate context.
+    lpfMaximum = lpfMaximumFor ((int) sampleRate);
+
+    if (sampleRate > 0.0 && sampleRate != sampleRateContext.getSampleRate())
+        sampleRateContext.setSampleRate (sampleRate);
+
+    sampleRateContext.setRateDivisor (1);
+
+    preparedSampleRate = (int) sampleRate;
+    editorSampleRate = preparedSampleRate;
+    preparedBlockSize = blockSize;
+    const int rate = preparedSampleRate;
+
+    allocateBuffers (blockSize);
+
+    // 4-5. The drive section's modules.
+    prepareDriveModules();
+
+    // 6. Base frequencies.
+    lastHpfValue.store (getParameterValue (ParamIndex::pHpfSldr));
+    lastLpfValue.store (getParameterValue (ParamIndex::paramHighCutoff));
+    lastNotchPeakOneValue.store (getParameterValue (ParamIndex::paramNotchPeakOne));
+    lastNotchPeakTwoValue.store (getParameterValue (ParamIndex::paramNotchPeakTwo));
+
+    // 7. Mixer.
+    mixer.setMix (getParameterValue (ParamIndex::paramMixKnob));
+    mixer.prepareToPlay (sampleRate, blockSize, channels);
+
+    // 8-9. State-variable filters of the HPF/LPF stages and of the crosstalk.
+    const auto svfSpec = specFor ((double) rate, blockSize, juce::jmax (1, outputChannels));
+    const double hpf = getParameterValue (ParamIndex::pHpfSldr);
+    const double lpf = juce::jlimit (40.0, (double) lpfMaximum, (double) getParameterValue (ParamIndex::paramHighCutoff));
+
+    for (auto* f : { &hpfSvfOne, &hpfSvfTwo })
+        prepareSvf (*f, svfSpec, hpf);
+
+    for (auto* f : { &lpfSvfOne, &lpfSvfTwo })
+        prepareSvf (*f, svfSpec, lpf);
+
+    prepareSvf (crosstalkLowpass, specFor ((double) rate, blockSize, channels), 11190.0);
+    prepareSvf (crosstalkHighpass, specFor ((double) rate, blockSize, channels), 496.0);
+
+    // 10. Filter bank: a provisional notch/peak design that the curve handlers replace below.
+    filterBank.prepare (sampleRate, blockSize, channels);
+    filterBank.updateHpfFilter ((float) hpf);
+    filterBank.updateHighCutoffFilter (getParameterValue (ParamIndex::paramHighCutoff));
+    filterBank.updateNotchPeakFilter1 (lastNotchPeakOneValue.load(), (Vela::Balance) notchPeakOneBalance.load(), 5.0f,
+                                       (int) getParameterValue (ParamIndex::paramPeakTypeOneButton),
+                                       (int) getParameterValue (ParamIndex::paramMuButton));
+    filterBank.updateNotchPeakFilter2 (lastNotchPeakTwoValue.load(), (Vela::Balance) notchPeakTwoBalance.load(), 5.0f,
+                                       (int) getParameterValue (ParamIndex::paramPeakTypeTwoButton),
+                                       (int) getParameterValue (ParamIndex::paramMuButton));
+    filterBank.setBypassed (Vela::notchPeak1, getParameterValue (ParamIndex::paramRangeInOutOneSlider) < 0.5f);
+    filterBank.setBypassed (Vela::notchPeak2, getParameterValue (ParamIndex::paramRangeInOutTwoSlider) < 0.5f);
+
+    // 11-13. Ramp lengths and the envelope detectors are prepared with the envelope followers.
+    updateSpeedValuesForFilterKnobs (rate);
+
+    // 14. Harmonics saturator H2 follows the LPF resonance.
+    resonanceSettingsPending.store (true);
+
+    // 15. Output gains start at their levels, without a ramp.
+    wetOutputGain.setLevelWithoutRamp (decibelsToGain (getParameterValue (ParamIndex::paramMainOutVol)));
+    masterGain.setLevelWithoutRamp (decibelsToGain (getParameterValue (ParamIndex::paramMasterOutSlider)));
+
+    // 16. Wet limiter.
+    wetLimiter.prepare (spec);
+    wetLimiter.update();
+
+    // 17. "Vint." oversamplers and their upsampled work buffers.
+    for (auto* os : { &vintageOne, &vintageTwo })
+        os->prepare ((float) rate, blockSize, channels);
+
+    for (auto* b : { &vintageBufferOne, &vintageBufferTwo })
+        b->setSize (juce::jmax (1, outputChannels), (int) OverSampling::factor * blockSize);
+
+    // 19. JUCE oversamplers; then 18. the dry delays, with room for the longest latency.
+    int longestLatency = OverSampling::getLatencySamples();
+
+    for (auto* set : { &oversamplersA, &oversamplersB })
+        for (auto& os : *set)
+        {
+            os->initProcessing ((size_t) blockSize);
+            os->reset();
+            longestLatency = juce::jmax (longestLatency, (int) os->getLatencyInSamples());
+        }
+
+    for (auto* line : { &dryDelayOne, &dryDelayTwo })
+        line->prepare (spec, longestLatency + 1);
+
+    updateOSDelayForDryBuffer();
+
+    // 20. Drive cascade (posted, applied below) and the drive section's compensation:
+    // the first block fades in.
+    driveSettingsPending.store (true);
+    driveCompensationRampLength = (int) std::floor (0.00001 * sampleRate);
+    driveCompensation.reset (driveCompensationRampLength);
+    driveCompensation.setCurrentAndTargetValue (0.0f);
+    previousDriveGain = 0.0f;
+
+    // 21. Wet delay.
+    wetDelay.setDelayMs (getParameterValue (ParamIndex::paramWetDelaySlider));
+    wetDelay.prepare (spec);
+
+    // 22. Resonance peaks.
+    for (auto* peakFilter : { &hpfResonancePeak, &lpfResonancePeak, &driveToneFilter })
+        peakFilter->prepare (spec);
+
+    updateHpfResShelfFilter ({}, (float) hpf);
+    updateHighcutResShelfFilter ({}, getParameterValue (ParamIndex::paramHighCutoff));
+
+    // 23-24. Mojo drives and the drive tone filter follow the drive knob (applied below).
+
+    // 25. Output limiter.
+    outputLimiter.prepare (spec);
+    outputLimiter.update();
+
+    // 26. Limiter meter.
+    limiterMeter.reset ((int) std::floor (0.5 * sampleRate));
+    limiterMeter.setCurrentAndTargetValue (0.0);
+    limiterMeterValue.store (0.0f);
+
+    // 27. Every handler again, in a fixed order, so each object follows the current values.
+    for (const auto* id : { &pHpfSldr, &paramHighCutoff, &paramNotchPeakOne, &paramNotchPeakTwo, &pHpfResSldr,
+                            &paramHighCutResonance, &pHpfSteppedSldr, &paramHighcutSteppedSlider,
+                            &paramRangeInOutOneSlider, &paramRangeInOutTwoSlider, &paramRangeOneState,
+                            &paramRangeTwoState, &paramNotchPeakOneState, &paramNotchPeakTwoState, &paramMixKnob,
+                            &paramMainOutVol, &paramMasterOutSlider, &paramOversamplingButton,
+                            &paramOversamplingTypeSlider, &paramDriveSlider, &paramAttackSliderOne,
+                            &paramReleaseSliderOne, &paramAmountSliderOne, &paramAttackSliderTwo,
+                            &paramReleaseSliderTwo, &paramAmountSliderTwo, &pHpfEnvLevelSldr,
+                            &paramEnvLevelHighcutSlider, &paramEnvelopeSwitch, &paramEnvelopeSwitch2, &pHpfAvtBtn,
+                            &paramHighcutOnOffButton, &paramEnvSpeedOne, &paramEnvSpeedTwo, &pHpfSlopeSldr,
+                            &paramHighcutFilterSlopeSlider, &paramWetDelaySlider, &paramMuButton,
+                            &paramAltOverDriveButton, &pLpfTypeBtn, &paramAltOverDriveButton })
+        rerun (*id);
+
+    // 28. Bias, without a ramp.
+    const double bias = getParameterValue (ParamIndex::pBiasSlider);
+    biasGain.setLevelWithoutRamp (decibelsToGain (bias));
+    biasCompensation.setLevelWithoutRamp (bias >= 100.0 ? 0.0 : std::pow (10.0, -bias / 20.0));
+    rerun (pBiasSlider);
+
+    // Everything posted above applies before the first block.
+    applyPendingControls();
+    previousBypassValue.store (getParameterValue (ParamIndex::paramOnOffToggle));
+}

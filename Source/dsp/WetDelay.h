@@ -1,0 +1,57 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
+
+/** The "DELAY" stage: an integer delay of up to 44100 samples whose length glides.
+
+    The delay is ramped as an integer in 1/10000-sample units over one second (at least
+    44100 samples), so a change sweeps instead of jumping. The target may be posted from
+    any thread and is picked up at the next block.
+*/
+class WetDelay
+{
+public:
+    static constexpr int capacity = 44101;
+    static constexpr int maximumDelay = capacity - 1;
+    static constexpr std::int64_t unitsPerSample = 10000;
+
+    WetDelay();
+
+    /** Sizes the per-channel positions and clears the line; a posted delay applies at once. */
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    /** Clears the line; the delay jumps to its target. */
+    void reset() noexcept;
+
+    /** Posts a delay in milliseconds (any thread). */
+    void setDelayMs (float milliseconds) noexcept;
+
+    /** Delay in samples for a time in ms at a rate: clamp (ms / 1000 × rate, 0, 44100). */
+    static double delaySamplesFor (float milliseconds, double sampleRate) noexcept;
+
+    /** Delays the buffer in place. */
+    void process (juce::AudioBuffer<double>& buffer) noexcept;
+
+    /** The ramp's current value in samples (integer part is what is read). */
+    double getCurrentDelay() const noexcept { return (double) current / (double) unitsPerSample; }
+    std::int64_t getTargetUnits() const noexcept { return target; }
+    int getRampLength() const noexcept { return rampLength; }
+
+private:
+    void applyPosted() noexcept;
+
+    // JUCE keeps one slot more than the maximum delay: this gives a line of exactly `capacity`.
+    juce::dsp::DelayLine<double, juce::dsp::DelayLineInterpolationTypes::None> line { capacity - 1 };
+    double sampleRate = 44100.0;
+    int preparedChannels = 0;
+    int rampLength = 44100;
+
+    // Integer ramp in 1/10000-sample units.
+    std::int64_t current = 0, target = 0, step = 0;
+    int countdown = 0;
+
+    std::atomic<float> postedMs { 0.0f };
+    std::atomic<bool> posted { true };
+};
