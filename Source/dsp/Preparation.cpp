@@ -203,7 +203,8 @@ void VelaProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     outputLimiter.update();
 
     // 26. Limiter meter.
-    limiterMeter.reset ((int) std::floor (0.5 * sampleRate));
+    limiterMeterRampLength = (int) std::floor (0.5 * sampleRate);
+    limiterMeter.reset (limiterMeterRampLength);
     limiterMeter.setCurrentAndTargetValue (0.0);
     limiterMeterValue.store (0.0f);
 

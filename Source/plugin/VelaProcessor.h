@@ -92,6 +92,14 @@ public:
     /** The upper LPF limit for the current sample rate. */
     float getLpfMaximum() const noexcept { return lpfMaximum; }
 
+    /** Ramp lengths of the wet limiter's output gain, the limiter meter and the wet delay. */
+    int getWetLimiterRampLength() const noexcept { return wetLimiter.getOutputGainRampLength(); }
+    int getLimiterMeterRampLength() const noexcept { return limiterMeterRampLength; }
+    int getWetDelayRampLength() const noexcept { return wetDelay.getRampLength(); }
+
+    /** The level compensation the drive section applied to its last block. */
+    float getDriveSectionGain() const noexcept { return previousDriveGain; }
+
     //==============================================================================
     // Parameter identifiers, in host order.
     static const juce::String paramInfoDump;
@@ -312,6 +320,7 @@ private:
     float previousDriveGain = 1.0f;
 
     juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> limiterMeter;
+    int limiterMeterRampLength = 0;
     std::atomic<float> limiterMeterValue { 0.0f };
 
     juce::AudioBuffer<double> harmonicsBuffer, bleedBuffer, crosstalkBuffer, mojoBufferOne, mojoBufferTwo;

@@ -1,0 +1,349 @@
+#include "AllocationCounter.h"
+#include "plugin/VelaProcessor.h"
+
+#include <gtest/gtest.h>
+
+using vela::ParamIndex;
+
+namespace
+{
+void setParameter (VelaProcessor& p, const juce::String& id, float value)
+{
+    auto* param = p.getValueTreeState().getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (value));
+}
+
+struct Setting
+{
+    const juce::String& id;
+    float value;
+};
+
+juce::AudioBuffer<float> sine (int samples, double frequency, double rate, float amplitude)
+{
+    juce::AudioBuffer<float> buffer (4, samples);
+    buffer.clear();
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < samples; ++i)
+            buffer.setSample (ch, i, amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / rate));
+
+    return buffer;
+}
+
+juce::AudioBuffer<float> impulse (int samples, int at)
+{
+    juce::AudioBuffer<float> buffer (4, samples);
+    buffer.clear();
+    buffer.setSample (0, at, 0.5f);
+    buffer.setSample (1, at, 0.5f);
+    return buffer;
+}
+
+/** A processor prepared at a rate with some settings; renders whole buffers in blocks. */
+struct Rig
+{
+    VelaProcessor processor;
+    int blockSize;
+
+    Rig (double rate, int block, std::initializer_list<Setting> settings) : blockSize (block)
+    {
+        for (const auto& s : settings)
+            setParameter (processor, s.id, s.value);
+
+        processor.setRateAndBufferSizeDetails (rate, block);
+        processor.prepareToPlay (rate, block);
+    }
+
+    juce::AudioBuffer<float> render (juce::AudioBuffer<float> audio)
+    {
+        juce::MidiBuffer midi;
+
+        for (int start = 0; start < audio.getNumSamples(); start += blockSize)
+        {
+            const int n = juce::jmin (blockSize, audio.getNumSamples() - start);
+            juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), audio.getNumChannels(), start, n);
+            processor.processBlock (view, midi);
+        }
+
+        return audio;
+    }
+};
+
+int peakIndex (const juce::AudioBuffer<float>& buffer, int channel)
+{
+    int best = 0;
+
+    for (int i = 1; i < buffer.getNumSamples(); ++i)
+        if (std::abs (buffer.getSample (channel, i)) > std::abs (buffer.getSample (channel, best)))
+            best = i;
+
+    return best;
+}
+
+double rmsDb (const juce::AudioBuffer<float>& buffer, int channel, int start, int length)
+{
+    return juce::Decibels::gainToDecibels ((double) buffer.getRMSLevel (channel, start, length), -200.0);
+}
+} // namespace
+
+TEST (SignalPath, MixAtOneOutputsOnlyTheDryPath)
+{
+    const struct { const char* what; std::vector<Setting> settings; int delay; float sign; } cases[] = {
+        { "plain", { { VelaProcessor::paramMixKnob, 1.0f } }, 0, 1.0f },
+        { "dry phase", { { VelaProcessor::paramMixKnob, 1.0f }, { VelaProcessor::paramPhaseFlipButtonForDry, 1.0f } }, 0, -1.0f },
+        { "Vint. latency", { { VelaProcessor::paramMixKnob, 1.0f }, { VelaProcessor::paramOversamplingButton, 1.0f }, { VelaProcessor::paramOversamplingTypeSlider, 0.0f } }, 40, 1.0f },
+        { "delay on dry", { { VelaProcessor::paramMixKnob, 1.0f }, { VelaProcessor::paramWetDelaySlider, 10.0f }, { VelaProcessor::paramDelayPosButton, 1.0f } }, 441, 1.0f },
+        { "delay on wet", { { VelaProcessor::paramMixKnob, 1.0f }, { VelaProcessor::paramWetDelaySlider, 10.0f } }, 0, 1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Rig rig (44100.0, 256, {});
+
+        for (const auto& s : c.settings)
+            setParameter (rig.processor, s.id, s.value);
+
+        rig.processor.prepareToPlay (44100.0, 256);
+
+        const auto out = rig.render (impulse (4096, 1000));
+        EXPECT_EQ (peakIndex (out, 0), 1000 + c.delay);
+        EXPECT_NEAR (out.getSample (0, 1000 + c.delay), 0.5f * c.sign, 1e-6f);
+        EXPECT_NEAR (out.getSample (1, 1000 + c.delay), 0.5f * c.sign, 1e-6f);
+    }
+}
+
+TEST (SignalPath, WetPathAppliesItsFixedStagesWithEverythingOff)
+{
+    // Mix 0: only the wet path. Filters, drive, OS, delay and crosstalk are off.
+    Rig rig (44100.0, 512, { { VelaProcessor::paramMixKnob, 0.0f },
+                             { VelaProcessor::pHpfAvtBtn, 0.0f },
+                             { VelaProcessor::paramHighcutOnOffButton, 0.0f } });
+
+    const auto input = sine (44100, 1000.0, 44100.0, 0.01f); // -40 dBFS, far below the limiter
+    const auto out = rig.render (input);
+
+    const double gainDb = rmsDb (out, 0, 22050, 22050) - rmsDb (input, 0, 22050, 22050);
+
+    // The expected small-signal gain, stage by stage, from the stages' formulas.
+    auto db = [] (long double g) { return (double) (20.0L * std::log10 (g)); };
+    const long double clipSlope = 1.5L * 1.5L * 1.5L * std::pow (10.0L, -0.2L);        // three cubic clips, -4 dB
+    const long double a = -0.1L, b = std::sin (a) + std::pow (std::sin (a), 4.0L) - 0.1L;  // sine stages at rest
+    const long double stageSlope = std::cos (a) * (1.0L + 4.0L * std::pow (std::sin (a), 3.0L))
+                                   * std::cos (b) * (1.0L + 2.0L * std::sin (b)) * std::pow (10.0L, 0.2L);
+    const double expected = db (0.9L + 0.1L * stageSlope)                       // colour A, drive 0.1
+                            + db (1.0L + std::pow (10.0L, -1.5L) * clipSlope)   // harmonics, H1 at drive 1
+                            - 0.7                                               // 10^-0.035
+                            + db (0.9L + 0.1L * clipSlope)                      // colour B1, drive 0.1
+                            + db (0.978L + 0.022L * clipSlope)                  // colour B2, drive 0.022
+                            - 0.9 - 4.0                                         // 10^-0.045, 10^-0.2
+                            + db (1.539926526059492L * std::pow (10.0L, 0.5L / 20.0L)); // wet limiter make-up
+
+    EXPECT_NEAR (gainDb, expected, 0.1);
+    std::cout << "[ wet gain at -40 dBFS, 1 kHz: " << gainDb << " dB, expected " << expected << " dB ]" << std::endl;
+}
+
+TEST (SignalPath, MonoBusSkipsTheCrosstalk)
+{
+    auto renderMono = [] (float rangeTwo)
+    {
+        VelaProcessor processor;
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (juce::AudioChannelSet::mono());
+        layout.inputBuses.add (juce::AudioChannelSet::disabled());
+        layout.outputBuses.add (juce::AudioChannelSet::mono());
+        EXPECT_TRUE (processor.setBusesLayout (layout));
+
+        for (auto s : { Setting { VelaProcessor::paramMixKnob, 0.0f }, Setting { VelaProcessor::paramDriveSlider, 1.0f },
+                        Setting { VelaProcessor::paramRangeTwoState, rangeTwo } })
+            setParameter (processor, s.id, s.value);
+
+        processor.prepareToPlay (48000.0, 128);
+        juce::AudioBuffer<float> audio (1, 4096);
+        for (int i = 0; i < 4096; ++i)
+            audio.setSample (0, i, 0.3f * (float) std::sin (i * 0.05));
+
+        juce::MidiBuffer midi;
+        for (int start = 0; start < 4096; start += 128)
+        {
+            juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), 1, start, 128);
+            processor.processBlock (view, midi);
+        }
+
+        return audio;
+    };
+
+    const auto without = renderMono (0.0f);
+    const auto with = renderMono (2.0f);
+
+    for (int i = 0; i < 4096; ++i)
+        ASSERT_EQ (with.getSample (0, i), without.getSample (0, i)) << i;
+}
+
+TEST (SignalPath, CrosstalkLeaksIntoTheOtherChannelOnStereo)
+{
+    auto render = [] (float rangeTwo)
+    {
+        Rig rig (48000.0, 256, { { VelaProcessor::paramMixKnob, 0.0f }, { VelaProcessor::paramDriveSlider, 1.0f },
+                                 { VelaProcessor::paramRangeTwoState, rangeTwo } });
+        auto audio = sine (8192, 2000.0, 48000.0, 0.3f);
+        audio.clear (1, 0, 8192); // signal on the left only
+        return rig.render (audio);
+    };
+
+    const auto quiet = render (0.0f);
+    const auto leaking = render (1.0f);
+
+    // Full drive: the crosstalk sits 55 dB down, so the right channel gains something.
+    EXPECT_GT (rmsDb (leaking, 1, 4096, 4096), rmsDb (quiet, 1, 4096, 4096) + 3.0);
+}
+
+TEST (SignalPath, DriveSectionFadesInAfterPreparationAndGoesToUnityOnSilence)
+{
+    Rig rig (44100.0, 256, { { VelaProcessor::paramMixKnob, 0.0f } });
+
+    // The first drive-section block starts from gain 0.
+    auto first = rig.render (sine (256, 1000.0, 44100.0, 0.25f));
+    EXPECT_LT (std::abs (first.getSample (0, 0)), 1e-3f);
+    EXPECT_GT (rmsDb (first, 0, 192, 64), rmsDb (first, 0, 0, 64) + 6.0);
+
+    juce::AudioBuffer<float> silence (4, 256);
+    silence.clear();
+    rig.render (silence);
+    EXPECT_EQ (rig.processor.getDriveSectionGain(), 1.0f);
+}
+
+TEST (SignalPath, LatencyFollowsTheOversamplingSetting)
+{
+    // JUCE's own oversamplers, built as the processor builds them, are the reference.
+    auto juceLatency = [] (int factorOrder)
+    {
+        juce::dsp::Oversampling<double> os (2, (size_t) factorOrder, juce::dsp::Oversampling<double>::filterHalfBandFIREquiripple, true, false);
+        os.initProcessing (512);
+        return 2 * (int) os.getLatencyInSamples();
+    };
+
+    const struct { double rate; float os; float type; int factorOrder; } cases[] = {
+        { 44100.0, 0.0f, 2.0f, -1 }, { 44100.0, 1.0f, 0.0f, -2 },
+        { 44100.0, 1.0f, 1.0f, 1 }, { 48000.0, 1.0f, 1.0f, 1 },
+        { 44100.0, 1.0f, 2.0f, 3 }, { 48000.0, 1.0f, 2.0f, 3 }, { 64000.0, 1.0f, 2.0f, 1 },
+        { 88200.0, 1.0f, 2.0f, 2 }, { 96000.0, 1.0f, 2.0f, 2 }, { 192000.0, 1.0f, 2.0f, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        Rig rig (c.rate, 512, { { VelaProcessor::paramOversamplingButton, c.os }, { VelaProcessor::paramOversamplingTypeSlider, c.type } });
+        const int expected = c.factorOrder == -1 ? 0 : (c.factorOrder == -2 ? 40 : juceLatency (c.factorOrder));
+        EXPECT_EQ (rig.processor.getLatencySamples(), expected) << c.rate << " os " << c.os << " type " << c.type;
+
+        if (c.factorOrder > 0)
+            EXPECT_EQ (rig.processor.getOversamplerIndex(), c.factorOrder);
+    }
+
+    // Switching OS off and on re-reports each change.
+    Rig rig (48000.0, 512, { { VelaProcessor::paramOversamplingButton, 1.0f }, { VelaProcessor::paramOversamplingTypeSlider, 0.0f } });
+    EXPECT_EQ (rig.processor.getLatencySamples(), 40);
+    setParameter (rig.processor, VelaProcessor::paramOversamplingButton, 0.0f);
+    EXPECT_EQ (rig.processor.getLatencySamples(), 0);
+    setParameter (rig.processor, VelaProcessor::paramOversamplingButton, 1.0f);
+    EXPECT_EQ (rig.processor.getLatencySamples(), 40);
+}
+
+TEST (SignalPath, DryAndWetArriveTogetherForEveryOversamplingSetting)
+{
+    const struct { float os; float type; } cases[] = { { 0.0f, 0.0f }, { 1.0f, 0.0f }, { 1.0f, 1.0f }, { 1.0f, 2.0f } };
+
+    for (const auto& c : cases)
+    {
+        auto peakFor = [&] (float mix)
+        {
+            // Wide-open filters, so the wet impulse is not smeared by them.
+            Rig rig (48000.0, 256, { { VelaProcessor::paramOversamplingButton, c.os },
+                                     { VelaProcessor::paramOversamplingTypeSlider, c.type },
+                                     { VelaProcessor::pHpfAvtBtn, 0.0f },
+                                     { VelaProcessor::paramHighcutOnOffButton, 0.0f },
+                                     { VelaProcessor::paramMixKnob, mix } });
+            rig.render (juce::AudioBuffer<float> (sine (4096, 100.0, 48000.0, 0.0f))); // settle the fade-in
+            return peakIndex (rig.render (impulse (4096, 1000)), 0);
+        };
+
+        const int dry = peakFor (1.0f);
+        const int wet = peakFor (0.0f);
+        std::cout << "[ OS " << c.os << " type " << c.type << ": dry peak " << dry << ", wet peak " << wet << " ]" << std::endl;
+        EXPECT_NEAR (wet, dry, 1) << "os " << c.os << " type " << c.type;
+    }
+}
+
+TEST (SignalPath, PreparationSetsRampLengthsByRate)
+{
+    const struct { double rate; int limiter, meter, delay; float lpfMax; } cases[] = {
+        { 44100.0, 44, 22050, 44100, 20000.0f },
+        { 48000.0, 48, 24000, 48000, 22000.0f },
+        { 96000.0, 96, 48000, 96000, 24000.0f },
+        { 22050.0, 22, 11025, 44100, 20000.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        Rig rig (c.rate, 512, {});
+        EXPECT_EQ (rig.processor.getWetLimiterRampLength(), c.limiter) << c.rate;
+        EXPECT_EQ (rig.processor.getLimiterMeterRampLength(), c.meter) << c.rate;
+        EXPECT_EQ (rig.processor.getWetDelayRampLength(), c.delay) << c.rate;
+        EXPECT_EQ (rig.processor.getLpfMaximum(), c.lpfMax) << c.rate;
+    }
+}
+
+TEST (SignalPath, EveryStageStaysFiniteAndNeverAllocates)
+{
+    const std::vector<std::vector<Setting>> combinations = {
+        {},
+        { { VelaProcessor::paramOverDriveButton, 1.0f }, { VelaProcessor::paramDriveSlider, 0.8f } },
+        { { VelaProcessor::paramOverDriveButton, 1.0f }, { VelaProcessor::paramAltOverDriveButton, 1.0f }, { VelaProcessor::paramDrivePosSlider, 1.0f } },
+        { { VelaProcessor::paramOversamplingButton, 1.0f }, { VelaProcessor::paramOversamplingTypeSlider, 0.0f } },
+        { { VelaProcessor::paramOversamplingButton, 1.0f }, { VelaProcessor::paramOversamplingTypeSlider, 1.0f } },
+        { { VelaProcessor::paramOversamplingButton, 1.0f }, { VelaProcessor::paramOversamplingTypeSlider, 2.0f } },
+        { { VelaProcessor::pLpfTypeBtn, 1.0f }, { VelaProcessor::paramHighCutoff, 800.0f }, { VelaProcessor::paramHighCutResonance, 9.5f } },
+        { { VelaProcessor::pHpfSlopeSldr, 2.0f }, { VelaProcessor::paramHighcutFilterSlopeSlider, 2.0f }, { VelaProcessor::pHpfResSldr, 10.0f } },
+        { { VelaProcessor::pHpfSlopeSldr, 1.0f }, { VelaProcessor::paramHighcutFilterSlopeSlider, 1.0f }, { VelaProcessor::paramRangeInOutOneSlider, 1.0f }, { VelaProcessor::paramRangeInOutTwoSlider, 1.0f } },
+        { { VelaProcessor::paramWetDelaySlider, 50.0f }, { VelaProcessor::paramRangeTwoState, 2.0f }, { VelaProcessor::pBiasSlider, 6.0f } },
+        { { VelaProcessor::paramMixKnob, 0.5f }, { VelaProcessor::paramMasterOutSlider, 12.0f }, { VelaProcessor::paramMainOutVol, 24.0f } },
+    };
+
+    for (size_t i = 0; i < combinations.size(); ++i)
+    {
+        Rig rig (48000.0, 512, {});
+
+        for (const auto& s : combinations[i])
+            setParameter (rig.processor, s.id, s.value);
+
+        rig.processor.prepareToPlay (48000.0, 512);
+
+        juce::Random random (3);
+        juce::AudioBuffer<float> noise (4, 512);
+        juce::MidiBuffer midi;
+        rig.processor.processBlock (noise, midi); // first block outside the count
+
+        AllocationCounter counter;
+        bool finite = true;
+
+        for (int block = 0; block < 40; ++block)
+        {
+            const int n = block % 3 == 0 ? 512 : (block % 3 == 1 ? 17 : 1);
+            juce::AudioBuffer<float> view (noise.getArrayOfWritePointers(), 4, 0, n);
+
+            for (int ch = 0; ch < 4; ++ch)
+                for (int s = 0; s < n; ++s)
+                    view.setSample (ch, s, random.nextFloat() * 2.0f - 1.0f);
+
+            rig.processor.processBlock (view, midi);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int s = 0; s < n; ++s)
+                    finite = finite && std::isfinite (view.getSample (ch, s)) && std::abs (view.getSample (ch, s)) < 100.0f;
+        }
+
+        EXPECT_EQ (counter.count(), 0u) << "combination " << i;
+        EXPECT_TRUE (finite) << "combination " << i;
+    }
+}
