@@ -40,6 +40,12 @@ juce::AudioBuffer<float> impulse (int samples, int at)
     return buffer;
 }
 
+/** Makes the drift draw 0 every time, so renders repeat exactly. */
+void holdStill (VelaProcessor& p)
+{
+    p.setDriftSources ([] (int n) { return n / 2; }, [] { return juce::int64 (0); });
+}
+
 /** A processor prepared at a rate with some settings; renders whole buffers in blocks. */
 struct Rig
 {
@@ -48,6 +54,8 @@ struct Rig
 
     Rig (double rate, int block, std::initializer_list<Setting> settings) : blockSize (block)
     {
+        holdStill (processor);
+
         for (const auto& s : settings)
             setParameter (processor, s.id, s.value);
 
@@ -149,6 +157,7 @@ TEST (SignalPath, MonoBusSkipsTheCrosstalk)
     auto renderMono = [] (float rangeTwo)
     {
         VelaProcessor processor;
+        holdStill (processor);
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (juce::AudioChannelSet::mono());
         layout.inputBuses.add (juce::AudioChannelSet::disabled());

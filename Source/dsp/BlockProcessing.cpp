@@ -198,13 +198,19 @@ void VelaProcessor::updateFiltersForBlock()
     // The notch/peak frequencies arrive already limited by their parameters and the envelope followers.
     const int mu = (int) getParameterValue (ParamIndex::paramMuButton);
 
-    filterBank.updateNotchPeakFilter1 ((float) notchPeakOneSmoother.getNextValue(),
+    const auto notchPeakOne = (float) notchPeakOneSmoother.getNextValue();
+    const auto notchPeakTwo = (float) notchPeakTwoSmoother.getNextValue();
+
+    for (auto [slot, value] : { std::pair { 0, hpf }, std::pair { 1, lpf }, std::pair { 2, notchPeakOne }, std::pair { 3, notchPeakTwo } })
+        publishedCutoffs[(size_t) slot].store (value, std::memory_order_relaxed);
+
+    filterBank.updateNotchPeakFilter1 (notchPeakOne,
                                        (Vela::Balance) notchPeakOneBalance.load(),
                                        notchPeakOneQ.load(),
                                        (int) getParameterValue (ParamIndex::paramPeakTypeOneButton),
                                        mu);
 
-    filterBank.updateNotchPeakFilter2 ((float) notchPeakTwoSmoother.getNextValue(),
+    filterBank.updateNotchPeakFilter2 (notchPeakTwo,
                                        (Vela::Balance) notchPeakTwoBalance.load(),
                                        notchPeakTwoQ.load(),
                                        (int) getParameterValue (ParamIndex::paramPeakTypeTwoButton),

@@ -2,15 +2,286 @@
 
 using vela::ParamIndex;
 
-void VelaProcessor::processEnvelopeFollowers (int numSamples)
+namespace
 {
-    juce::ignoreUnused (numSamples);
+constexpr double detectorThresholdDb = -50.0;
+constexpr double detectorRatio = 5000.0;
+constexpr double fullModulationDb = 10.0; // envelope that gives full modulation
+} // namespace
+
+//==============================================================================
+float VelaProcessor::hpfStep (float x) noexcept
+{
+    constexpr float edges[] = { 45, 85, 125, 200, 375, 750, 1500, 2500, 4000, 6250 };
+    constexpr float steps[] = { 20, 70, 100, 150, 250, 500, 1000, 2000, 3000, 5000, 7500 };
+
+    for (size_t i = 0; i < std::size (edges); ++i)
+        if (x < edges[i])
+            return steps[i];
+
+    return steps[std::size (steps) - 1];
+}
+
+float VelaProcessor::lpfStep (float x, float lpfMax) noexcept
+{
+    constexpr float edges[] = { 250, 750, 1500, 2500, 3500, 4500, 5500, 6500, 9000, 15000 };
+    constexpr float steps[] = { 250, 500, 1000, 2000, 3000, 4000, 5000, 6000, 8000, 10000 };
+
+    for (size_t i = 0; i < std::size (edges); ++i)
+        if (x < edges[i])
+            return steps[i];
+
+    return lpfMax;
+}
+
+void VelaProcessor::setDriftSources (std::function<int (int)> nextInt, std::function<juce::int64()> nowMs)
+{
+    driftRandom = std::move (nextInt);
+    driftClock = std::move (nowMs);
+}
+
+//==============================================================================
+void VelaProcessor::prepareEnvelopeFollowers (const juce::dsp::ProcessSpec& spec)
+{
+    for (auto* mu : { &muCompressorOne, &muCompressorTwo })
+    {
+        mu->prepare (spec);
+        mu->setThreshold (-30.0);
+        mu->setRatio (80.0);
+        mu->setAttack (1.0);
+        mu->setRelease (1.0);
+    }
+
+    for (auto* detector : { &detectorOne, &detectorTwo })
+    {
+        detector->prepare (spec);
+        detector->setLevelType (MCompressor<double>::LevelType::peak);
+        detector->setRatio (detectorRatio);
+    }
+
+    updateDetectorSettings();
 }
 
 void VelaProcessor::updateDetectorSettings()
 {
+    // Larger attack knob values are faster: the knob counts down from 2 s (3 s for EF2).
+    detectorOne.setAttack (2000.0 - getParameterValue (ParamIndex::paramAttackSliderOne));
+    detectorTwo.setAttack (3000.0 - getParameterValue (ParamIndex::paramAttackSliderTwo));
+    detectorOne.setRelease (getParameterValue (ParamIndex::paramReleaseSliderOne));
+    detectorTwo.setRelease (getParameterValue (ParamIndex::paramReleaseSliderTwo));
+
+    directionOne.store (getParameterValue (ParamIndex::paramAmountSliderOne) > 0.0f ? 1 : -1);
+    directionTwo.store (getParameterValue (ParamIndex::paramAmountSliderTwo) > 0.0f ? 1 : -1);
+
+    for (auto* detector : { &detectorOne, &detectorTwo })
+    {
+        detector->setThreshold (detectorThresholdDb);
+        detector->setRatio (detectorRatio);
+    }
 }
 
+void VelaProcessor::processDspCompressor (juce::AudioBuffer<double>& input, MCompressor<double>& detector, std::atomic<float>& envelope)
+{
+    const auto threshold = detector.getThreshold();
+    const auto thresholdInverse = detector.getThresholdInverse();
+    const auto ratioInverse = detector.getRatioInverse();
+    auto& ballistics = detector.getBallistics();
+
+    const int numSamples = input.getNumSamples();
+    const int numChannels = juce::jmin (input.getNumChannels(), ballistics.getNumChannels());
+    double sumDb = 0.0;
+    int counted = 0;
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        // A silent channel leaves its detector where it was.
+        if (input.getMagnitude (ch, 0, numSamples) <= 0.0)
+            continue;
+
+        auto* data = input.getWritePointer (ch);
+        ++counted;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto level = ballistics.processSample (ch, data[i]);
+            const auto gain = MCompressor<double>::computeGain (level, threshold, thresholdInverse, ratioInverse);
+            sumDb += gain > 0.0 ? juce::jmax (-100.0, 20.0 * std::log10 (gain)) : -100.0;
+            data[i] *= gain;
+        }
+    }
+
+    ballistics.recoverFromNonFinite();
+    envelope.store (counted > 0 ? (float) (-sumDb / (counted * numSamples)) : 0.0f);
+}
+
+//==============================================================================
+void VelaProcessor::processEnvelopeFollowers (int numSamples)
+{
+    const int numChannels = dryBuffer.getNumChannels();
+
+    // 1-3. Detector inputs: the sidechain when it is on and present, else the dry input.
+    const bool useSidechain = getParameterValue (ParamIndex::paramSideChainButton) != 0.0f
+                              && sidechainBuffer.getNumChannels() >= 1;
+    const auto& source = useSidechain ? sidechainBuffer : dryBuffer;
+    const float levels[] = { getParameterValue (ParamIndex::pHpfEnvLevelSldr),
+                             getParameterValue (ParamIndex::paramEnvLevelHighcutSlider) };
+    const bool mu = getParameterValue (ParamIndex::paramMuButton) != 0.0f;
+    juce::AudioBuffer<double>* detectorBuffers[] = { &detectorBufferOne, &detectorBufferTwo };
+    MCompressor<double>* muCompressors[] = { &muCompressorOne, &muCompressorTwo };
+
+    for (int k = 0; k < 2; ++k)
+    {
+        auto& buffer = *detectorBuffers[k];
+        buffer.setSize (numChannels, numSamples, false, false, true);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            buffer.copyFrom (ch, 0, source, juce::jmin (ch, source.getNumChannels() - 1), 0, numSamples);
+
+        if (levels[k] != 0.0f)
+            buffer.applyGain (decibelsToGain (levels[k]));
+
+        if (mu)
+        {
+            juce::dsp::AudioBlock<double> block (buffer);
+            muCompressors[k]->process (juce::dsp::ProcessContextReplacing<double> (block));
+        }
+    }
+
+    // 4-5. Envelopes, normalised so 10 dB above the threshold is full modulation.
+    processDspCompressor (detectorBufferOne, detectorOne, envelopeOne);
+    processDspCompressor (detectorBufferTwo, detectorTwo, envelopeTwo);
+
+    const float e1 = juce::jmin (envelopeOne.load(), (float) fullModulationDb) / (float) fullModulationDb;
+    const float e2 = juce::jmin (envelopeTwo.load(), (float) fullModulationDb) / (float) fullModulationDb;
+    const bool attackingOne = ! detectorOne.isReleasing();
+    const bool attackingTwo = ! detectorTwo.isReleasing();
+    const int dirOne = directionOne.load(), dirTwo = directionTwo.load();
+    const bool stepped = getParameterValue (ParamIndex::paramSteppedButton) != 0.0f;
+    const float lpfMax = lpfMaximum;
+
+    auto notchTarget = [] (float base, bool attacking, int direction, float e, float amount, bool active)
+    {
+        float f = base;
+
+        if (direction != 0 && attacking)
+            f += e * amount * 10000.0f;
+
+        return active ? juce::jlimit (20.0f, 20000.0f, f) : base;
+    };
+
+    // 6. EF1: notch/peak 1 or the HPF.
+    {
+        const float amount = getParameterValue (ParamIndex::paramAmountSliderOne);
+        const bool active = getParameterValue (ParamIndex::paramEnvOneOnOffButton) != 0.0f;
+
+        if (getParameterValue (ParamIndex::paramEnvelopeSwitch) != 0.0f)
+        {
+            notchPeakOneSmoother.setTargetNow (notchTarget (lastNotchPeakOneValue.load(), attackingOne, dirOne, e1, amount, active));
+        }
+        else
+        {
+            const float base = lastHpfValue.load();
+            float f = base;
+
+            if (dirOne == -1 && attackingOne)
+            {
+                f = base + e1 * 10000.0f * amount;
+                hpfSmoother.skip ((int) (-7500.0f / base * amount * 0.1f + (float) numSamples * 0.001f));
+            }
+            else if (dirOne == 1 && attackingOne)
+            {
+                f = base + 5000.0f * amount * std::pow (juce::jlimit (0.0f, 1.0f, e1), 0.95f);
+            }
+
+            f = active ? juce::jlimit (hpfRange.start, hpfRange.end, f) : base;
+            hpfSmoother.setTargetNow (stepped ? hpfStep (f) : f);
+        }
+    }
+
+    // 7. EF2: the LPF or notch/peak 2.
+    {
+        const float amount = getParameterValue (ParamIndex::paramAmountSliderTwo);
+        const bool active = getParameterValue (ParamIndex::paramEnvTwoOnOffButton) != 0.0f;
+
+        if (getParameterValue (ParamIndex::paramEnvelopeSwitch2) != 0.0f)
+        {
+            const float base = lastLpfValue.load();
+            float f = base;
+            float k = lpfMax / base;
+
+            if (dirTwo == -1 && attackingTwo)
+            {
+                if (k < 9.0f)
+                    k = 20.0f / k + 9.0f;
+                else if (k > 20.0f)
+                    k = 20.0f;
+
+                f = base + e2 * k * 2000.0f * amount;
+                lpfSmoother.skip ((int) (k * amount * -0.05f + (float) numSamples * 0.001f));
+            }
+            else if (dirTwo == 1 && attackingTwo)
+            {
+                const int n = (int) (amount * 0.4f * (k > 9.0f ? 9.0f - 20.0f / k : k) + (float) numSamples * 0.001f);
+                f = base + e2 * 15000.0f * amount;
+                lpfSmoother.skip (n);
+            }
+
+            f = active ? juce::jlimit (lpfRange.start, lpfMax, f) : base;
+            lpfSmoother.setTargetNow (stepped ? lpfStep (f, lpfMax) : f);
+        }
+        else
+        {
+            notchPeakTwoSmoother.setTargetNow (notchTarget (lastNotchPeakTwoValue.load(), attackingTwo, dirTwo, e2, amount, active));
+        }
+    }
+
+    // 9. Drift.
+    processDrift();
+}
+
+void VelaProcessor::processDrift()
+{
+    const int r = driftRandom (200) - 100;
+    const float drift = (float) r / 100.0f / 100.0f;
+    driftValue.store (drift);
+
+    const auto now = driftClock();
+
+    if (drift == 0.0f || (double) (now - lastDriftTime) < 1000.0 * (3.0 * drift + 1.0))
+        return;
+
+    const float t = 3.0f * drift + 1.0f;
+    driftFactor = t;
+
+    // The LPF sags a little, more with more resonance.
+    const bool ef2Active = getParameterValue (ParamIndex::paramEnvTwoOnOffButton) != 0.0f;
+    const float c = ef2Active ? (float) lpfSmoother.getCurrentValue() : lastLpfValue.load();
+    const float p = (getParameterValue (ParamIndex::paramHighCutResonance) - lpfResonanceRange.start)
+                    / (lpfResonanceRange.end - lpfResonanceRange.start);
+    const bool sag = driftRandom (2) == 0;
+    const float f = juce::jlimit (lpfRange.start, lpfMaximum, sag ? c - 0.01f * p * c : c);
+
+    filterBank.updateHighCutoffFilter (f);
+    lpfSvfOne.setCutoffFrequency (juce::jmin ((double) f, svfCutoffLimit()));
+    lpfSvfTwo.setCutoffFrequency (juce::jmin ((double) f, svfCutoffLimit()));
+    updateHighcutResShelfFilter ({}, f);
+
+    mojoM2.setDrive (mojoDriveA * (0.75f * drift + 1.0f));
+    mojoM4.setDrive (mojoDriveB * (0.75f * drift + 1.0f));
+    colourB1.setDrive (0.1f * t);
+    colourB2.setDrive (0.022f * t);
+    harmonicsH1.setDrive (1.0f * t);
+
+    const float drive = getParameterValue (ParamIndex::paramDriveSlider);
+
+    for (int k = 1; k <= (int) driveCascade.size(); ++k)
+        driveCascade[(size_t) k - 1]->setDrive (driveCascadeDrive (k, drive) * t);
+
+    nudgeDynamicsRelease (t);
+    lastDriftTime = now;
+}
+
+//==============================================================================
 void VelaProcessor::updateSpeedValuesForFilterKnobs (int sampleRate)
 {
     const double sr = sampleRate;

@@ -20,3 +20,8 @@ void VelaProcessor::prepareDriveModules()
 void VelaProcessor::resetDriveModules() noexcept
 {
 }
+
+void VelaProcessor::nudgeDynamicsRelease (float driftFactor) noexcept
+{
+    juce::ignoreUnused (driftFactor);
+}

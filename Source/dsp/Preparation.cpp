@@ -140,8 +140,9 @@ void VelaProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     filterBank.setBypassed (Vela::notchPeak1, getParameterValue (ParamIndex::paramRangeInOutOneSlider) < 0.5f);
     filterBank.setBypassed (Vela::notchPeak2, getParameterValue (ParamIndex::paramRangeInOutTwoSlider) < 0.5f);
 
-    // 11-13. Ramp lengths and the envelope detectors are prepared with the envelope followers.
+    // 11-13. Ramp lengths, "Mu" pre-compressors and envelope detectors.
     updateSpeedValuesForFilterKnobs (rate);
+    prepareEnvelopeFollowers (spec);
 
     // 14. Harmonics saturator H2 follows the LPF resonance.
     resonanceSettingsPending.store (true);

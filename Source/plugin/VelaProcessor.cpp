@@ -114,6 +114,10 @@ void VelaProcessor::allocateBuffers (int maximumBlockSize)
     wetScratchOne.setSize (mainChannels, maximumBlockSize);
     wetScratchTwo.setSize (mainChannels, maximumBlockSize);
     fadeBuffer.setSize (mainChannels, maximumBlockSize);
+
+    for (auto* b : { &harmonicsBuffer, &bleedBuffer, &crosstalkBuffer, &mojoBufferOne, &mojoBufferTwo,
+                     &detectorBufferOne, &detectorBufferTwo })
+        b->setSize (mainChannels, maximumBlockSize);
 }
 
 //==============================================================================

@@ -11,6 +11,7 @@
 #include "dsp/WetDelay.h"
 #include "modules/AnalogFilterModule.h"
 #include "modules/CascadeSaturator.h"
+#include "modules/MCompressor.h"
 #include "modules/MIIR2.h"
 #include "modules/MLimiter.h"
 #include "modules/Stk.h"
@@ -19,6 +20,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
+#include <functional>
 
 /** Start and end of a frequency or resonance range. */
 struct FloatRange
@@ -261,9 +263,13 @@ private:
     void prepareDriveModules();
     void resetDriveModules() noexcept;
 
-    /** Envelope followers, their detectors and the smoothers' ramp lengths. */
+    /** Envelope followers, their detectors, the drift and the smoothers' ramp lengths. */
+    void prepareEnvelopeFollowers (const juce::dsp::ProcessSpec& spec);
     void processEnvelopeFollowers (int numSamples);
+    void processDspCompressor (juce::AudioBuffer<double>& input, MCompressor<double>& detector, std::atomic<float>& envelope);
+    void processDrift();
     void updateDetectorSettings();
+    void nudgeDynamicsRelease (float driftFactor) noexcept;
 
 public:
     /** Ramp lengths of the four cut-off smoothers from the speed, route, active and "Mu"
@@ -275,6 +281,22 @@ public:
 
     /** Drive of the second harmonics saturator for a resonance value (0 below 9). */
     static float harmonicsDriveFor (float resonance) noexcept;
+
+    /** The stepped-mode frequencies: the HPF step for x, and the LPF step (lpfMax at the top). */
+    static float hpfStep (float x) noexcept;
+    static float lpfStep (float x, float lpfMax) noexcept;
+
+    /** Replaces the drift's random source (an int in [0, n)) and millisecond clock. Call
+        while no block runs; tests use it to make the drift repeatable. */
+    void setDriftSources (std::function<int (int)> nextInt, std::function<juce::int64()> nowMs);
+
+    /** Last block's envelopes in dB and the last drift value (any thread). */
+    float getEnvelope (int follower) const noexcept { return (follower == 0 ? envelopeOne : envelopeTwo).load(); }
+    float getDriftValue() const noexcept { return driftValue.load(); }
+
+    /** The four cut-offs as the filters used them in the last block: HPF, LPF, N/P1, N/P2
+        (any thread; the editor's rings read these). */
+    float getSmoothedCutoff (int filter) const noexcept { return publishedCutoffs[(size_t) juce::jlimit (0, 3, filter)].load (std::memory_order_relaxed); }
 
     /** Which JUCE oversampler (0 = x1 .. 3 = x8) an OS setting uses at a sample rate. */
     static int oversamplerIndexFor (bool oversamplingOn, int type, int sampleRate) noexcept;
@@ -324,6 +346,17 @@ private:
     std::atomic<float> limiterMeterValue { 0.0f };
 
     juce::AudioBuffer<double> harmonicsBuffer, bleedBuffer, crosstalkBuffer, mojoBufferOne, mojoBufferTwo;
+
+    // Envelope followers: "Mu" pre-compressors, level detectors, their scratch and state.
+    MCompressor<double> muCompressorOne, muCompressorTwo, detectorOne, detectorTwo;
+    juce::AudioBuffer<double> detectorBufferOne, detectorBufferTwo;
+    std::atomic<float> envelopeOne { 0.0f }, envelopeTwo { 0.0f };
+    std::atomic<int> directionOne { -1 }, directionTwo { -1 };
+    std::atomic<float> driftValue { 0.0f };
+    juce::int64 lastDriftTime = 0;
+    std::function<int (int)> driftRandom = [] (int n) { return juce::Random::getSystemRandom().nextInt (n); };
+    std::function<juce::int64()> driftClock = [] { return (juce::int64) juce::Time::getMillisecondCounter(); };
+    std::array<std::atomic<float>, 4> publishedCutoffs {};
 
     // Settings that handlers post and the audio thread applies at the start of its next block.
     std::atomic<bool> driveSettingsPending { true };
