@@ -294,6 +294,16 @@ public:
     float getEnvelope (int follower) const noexcept { return (follower == 0 ? envelopeOne : envelopeTwo).load(); }
     float getDriftValue() const noexcept { return driftValue.load(); }
 
+    /** The factor of the last drift step (1 before the first). Audio thread or tests. */
+    float getDriftFactor() const noexcept { return driftFactor; }
+
+    /** Ramp length in blocks of a cut-off smoother: HPF, LPF, N/P1, N/P2 (audio thread or tests). */
+    int getCutoffRampLength (int filter) const noexcept
+    {
+        const FrequencySmoother* s[] = { &hpfSmoother, &lpfSmoother, &notchPeakOneSmoother, &notchPeakTwoSmoother };
+        return s[juce::jlimit (0, 3, filter)]->getRampLength();
+    }
+
     /** The four cut-offs as the filters used them in the last block: HPF, LPF, N/P1, N/P2
         (any thread; the editor's rings read these). */
     float getSmoothedCutoff (int filter) const noexcept { return publishedCutoffs[(size_t) juce::jlimit (0, 3, filter)].load (std::memory_order_relaxed); }
