@@ -2,6 +2,8 @@
 
 #include "ParameterTable.h"
 #include "dsp/Crossfader.h"
+#include "gui/SystemConfig.h"
+#include "presets/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -61,6 +63,10 @@ public:
     }
 
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return apvts; }
+
+    /** The preset library and the sorted preset list of the last full scan. */
+    PresetManager& getPresetManager() noexcept { return presetManager; }
+    const juce::Array<juce::File>& getPresetFiles() const noexcept { return presetFiles; }
 
     /** This block's sidechain channels (none when the bus is missing or disabled). */
     const juce::AudioBuffer<double>& getSidechainBuffer() const noexcept { return sidechainBuffer; }
@@ -170,6 +176,7 @@ private:
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState apvts;
 
+    PresetManager presetManager;
     juce::Array<juce::File> presetFiles;
     std::atomic<bool> parametersTouched { false };
 
@@ -181,6 +188,12 @@ public:
     bool infoDumpToggleRequest = false;
 
 private:
+    SystemConfig systemConfig;
+
+    // Scans the preset folder into presetFiles and applies the preset the stored index
+    // names (the default preset), filling both A/B slots with the result.
+    void loadPresetListAndDefaultState();
+
     int preparedSampleRate = 44100;
     int preparedBlockSize = 1024;
 
