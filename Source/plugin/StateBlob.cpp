@@ -96,17 +96,14 @@ bool parseFiniteNumber (const juce::String& text, double& result)
     return std::isfinite (result);
 }
 
-void sanitiseParameterEntries (juce::ValueTree& state, const ParameterRangeLookup& rangeOf)
+void sanitiseParameterEntries (juce::ValueTree& state, const ParameterRangeLookup& rangeOf,
+                               const ParameterValues& currentValues)
 {
     static const juce::Identifier paramType ("PARAM"), idProperty ("id"), valueProperty ("value");
 
     for (int i = state.getNumChildren(); --i >= 0;)
     {
         auto child = state.getChild (i);
-
-        if (! child.hasType (paramType))
-            continue;
-
         const auto* range = rangeOf (child.getProperty (idProperty).toString());
 
         if (range == nullptr)
@@ -127,6 +124,17 @@ void sanitiseParameterEntries (juce::ValueTree& state, const ParameterRangeLooku
 
         if (value < range->start || value > range->end)
             child.setProperty (valueProperty, juce::jlimit ((double) range->start, (double) range->end, value), nullptr);
+    }
+
+    for (const auto& [id, value] : currentValues)
+    {
+        if (state.getChildWithProperty (idProperty, id).isValid())
+            continue;
+
+        juce::ValueTree entry (paramType);
+        entry.setProperty (idProperty, id, nullptr);
+        entry.setProperty (valueProperty, value, nullptr);
+        state.appendChild (entry, nullptr);
     }
 }
 } // namespace vela

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace vela
 {
@@ -33,14 +35,20 @@ juce::MemoryBlock writeStateBlob (const juce::XmlElement& xml, int numTrailingZe
 /** Answers the range of a host parameter id, or null for an id that is no parameter. */
 using ParameterRangeLookup = std::function<const juce::NormalisableRange<float>* (const juce::String& parameterId)>;
 
-/** Makes the "PARAM" entries of a state tree safe to apply.
+/** Every host parameter's id with its current value, in its own units. */
+using ParameterValues = std::vector<std::pair<juce::String, float>>;
 
-    An entry whose "value" is not a finite decimal number (text, NaN, Inf, missing) is
-    removed, so its parameter keeps its current value, as if the blob had no entry for
-    it. A finite value outside the parameter's range is clamped into it. Entries of ids
-    that are no parameter, and every other child, are left alone.
+/** Makes a state tree safe to hand to juce::AudioProcessorValueTreeState::replaceState.
+
+    The value-tree state binds a parameter to any child whose "id" names it. Such an
+    entry whose "value" is not a finite decimal number (text, NaN, Inf, missing) is
+    removed; a finite value outside the parameter's range is clamped into it. Then every
+    parameter left without an entry gets a "PARAM" entry holding its current value, so
+    it keeps that value (the value-tree state alone would reset it to its default).
+    Other children are left alone.
 */
-void sanitiseParameterEntries (juce::ValueTree& state, const ParameterRangeLookup& rangeOf);
+void sanitiseParameterEntries (juce::ValueTree& state, const ParameterRangeLookup& rangeOf,
+                               const ParameterValues& currentValues);
 
 /** True for text that is a finite decimal number (optional sign, digits, point, exponent). */
 bool parseFiniteNumber (const juce::String& text, double& result);

@@ -22,12 +22,21 @@ void VelaProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     auto newState = juce::ValueTree::fromXml (*xml);
 
-    vela::sanitiseParameterEntries (newState, [this] (const juce::String& id) -> const juce::NormalisableRange<float>* {
+    vela::ParameterValues currentValues;
+
+    for (auto* parameter : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            currentValues.emplace_back (ranged->paramID, apvts.getRawParameterValue (ranged->paramID)->load());
+
+    const auto rangeOf = [this] (const juce::String& id) -> const juce::NormalisableRange<float>* {
         if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (apvts.getParameter (id)))
             return &parameter->getNormalisableRange();
 
         return nullptr;
-    });
+    };
+
+    // Bad values are dropped and missing entries filled in, so those parameters keep their values.
+    vela::sanitiseParameterEntries (newState, rangeOf, currentValues);
 
     apvts.replaceState (newState);
 }
