@@ -82,8 +82,13 @@ juce::MemoryBlock SystemConfig::encode (const juce::String& jsonText)
         juce::var (jsonText).writeToStream (out);
     }
 
-    makeCipher().encrypt (data); // pads to whole blocks, each pad byte holding the pad length
-    return data;
+    return encipher (std::move (data));
+}
+
+juce::MemoryBlock SystemConfig::encipher (juce::MemoryBlock plainBytes)
+{
+    makeCipher().encrypt (plainBytes); // pads to whole blocks, each pad byte holding the pad length
+    return plainBytes;
 }
 
 juce::String SystemConfig::decode (const juce::MemoryBlock& fileContent)

@@ -33,6 +33,9 @@ public:
     /** The file content for a JSON text: var string form, padding, BlowFish with the machine key. */
     static juce::MemoryBlock encode (const juce::String& jsonText);
 
+    /** Pads and enciphers bytes with the machine key, as the file stores them. */
+    static juce::MemoryBlock encipher (juce::MemoryBlock plainBytes);
+
     /** The JSON text of a file's content, or an empty string for anything that does not decode. */
     static juce::String decode (const juce::MemoryBlock& fileContent);
 
