@@ -313,6 +313,7 @@ TEST (State, ParameterValuesThatAreNotNumbersOrOutOfRange)
         { "NaN", false, 0.0f },      { "inf", false, 0.0f },      { "-inf", false, 0.0f },
         { "1e999", false, 0.0f },    { "0x10", false, 0.0f },     { "0.5abc", false, 0.0f },
         { "--1", false, 0.0f },      { ".", false, 0.0f },        { "1e", false, 0.0f },
+        { "5e-0001", true, 0.5f },   { "1e-9999", true, 0.0f },   { "0.8e9013671875", false, 0.0f },
     };
 
     const auto header = vela::test::xmlHeader();

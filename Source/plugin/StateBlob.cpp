@@ -85,7 +85,13 @@ bool parseFiniteNumber (const juce::String& text, double& result)
         if (*p == '+' || *p == '-')
             ++p;
 
-        if (skipDigits() == 0)
+        while (*p == '0' && p[1] >= '0' && p[1] <= '9')
+            ++p;
+
+        // JUCE's number reader sums exponent digits in an int; four are plenty for any float.
+        const int exponentDigits = skipDigits();
+
+        if (exponentDigits == 0 || exponentDigits > 4)
             return false;
     }
 
@@ -122,8 +128,8 @@ void sanitiseParameterEntries (juce::ValueTree& state, const ParameterRangeLooku
             continue;
         }
 
-        if (value < range->start || value > range->end)
-            child.setProperty (valueProperty, juce::jlimit ((double) range->start, (double) range->end, value), nullptr);
+        // Stored as a number, so the value-tree state does not read the text again.
+        child.setProperty (valueProperty, juce::jlimit ((double) range->start, (double) range->end, value), nullptr);
     }
 
     for (const auto& [id, value] : currentValues)
