@@ -64,7 +64,7 @@ TEST (XmlScreen, DocumentTable)
         { "<A b=c/>", false },
         { "<A b=\"x/>", false },
         { "<Ab=\"x\"/>", false },
-        { "<A><??>A", false },
+        { "<A><?" "?>A", false },
         { "<A><?pi?></A>", false },
         { "<A>&unknown;</A>", false },
         { "<A>&amp</A>", false },

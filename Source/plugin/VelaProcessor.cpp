@@ -1,5 +1,6 @@
 #include "VelaProcessor.h"
 
+#include "gui/SystemConfig.h"
 #include "gui/VelaEditor.h"
 #include "presets/Globals.h"
 #include "presets/UserFolders.h"
@@ -20,7 +21,8 @@ VelaProcessor::VelaProcessor()
                                 .withInput ("sidechain", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, &undoManager, "Vela_Strix", createParameterLayout()),
-      presetManager (vela::presetFolder())
+      presetManager (vela::presetFolder()),
+      systemConfig (std::make_unique<SystemConfig>())
 {
     // Everything but "Dump Info" reaches parameterChanged; that switch is the editor's alone.
     for (const auto& spec : vela::parameterTable())

@@ -2,13 +2,15 @@
 
 #include "ParameterTable.h"
 #include "dsp/Crossfader.h"
-#include "gui/SystemConfig.h"
 #include "presets/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
+#include <memory>
+
+class SystemConfig;
 
 /** Start and end of a frequency or resonance range. */
 struct FloatRange
@@ -188,7 +190,8 @@ public:
     bool infoDumpToggleRequest = false;
 
 private:
-    SystemConfig systemConfig;
+    // Held by pointer so the processor's header stays free of GUI classes.
+    std::unique_ptr<SystemConfig> systemConfig;
 
     // Scans the preset folder into presetFiles and applies the preset the stored index
     // names (the default preset), filling both A/B slots with the result.
