@@ -12,6 +12,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   liblilv-dev lilv-utils lv2-dev
   xvfb xauth
+  clang libclang-rt-14-dev
 )
 
 missing=()

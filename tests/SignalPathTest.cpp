@@ -330,6 +330,7 @@ TEST (SignalPath, EveryStageStaysFiniteAndNeverAllocates)
 
         juce::Random random (3);
         juce::AudioBuffer<float> noise (4, 512);
+        noise.clear();
         juce::MidiBuffer midi;
         rig.processor.processBlock (noise, midi); // first block outside the count
 

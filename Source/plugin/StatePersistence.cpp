@@ -1,5 +1,6 @@
 #include "VelaProcessor.h"
 
+#include "StateBlob.h"
 #include "presets/Globals.h"
 
 void VelaProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -8,17 +9,36 @@ void VelaProcessor::getStateInformation (juce::MemoryBlock& destData)
     const auto state = apvts.copyState();
 
     if (const auto xml = state.createXml())
-        copyXmlToBinary (*xml, destData);
+        destData = vela::writeStateBlob (*xml);
 }
 
 void VelaProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    // Host chunks and preset files are outside input: the reader screens them before JUCE parses.
+    const auto xml = vela::readStateXml (data, (size_t) juce::jmax (0, sizeInBytes));
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
         return;
 
-    apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    auto newState = juce::ValueTree::fromXml (*xml);
+
+    vela::ParameterValues currentValues;
+
+    for (auto* parameter : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            currentValues.emplace_back (ranged->paramID, apvts.getRawParameterValue (ranged->paramID)->load());
+
+    const auto rangeOf = [this] (const juce::String& id) -> const juce::NormalisableRange<float>* {
+        if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (apvts.getParameter (id)))
+            return &parameter->getNormalisableRange();
+
+        return nullptr;
+    };
+
+    // Bad values are dropped and missing entries filled in, so those parameters keep their values.
+    vela::sanitiseParameterEntries (newState, rangeOf, currentValues);
+
+    apvts.replaceState (newState);
 }
 
 void VelaProcessor::setEXTRAState (juce::var value, juce::String id, juce::String treeType)

@@ -1,7 +1,9 @@
 #include "VelaProcessor.h"
 
+#include "gui/SystemConfig.h"
 #include "gui/VelaEditor.h"
 #include "presets/Globals.h"
+#include "presets/UserFolders.h"
 
 using vela::ParamIndex;
 
@@ -18,7 +20,9 @@ VelaProcessor::VelaProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withInput ("sidechain", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, &undoManager, "Vela_Strix", createParameterLayout())
+      apvts (*this, &undoManager, "Vela_Strix", createParameterLayout()),
+      presetManager (vela::presetFolder()),
+      systemConfig (std::make_unique<SystemConfig>())
 {
     // Everything but "Dump Info" reaches parameterChanged; that switch is the editor's alone.
     for (const auto& spec : vela::parameterTable())
@@ -29,10 +33,35 @@ VelaProcessor::VelaProcessor()
     allocateBuffers (preparedBlockSize);
     filterBank.prepare (44100.0, 1024, 1);
 
-    // The preset list and the default preset are applied here once the preset library exists.
+    loadPresetListAndDefaultState();
 }
 
 VelaProcessor::~VelaProcessor() = default;
+
+void VelaProcessor::loadPresetListAndDefaultState()
+{
+    presetFiles = presetManager.fillTheFileArray ({});
+    presetFiles = presetManager.pushTheDefaultToTop (presetFiles);
+    presetFiles = presetManager.sortThePresetsAlphabetically (presetFiles);
+    presetFiles = presetManager.parseAndChangeTheIndexNumOFPresets (presetFiles);
+    presetFiles = presetManager.setPresetNames (presetFiles);
+
+    // No extra entries exist yet, so this reads "Invalid Tree!!", which is index 0: the default preset.
+    const int index = (int) getEXTRAState (Globals::pPresetIndex, Globals::pEXTRATree);
+
+    if (! juce::isPositiveAndBelow (index, presetFiles.size()))
+        return;
+
+    juce::MemoryBlock preset;
+
+    if (! presetFiles.getReference (index).loadFileAsData (preset) || preset.isEmpty())
+        return;
+
+    setStateInformation (preset.getData(), (int) preset.getSize());
+    getStateInformation (stateSlotA);
+    getStateInformation (stateSlotB);
+    activeStateSlot = 1;
+}
 
 juce::AudioProcessorValueTreeState::ParameterLayout VelaProcessor::createParameterLayout()
 {

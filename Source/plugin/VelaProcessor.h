@@ -15,12 +15,16 @@
 #include "modules/MIIR2.h"
 #include "modules/MLimiter.h"
 #include "modules/Stk.h"
+#include "presets/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
 #include <functional>
+#include <memory>
+
+class SystemConfig;
 
 /** Start and end of a frequency or resonance range. */
 struct FloatRange
@@ -75,6 +79,10 @@ public:
     }
 
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return apvts; }
+
+    /** The preset library and the sorted preset list of the last full scan. */
+    PresetManager& getPresetManager() noexcept { return presetManager; }
+    const juce::Array<juce::File>& getPresetFiles() const noexcept { return presetFiles; }
 
     /** This block's sidechain channels (none when the bus is missing or disabled). */
     const juce::AudioBuffer<double>& getSidechainBuffer() const noexcept { return sidechainBuffer; }
@@ -377,6 +385,7 @@ private:
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState apvts;
 
+    PresetManager presetManager;
     juce::Array<juce::File> presetFiles;
     std::atomic<bool> parametersTouched { false };
 
@@ -388,6 +397,13 @@ public:
     bool infoDumpToggleRequest = false;
 
 private:
+    // Held by pointer so the processor's header stays free of GUI classes.
+    std::unique_ptr<SystemConfig> systemConfig;
+
+    // Scans the preset folder into presetFiles and applies the preset the stored index
+    // names (the default preset), filling both A/B slots with the result.
+    void loadPresetListAndDefaultState();
+
     int preparedSampleRate = 44100;
     int preparedBlockSize = 1024;
 
