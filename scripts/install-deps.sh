@@ -12,6 +12,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   liblilv-dev lilv-utils lv2-dev
   xvfb xauth
+  fonts-dejavu-core
 )
 
 missing=()
