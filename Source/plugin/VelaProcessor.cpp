@@ -102,7 +102,6 @@ void VelaProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     preparedSampleRate = (int) sampleRate;
     preparedBlockSize = juce::jmax (1, samplesPerBlock);
-    editorSampleRate = preparedSampleRate;
 
     allocateBuffers (preparedBlockSize);
 

@@ -133,6 +133,19 @@ public:
 
     int parameterChangeCount = 0;
 
+    //==============================================================================
+    // Editor access: what the editor reads and sets on the message thread.
+    /** Upper end of the LPF's range in Hz; the editor sets it from the sample rate. */
+    float getLpfRangeEnd() const noexcept { return lpfRange.end; }
+    void setLpfRangeEnd (float endHz) noexcept { lpfRange.end = endHz; }
+
+    /** The flag every parameter change raises; the editor clears it once it has settled. */
+    bool getParametersTouched() const noexcept { return parametersTouched.load(); }
+    void clearParametersTouched() noexcept { parametersTouched.store (false); }
+
+    /** Gain reduction of the output limiter in dB, for the limiter LED; written by the audio thread. */
+    std::atomic<float> limiterMeterDb { 0.0f };
+
 private:
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
