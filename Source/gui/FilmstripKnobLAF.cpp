@@ -52,7 +52,7 @@ int FilmstripKnobLAF::frameIndexFor (double proportion) const noexcept
 void FilmstripKnobLAF::configureSlider (juce::Slider& s)
 {
     s.addMouseListener (this, true);
-    slider = &s;
+    configuredSliders.add (&s);
 
     const int boxWidth = (int) lookWidth;
     const int boxHeight = (int) (geometry.textBoxHeight * lookHeight);
@@ -65,6 +65,7 @@ void FilmstripKnobLAF::configureSlider (juce::Slider& s)
     }
 
     setFineDragParameters (s, juce::ModifierKeys::ctrlAltCommandModifiers);
+    adoptSlider (s);
 
     if (valueLabel != nullptr)
     {
@@ -79,11 +80,27 @@ void FilmstripKnobLAF::configureSlider (juce::Slider& s)
     firstDraw = 0;
 }
 
+void FilmstripKnobLAF::adoptSlider (juce::Slider& s)
+{
+    // Two knobs may share this look: follow the one being drawn and its own label.
+    slider = &s;
+
+    for (auto* child : s.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            valueLabel = label;
+
+    // A double-click edits the value as text; a single click stays a knob gesture.
+    if (valueLabel != nullptr && s.isTextBoxEditable())
+        valueLabel->setEditable (false, true, false);
+}
+
 void FilmstripKnobLAF::drawRotarySlider (juce::Graphics& g, int, int, int, int, float,
                                          float, float, juce::Slider& s)
 {
-    if (firstDraw != 0 || slider != &s)
+    if (! configuredSliders.contains (&s))
         configureSlider (s);
+    else if (slider != &s)
+        adoptSlider (s);
 
     const int index = frameIndexFor (s.valueToProportionOfLength (s.getValue()));
 

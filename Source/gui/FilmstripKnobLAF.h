@@ -64,6 +64,7 @@ protected:
 
 private:
     void configureSlider (juce::Slider&);
+    void adoptSlider (juce::Slider&);
     void noteHover();
     bool labelMayShow() const;
 
@@ -71,6 +72,7 @@ private:
     juce::Array<juce::Image> frames;
     juce::Label* valueLabel = nullptr;
     juce::Slider* slider = nullptr;
+    juce::Array<juce::Slider*> configuredSliders;   // compared only, never dereferenced
     int hoverCount = 0, lastHoverCount = -1, fadeTicks = 0;
     bool fading = false;
     int firstDraw = 1;

@@ -202,6 +202,9 @@ void VelaGUI::buildKnobs()
 
         sliderAttachments.add (new juce::AudioProcessorValueTreeState::SliderAttachment (state, *row.id, *s));
 
+        // Only the LPF knob returns to a value on double-click (its upper limit).
+        s->setDoubleClickReturnValue (false, 0.0);
+
         knobIDs.add (*row.id);
         lookOfKnob.add (look);
         knobPlaces.add ({ row.x, row.y, row.w, row.h, row.topLeft, row.dragWidths });
