@@ -33,6 +33,12 @@ TEST (EditorArt, EveryImageHasItsStripGeometry)
         { "ab_copy_a_grey.png", 64, 38, 1 }, { "ab_copy_a_gold.png", 64, 38, 1 },
         { "ab_copy_b_grey.png", 64, 38, 1 }, { "ab_copy_b_gold.png", 64, 38, 1 },
         { "os_type_vintage.png", 110, 38, 1 }, { "os_type_intel.png", 110, 38, 1 }, { "os_type_hd.png", 110, 38, 1 },
+        { "ring_hpf.png", 280, 20880, 80 }, { "ring_lpf.png", 280, 20880, 80 }, { "ring_notch.png", 280, 20880, 80 },
+        { "ring_drive.png", 194, 14000, 80 },
+        { "preset_save.png", 70, 38, 1 }, { "preset_save_down.png", 70, 38, 1 },
+        { "preset_save_as.png", 70, 38, 1 }, { "preset_save_as_down.png", 70, 38, 1 },
+        { "preset_previous.png", 22, 38, 1 }, { "preset_previous_down.png", 22, 38, 1 },
+        { "preset_next.png", 22, 38, 1 }, { "preset_next_down.png", 22, 38, 1 },
     };
 
     for (const auto& art : table)

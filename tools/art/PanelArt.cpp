@@ -18,8 +18,8 @@ namespace
         for (int y = firstRow; y < image.getHeight(); ++y)
         {
             smooth = 0.7f * smooth + 0.3f * (random.nextFloat() - 0.5f);
-            const float vignette = 1.0f - 0.18f * std::abs ((float) y / (float) image.getHeight() - 0.45f);
-            const auto row = base.withMultipliedBrightness (vignette * (1.0f + 0.16f * smooth));
+            const float vignette = 1.08f - 0.18f * std::abs ((float) y / (float) image.getHeight() - 0.45f);
+            const auto row = base.withMultipliedBrightness (vignette * (1.0f + 0.28f * smooth));
 
             for (int x = 0; x < image.getWidth(); ++x)
             {
@@ -33,8 +33,12 @@ namespace
     void plate (juce::Graphics& g, juce::Rectangle<float> r)
     {
         const float corner = 6.0f;
-        g.setColour (juce::Colours::black.withAlpha (0.35f));
+        g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.34f), r.getTopLeft(),
+                                                 juce::Colours::black.withAlpha (0.2f), r.getBottomLeft(), false));
         g.fillRoundedRectangle (r, corner);
+        g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.35f), r.getTopLeft(),
+                                                 juce::Colours::transparentBlack, r.getTopLeft().translated (0.0f, 6.0f), false));
+        g.fillRoundedRectangle (r.withHeight (8.0f), corner);
         g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.55f), r.getTopLeft(),
                                                  juce::Colours::white.withAlpha (0.10f), r.getBottomLeft(), false));
         g.drawRoundedRectangle (r.reduced (0.5f), corner, 1.0f);
@@ -199,10 +203,103 @@ namespace
 
         return image;
     }
+
+    /** An LED ring of 80 frames around a knob: frame 0 shows no LED lit, frame k lights the arc
+        from the start up to k / 79 of the travel, or from the end backwards for a reversed ring. */
+    juce::Image ledRing (int width, int height, juce::Colour colour, bool fromEnd, float radiusFraction)
+    {
+        constexpr int frames = 80, leds = 31;
+
+        return makeStrip (width, height, frames, [=] (juce::Graphics& g, juce::Rectangle<float> frame, int k) {
+            const auto centre = frame.getCentre();
+            const float radius = frame.getWidth() * radiusFraction;
+            const float dot = juce::jmax (2.0f, frame.getWidth() * 0.016f);
+            const float lit = (float) k / (float) (frames - 1) * (float) (leds - 1);
+
+            for (int i = 0; i < leds; ++i)
+            {
+                const float position = (float) i / (float) (leds - 1);
+                const auto at = centre.getPointOnCircumference (radius, knobAngle (position));
+                const float index = fromEnd ? (float) (leds - 1 - i) : (float) i;
+                const bool on = k > 0 && index <= lit + 0.5f;
+                const bool head = on && index > lit - 0.5f;
+                const auto r = juce::Rectangle<float> (2.0f * dot, 2.0f * dot).withCentre (at);
+
+                if (on)
+                {
+                    juce::ColourGradient glow (colour.withAlpha (head ? 0.7f : 0.4f), at, colour.withAlpha (0.0f),
+                                               at.translated (dot * 2.6f, 0.0f), true);
+                    g.setGradientFill (glow);
+                    g.fillEllipse (r.expanded (dot * 1.6f));
+                }
+
+                g.setColour (on ? (head ? juce::Colours::white.interpolatedWith (colour, 0.3f) : colour)
+                                : colour.withMultipliedBrightness (0.22f).withMultipliedSaturation (0.6f));
+                g.fillEllipse (r);
+                g.setColour (juce::Colours::black.withAlpha (0.5f));
+                g.drawEllipse (r, 0.8f);
+            }
+        });
+    }
+
+    /** The preset bar's save buttons: a floppy disk on a pill, grey or gold. */
+    juce::Image saveButton (bool withLabel, bool gold)
+    {
+        juce::Image image (juce::Image::ARGB, 70, 38, true);
+        juce::Graphics g (image);
+        const juce::Rectangle<float> pill (3.0f, 4.0f, 64.0f, 30.0f);
+        const auto body = gold ? palette::gold : juce::Colour (0xff5a5d63);
+        g.setGradientFill (juce::ColourGradient (body.brighter (0.3f), pill.getTopLeft(), body.darker (0.4f), pill.getBottomLeft(), false));
+        g.fillRoundedRectangle (pill, 15.0f);
+
+        const auto disk = juce::Rectangle<float> (18.0f, 18.0f).withCentre (pill.getCentre());
+        const auto ink = gold ? juce::Colour (0xff1a1a1a) : palette::legend;
+        g.setColour (ink);
+        g.drawRoundedRectangle (disk, 2.0f, 1.8f);
+        g.fillRect (disk.getX() + 4.0f, disk.getY(), 10.0f, 6.0f);
+
+        if (withLabel)
+            for (int i = 0; i < 2; ++i)
+                g.drawLine (disk.getX() + 4.0f, disk.getY() + 11.0f + 3.5f * (float) i, disk.getRight() - 4.0f, disk.getY() + 11.0f + 3.5f * (float) i, 1.2f);
+
+        return image;
+    }
+
+    juce::Image chevron (bool pointsLeft, bool pressed)
+    {
+        juce::Image image (juce::Image::ARGB, 22, 38, true);
+        juce::Graphics g (image);
+        juce::Path p;
+        const float x0 = pointsLeft ? 15.0f : 7.0f, x1 = pointsLeft ? 7.0f : 15.0f;
+        p.startNewSubPath (x0, 11.0f);
+        p.lineTo (x1, 19.0f);
+        p.lineTo (x0, 27.0f);
+        g.setColour (pressed ? palette::legendDim.darker (0.4f) : palette::legend);
+        g.strokePath (p, juce::PathStrokeType (3.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        return image;
+    }
 } // namespace
 
 int writePanelArt (const juce::File& folder)
 {
-    return savePng (background(), folder, "background.png") ? 0 : 1;
+    int failures = 0;
+    auto save = [&] (const juce::Image& image, const char* name) { failures += savePng (image, folder, name) ? 0 : 1; };
+
+    save (background(), "background.png");
+
+    save (ledRing (280, 20880, palette::hpf, false, 0.4f), "ring_hpf.png");
+    save (ledRing (280, 20880, palette::lpf, true, 0.4f), "ring_lpf.png");
+    save (ledRing (280, 20880, palette::notchOne, false, 0.4f), "ring_notch.png");
+    save (ledRing (194, 14000, palette::drive, false, 0.4f), "ring_drive.png");
+
+    save (saveButton (false, false), "preset_save.png");
+    save (saveButton (false, true), "preset_save_down.png");
+    save (saveButton (true, false), "preset_save_as.png");
+    save (saveButton (true, true), "preset_save_as_down.png");
+    save (chevron (true, false), "preset_previous.png");
+    save (chevron (true, true), "preset_previous_down.png");
+    save (chevron (false, false), "preset_next.png");
+    save (chevron (false, true), "preset_next_down.png");
+    return failures;
 }
 } // namespace art
