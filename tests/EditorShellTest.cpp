@@ -190,3 +190,65 @@ TEST (EditorShell, TimerFourHandsParameterTrackingToTheProcessor)
     EXPECT_TRUE (rig.processor.isTimerRunning (0));
     EXPECT_EQ (rig.processor.getTimerInterval (0), 400);
 }
+
+TEST (EditorShell, MissingUserGuideShowsTheWarningDialog)
+{
+    EditorRig rig;
+    ASSERT_FALSE (rig.editor->getUserGuide (0).existsAsFile());
+    EXPECT_TRUE (rig.editor->getUserGuide (1).getFullPathName().endsWith ("Vela Strix/User Guides/Vela Strix User Guide-DE.pdf"));
+
+    rig.editor->handleMenuResult (VelaEditor::english);
+    pumpMessages (50);
+
+    juce::DialogWindow* warning = nullptr;
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto* w = dynamic_cast<juce::DialogWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)); w != nullptr && w->getName() == "WARNING")
+            warning = w;
+
+    ASSERT_NE (warning, nullptr);
+    auto* label = dynamic_cast<juce::Label*> (warning->getContentComponent());
+    ASSERT_NE (label, nullptr);
+    EXPECT_EQ (label->getText(), "File does not exist!");
+    EXPECT_EQ (warning->getBackgroundColour(), juce::Colours::darkgrey);
+    delete warning;
+}
+
+TEST (EditorShell, SetDefaultSizeStoresTheSizeInTheLiveState)
+{
+    EditorRig rig;
+    rig.editor->setSize (1000, 671);
+    rig.editor->handleMenuResult (VelaEditor::setDefaultSize);
+    EXPECT_EQ ((int) rig.processor.getEXTRAState (Globals::pWindowWidth, Globals::pEXTRATree), 1000);
+    EXPECT_EQ ((int) rig.processor.getEXTRAState (Globals::pWindowHeight, Globals::pEXTRATree), 671);
+    EXPECT_TRUE (rig.processor.infoDumpToggleRequest);
+}
+
+TEST (EditorShell, PresetLoadResetsBothSlotsAndActivatesA)
+{
+    EditorRig rig;
+    if (rig.editor->getABSelector().getToggleState())
+        click (&rig.editor->getABSelector());
+    ASSERT_EQ (rig.processor.activeStateSlot, 0);
+
+    rig.setParameter (P::paramMixKnob, 0.35f);
+    rig.processor.parameterChangeCount = 7;
+    const float dumpBefore = rig.parameter (P::paramInfoDump);
+
+    rig.editor->reinitialiseAfterPresetLoad();
+    pumpMessages (20);
+
+    juce::MemoryBlock now;
+    rig.processor.getStateInformation (now);
+    EXPECT_EQ (rig.processor.activeStateSlot, 1);
+    EXPECT_TRUE (rig.editor->getABSelector().getToggleState());
+    EXPECT_EQ (rig.processor.parameterChangeCount, 0);
+    EXPECT_NE (rig.parameter (P::paramInfoDump), dumpBefore);
+    EXPECT_EQ ((int) rig.processor.getEXTRAState (Globals::pWindowWidth, Globals::pWindowWTree), 839);
+    EXPECT_EQ ((int) rig.processor.getEXTRAState (Globals::pWindowHeight, Globals::pWindowHTree), 563);
+
+    // Both slots hold the loaded state: switching to B keeps the mix where it is.
+    EXPECT_GT (rig.processor.stateSlotA.getSize(), 0u);
+    EXPECT_EQ (rig.processor.stateSlotA, rig.processor.stateSlotB);
+    click (&rig.editor->getABSelector());
+    EXPECT_NEAR (rig.parameter (P::paramMixKnob), 0.35f, 1e-4f);
+}
