@@ -147,3 +147,40 @@ TEST (EditorLayout, SizeTabAndInfoDumpStoreTheWindowSize)
     EXPECT_FALSE (rig.processor.infoDumpToggleRequest);
     EXPECT_NE (rig.parameter (VelaProcessor::paramInfoDump), dumpBefore);
 }
+
+TEST (EditorLayout, SizeTabIgnoresPressesOutsideItsTriangle)
+{
+    EditorRig rig;
+    auto& tab = *rig.panel().windowSizeButton;
+    auto& look = *rig.panel().getButtonLook (tab);
+    EditorRig::paint (tab);
+
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
+    auto pressAt = [&] (float x, float y) {
+        const juce::Point<float> at (x, y);
+        look.mouseDown (juce::MouseEvent (source, at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1.0f, 0, 0, 0, 0,
+                                          &tab, &tab, now, at, now, 1, false));
+        click (&tab);
+        look.mouseUp (juce::MouseEvent (source, at, {}, 1.0f, 0, 0, 0, 0, &tab, &tab, now, at, now, 1, false));
+    };
+
+    // Upper-left corner: nothing stored, the tab does not light.
+    pressAt (1.0f, 1.0f);
+    EXPECT_FALSE (tab.getToggleState());
+    EXPECT_EQ (rig.processor.getEXTRAState (Globals::pWindowWidth, Globals::pEXTRATree).toString(), Globals::invalidTree);
+
+    // Lower-right corner: the size is stored.
+    pressAt ((float) tab.getWidth() - 2.0f, (float) tab.getHeight() - 2.0f);
+    EXPECT_EQ ((int) rig.processor.getEXTRAState (Globals::pWindowWidth, Globals::pEXTRATree), 839);
+}
+
+TEST (EditorLayout, OnlyTheLpfKnobHasADoubleClickValue)
+{
+    EditorRig rig;
+    EXPECT_TRUE (rig.panel().lpfKnob->isDoubleClickReturnEnabled());
+    EXPECT_DOUBLE_EQ (rig.panel().lpfKnob->getDoubleClickReturnValue(), 20000.0);
+
+    for (const auto& id : { VelaProcessor::pHpfSldr, VelaProcessor::paramMixKnob, VelaProcessor::pBiasSlider })
+        EXPECT_FALSE (rig.panel().getKnob (id)->isDoubleClickReturnEnabled()) << id;
+}

@@ -252,3 +252,43 @@ TEST (EditorShell, PresetLoadResetsBothSlotsAndActivatesA)
     click (&rig.editor->getABSelector());
     EXPECT_NEAR (rig.parameter (P::paramMixKnob), 0.35f, 1e-4f);
 }
+
+TEST (EditorShell, FirstPaintFillsEmptySlotsAndKeepsFilledOnes)
+{
+    EditorRig rig;
+    ASSERT_TRUE (rig.processor.stateSlotA.isEmpty());
+    EditorRig::paint (*rig.editor);
+    EXPECT_FALSE (rig.processor.stateSlotA.isEmpty());
+    EXPECT_EQ (rig.processor.stateSlotA, rig.processor.stateSlotB);
+    EXPECT_EQ (rig.processor.activeStateSlot, 1);
+    EXPECT_TRUE (rig.editor->getABSelector().getToggleState());
+
+    // Reopening keeps what the slots hold and which one is active.
+    click (&rig.editor->getABSelector());
+    rig.setParameter (P::paramMixKnob, 0.8f);
+    const auto slotA = rig.processor.stateSlotA;
+    rig.editor.reset();
+    rig.editor = std::make_unique<VelaEditor> (rig.processor);
+    EditorRig::paint (*rig.editor);
+    EXPECT_EQ (rig.processor.activeStateSlot, 0);
+    EXPECT_FALSE (rig.editor->getABSelector().getToggleState());
+    EXPECT_EQ (rig.processor.stateSlotA, slotA);
+}
+
+TEST (EditorShell, MenuButtonIsMomentary)
+{
+    EditorRig rig;
+    auto& menu = rig.editor->getMenuButton();
+    EditorRig::paint (menu);   // the look starts listening on its first draw
+
+    click (&menu);
+    EXPECT_TRUE (menu.getToggleState());
+    juce::PopupMenu::dismissAllActiveMenus();
+
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
+    juce::MouseEvent release (source, { 3.0f, 3.0f }, {}, 1.0f, 0, 0, 0, 0, &menu, &menu, now, { 3.0f, 3.0f }, now, 1, false);
+    dynamic_cast<LAFs::ButtonLAF&> (menu.getLookAndFeel()).mouseUp (release);
+    pumpMessages (LAFs::ButtonLAF::momentaryPeriodMs + 150);
+    EXPECT_FALSE (menu.getToggleState());
+}

@@ -169,7 +169,11 @@ void VelaEditor::paint (juce::Graphics& g)
         g.drawImage (backgroundImage, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
     }
 
-    if (takePresetReloadRequest())
+    // A processor that never filled its A/B slots (no default preset) gets them on the first
+    // paint; filled slots survive closing and reopening the editor.
+    const bool slotsEmpty = processor.stateSlotA.isEmpty() && processor.stateSlotB.isEmpty();
+
+    if (takePresetReloadRequest() || slotsEmpty)
         reinitialiseAfterPresetLoad();
 }
 
