@@ -157,23 +157,47 @@ TEST (EditorArt, ValueLabelsShowOnHoverAndAcceptParameterText)
     EXPECT_FALSE (overlayLabel->isVisible());
 }
 
-TEST (EditorArt, FineAdjustModifiersSwitchToVelocityDrag)
+TEST (EditorArt, FineAdjustModifiersMoveAKnobFarMoreSlowly)
 {
     EditorRig rig;
-    auto& hpf = *rig.panel().hpfKnob;
-    auto* look = rig.panel().getKnobLook (hpf);
-    EditorRig::paint (hpf);
+    auto& knob = *rig.panel().hpfKnob;
+    auto* look = rig.panel().getKnobLook (knob);
+    EditorRig::paint (knob);
 
     auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto now = juce::Time::getCurrentTime();
-    auto press = [&] (juce::ModifierKeys::Flags flags) {
-        juce::MouseEvent e (source, { 5.0f, 5.0f }, juce::ModifierKeys (flags), 1.0f, 0, 0, 0, 0, &hpf, &hpf, now, { 5.0f, 5.0f }, now, 1, false);
-        look->mouseDown (e);
+    const auto start = juce::Time::getCurrentTime();
+
+    // Press, then drag 30 pixels upwards in small steps; returns how far the knob travelled.
+    auto drag = [&] (int buttonAndKeys) {
+        knob.setValue (knob.proportionOfLengthToValue (0.3), juce::sendNotificationSync);
+        const double before = knob.valueToProportionOfLength (knob.getValue());
+        const juce::Point<float> down (40.0f, 60.0f);
+        const juce::ModifierKeys mods (buttonAndKeys);
+
+        juce::MouseEvent press (source, down, mods, 1.0f, 0, 0, 0, 0, &knob, &knob, start, down, start, 1, false);
+        look->mouseDown (press);
+        knob.mouseDown (press);
+
+        for (int i = 1; i <= 10; ++i)
+        {
+            const auto at = down.translated (0.0f, -3.0f * (float) i);
+            const auto when = start + juce::RelativeTime::milliseconds (20 * i);
+            knob.mouseDrag (juce::MouseEvent (source, at, mods, 1.0f, 0, 0, 0, 0, &knob, &knob, when, down, start, 1, true));
+        }
+
+        const auto end = down.translated (0.0f, -30.0f);
+        knob.mouseUp (juce::MouseEvent (source, end, {}, 1.0f, 0, 0, 0, 0, &knob, &knob, start, down, start, 1, true));
+        return knob.valueToProportionOfLength (knob.getValue()) - before;
     };
 
-    press (juce::ModifierKeys::leftButtonModifier);
-    EXPECT_DOUBLE_EQ (hpf.getVelocitySensitivity(), 0.01);
-    EXPECT_EQ (hpf.getVelocityThreshold(), 0);
-    EXPECT_DOUBLE_EQ (hpf.getVelocityOffset(), 0.1);
-    EXPECT_TRUE (hpf.getVelocityModeIsSwappable());
+    const double plain = drag (juce::ModifierKeys::leftButtonModifier);
+    const double ctrl = drag (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
+    const double right = drag (juce::ModifierKeys::rightButtonModifier);
+
+    // A plain drag covers 30 / (2 knob widths) of the travel.
+    EXPECT_NEAR (plain, 30.0 / knob.getMouseDragSensitivity(), 0.02);
+    EXPECT_GT (ctrl, 0.0);
+    EXPECT_LT (ctrl, plain / 3.0);
+    EXPECT_GT (right, 0.0);
+    EXPECT_LT (right, plain / 3.0);
 }
