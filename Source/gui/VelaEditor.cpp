@@ -58,17 +58,22 @@ VelaEditor::VelaEditor (VelaProcessor& p)
     steppedAttachment = std::make_unique<ButtonAttachment> (state, VelaProcessor::paramSteppedButton, steppedToggle);
     oversamplingAttachment = std::make_unique<ButtonAttachment> (state, VelaProcessor::paramOversamplingButton, oversamplingToggle);
     oversamplingTypeAttachment = std::make_unique<SliderAttachment> (state, VelaProcessor::paramOversamplingTypeSlider, oversamplingTypeSelector);
+    oversamplingTypeSelector.setDoubleClickReturnValue (false, 0.0);
 
-    for (auto* c : std::initializer_list<juce::Component*> { &powerToggle, &phaseDryToggle, &phaseWetToggle, &sidechainToggle,
-                                                             &steppedToggle, &oversamplingToggle, &oversamplingTypeSelector })
-        if (auto* parameter = c == &powerToggle ? state.getParameter (VelaProcessor::paramOnOffToggle)
-                            : c == &phaseDryToggle ? state.getParameter (VelaProcessor::paramPhaseFlipButtonForDry)
-                            : c == &phaseWetToggle ? state.getParameter (VelaProcessor::paramPhaseFlipButtonForWet)
-                            : c == &sidechainToggle ? state.getParameter (VelaProcessor::paramSideChainButton)
-                            : c == &steppedToggle ? state.getParameter (VelaProcessor::paramSteppedButton)
-                            : c == &oversamplingToggle ? state.getParameter (VelaProcessor::paramOversamplingButton)
-                                                       : state.getParameter (VelaProcessor::paramOversamplingTypeSlider))
-            c->setTitle (parameter->getName (64));
+    // Screen readers announce each control by its parameter's name.
+    const std::pair<juce::Component*, const juce::String*> titled[] = {
+        { &powerToggle, &VelaProcessor::paramOnOffToggle },
+        { &phaseDryToggle, &VelaProcessor::paramPhaseFlipButtonForDry },
+        { &phaseWetToggle, &VelaProcessor::paramPhaseFlipButtonForWet },
+        { &sidechainToggle, &VelaProcessor::paramSideChainButton },
+        { &steppedToggle, &VelaProcessor::paramSteppedButton },
+        { &oversamplingToggle, &VelaProcessor::paramOversamplingButton },
+        { &oversamplingTypeSelector, &VelaProcessor::paramOversamplingTypeSlider },
+    };
+
+    for (auto [component, id] : titled)
+        if (auto* parameter = state.getParameter (*id))
+            component->setTitle (parameter->getName (64));
 
     menuButton.setTitle ("Menu");
     abSelector.setTitle ("A/B");
@@ -101,6 +106,7 @@ VelaEditor::VelaEditor (VelaProcessor& p)
 
     startTimer (0, 100);
     startTimer (4, 1000);
+    // Applies the stepped overlay once the attachments have pushed their first values.
     startTimer (5, 200);
     checkVersionFromState();
 
