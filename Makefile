@@ -12,7 +12,7 @@ ARTEFACTS := $(BUILD_DIR)/VelaStrix_artefacts/$(BUILD_TYPE)
 export CCACHE_SLOPPINESS := time_macros
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: all deps configure build test install demo bench clean
+.PHONY: all deps configure build test install demo bench snapshot clean
 
 all: build
 
@@ -25,10 +25,13 @@ configure: deps
 build: configure
 	cmake --build $(BUILD_DIR) -j$(JOBS)
 
-# GUI code needs an X display; a virtual one stands in on headless machines.
+# GUI code needs an X display; a virtual one stands in on headless machines. It must be
+# larger than the editor's biggest tested size (the editor may grow to 90 % of the screen).
+XVFB_SCREEN := -s "-screen 0 1920x1200x24"
+
 test: build
 	cd $(BUILD_DIR) && if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
-		xvfb-run -a ctest --output-on-failure -j$(JOBS); \
+		xvfb-run -a $(XVFB_SCREEN) ctest --output-on-failure -j$(JOBS); \
 	else \
 		ctest --output-on-failure -j$(JOBS); \
 	fi
@@ -47,6 +50,14 @@ demo: install
 		--in out/test-signal.wav --out out/vela-strix-demo.wav \
 		--set ov_vela_hcut=1200 --set ov_vela_hcutres=4 --set ov_vela_mix=0
 	@echo "Listen to out/test-signal.wav (input) and out/vela-strix-demo.wav (processed)."
+
+# Renders the editor in its default state to out/editor.png and out/editor@2x.png.
+snapshot: build
+	if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
+		xvfb-run -a $(XVFB_SCREEN) $(BUILD_DIR)/tools/vela_editor_snapshot out; \
+	else \
+		$(BUILD_DIR)/tools/vela_editor_snapshot out; \
+	fi
 
 bench: build
 	$(BUILD_DIR)/benchmarks/vela_bench

@@ -12,6 +12,14 @@ using vela::ParamIndex;
 
 void VelaProcessor::rerun (const juce::String& parameterID)
 {
+    // A dependent handler runs again with the value stored for it, which an editor may
+    // have set ahead of the host parameter.
+    if (const int index = vela::indexOfParameter (parameterID); index >= 0)
+        parameterChanged (parameterID, getParameterValue ((ParamIndex) index));
+}
+
+void VelaProcessor::rerunFromParameter (const juce::String& parameterID)
+{
     if (auto* value = apvts.getRawParameterValue (parameterID))
         parameterChanged (parameterID, value->load());
 }

@@ -93,8 +93,8 @@ void VelaProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     sampleRateContext.setRateDivisor (1);
 
+    // The editor's copy of the rate is left to the editor's timer, which must see a change.
     preparedSampleRate = (int) sampleRate;
-    editorSampleRate = preparedSampleRate;
     preparedBlockSize = blockSize;
     const int rate = preparedSampleRate;
 
@@ -222,13 +222,13 @@ void VelaProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
                             &paramHighcutOnOffButton, &paramEnvSpeedOne, &paramEnvSpeedTwo, &pHpfSlopeSldr,
                             &paramHighcutFilterSlopeSlider, &paramWetDelaySlider, &paramMuButton,
                             &paramAltOverDriveButton, &pLpfTypeBtn, &paramAltOverDriveButton })
-        rerun (*id);
+        rerunFromParameter (*id);
 
     // 28. Bias, without a ramp.
     const double bias = getParameterValue (ParamIndex::pBiasSlider);
     biasGain.setLevelWithoutRamp (decibelsToGain (bias));
     biasCompensation.setLevelWithoutRamp (bias >= 100.0 ? 0.0 : std::pow (10.0, -bias / 20.0));
-    rerun (pBiasSlider);
+    rerunFromParameter (pBiasSlider);
 
     // Everything posted above applies before the first block.
     applyPendingControls();

@@ -1,19 +1,435 @@
 #include "VelaEditor.h"
 
+#include "ArtLibrary.h"
+#include "GuiLayout.h"
 #include "plugin/VelaProcessor.h"
+#include "presets/Globals.h"
 
-VelaEditor::VelaEditor (VelaProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p)
+using vela::ParamIndex;
+
+namespace
 {
-    setSize (baseWidth, baseHeight);
+    const juce::String productVersion { "2.3.0" };
+
+    void keepSkew (juce::Slider& s, double start, double end)
+    {
+        s.setNormalisableRange ({ start, end, 0.0, s.getSkewFactor() });
+    }
+} // namespace
+
+juce::File VelaEditor::productFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::commonDocumentsDirectory)
+        .getChildFile ("Orvane Kinetic").getChildFile ("Vela Strix");
 }
 
-VelaEditor::~VelaEditor() = default;
+VelaEditor::VelaEditor (VelaProcessor& p)
+    : juce::AudioProcessorEditor (p), processor (p), mainPanel (p)
+{
+    auto& state = processor.getValueTreeState();
 
+    oversamplingTypeSelector.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+    oversamplingTypeSelector.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    // The selector steps on click; a drag must not move it.
+    oversamplingTypeSelector.setMouseDragSensitivity (1 << 20);
+    oversamplingTypeSelector.setLookAndFeel (&oversamplingTypeLook);
+    oversamplingTypeLook.attachTo (oversamplingTypeSelector);
+
+    const std::pair<juce::ToggleButton*, LAFs::ButtonLAF*> topBar[] = {
+        { &menuButton, &menuLook }, { &phaseDryToggle, &phaseDryLook }, { &phaseWetToggle, &phaseWetLook },
+        { &sidechainToggle, &sidechainLook }, { &steppedToggle, &steppedLook }, { &oversamplingToggle, &oversamplingLook },
+        { &powerToggle, &powerLook },
+    };
+
+    for (auto [button, look] : topBar)
+    {
+        button->setLookAndFeel (look);
+        button->setWantsKeyboardFocus (true);
+    }
+
+    abSelector.setLookAndFeel (&selectorLook);
+    abCopyButton.setLookAndFeel (&copyButtonLook);
+    abCopyButton.setClickingTogglesState (false);
+
+    powerAttachment = std::make_unique<ButtonAttachment> (state, VelaProcessor::paramOnOffToggle, powerToggle);
+    phaseDryAttachment = std::make_unique<ButtonAttachment> (state, VelaProcessor::paramPhaseFlipButtonForDry, phaseDryToggle);
+    phaseWetAttachment = std::make_unique<ButtonAttachment> (state, VelaProcessor::paramPhaseFlipButtonForWet, phaseWetToggle);
+    sidechainAttachment = std::make_unique<ButtonAttachment> (state, VelaProcessor::paramSideChainButton, sidechainToggle);
+    steppedAttachment = std::make_unique<ButtonAttachment> (state, VelaProcessor::paramSteppedButton, steppedToggle);
+    oversamplingAttachment = std::make_unique<ButtonAttachment> (state, VelaProcessor::paramOversamplingButton, oversamplingToggle);
+    oversamplingTypeAttachment = std::make_unique<SliderAttachment> (state, VelaProcessor::paramOversamplingTypeSlider, oversamplingTypeSelector);
+    oversamplingTypeSelector.setDoubleClickReturnValue (false, 0.0);
+
+    // Screen readers announce each control by its parameter's name.
+    const std::pair<juce::Component*, const juce::String*> titled[] = {
+        { &powerToggle, &VelaProcessor::paramOnOffToggle },
+        { &phaseDryToggle, &VelaProcessor::paramPhaseFlipButtonForDry },
+        { &phaseWetToggle, &VelaProcessor::paramPhaseFlipButtonForWet },
+        { &sidechainToggle, &VelaProcessor::paramSideChainButton },
+        { &steppedToggle, &VelaProcessor::paramSteppedButton },
+        { &oversamplingToggle, &VelaProcessor::paramOversamplingButton },
+        { &oversamplingTypeSelector, &VelaProcessor::paramOversamplingTypeSlider },
+    };
+
+    for (auto [component, id] : titled)
+        if (auto* parameter = state.getParameter (*id))
+            component->setTitle (parameter->getName (64));
+
+    menuButton.setTitle ("Menu");
+    abSelector.setTitle ("A/B");
+    abCopyButton.setTitle ("Copy to other slot");
+
+    const auto guides = productFolder().getChildFile ("User Guides");
+    const char* languages[] = { "EN.pdf", "DE.pdf", "ES.pdf" };
+
+    for (int i = 0; i < 3; ++i)
+        userGuideFiles[i] = guides.getChildFile ("Vela Strix User Guide-" + juce::String (languages[i]));
+
+    applyStoredSize();
+
+    addAndMakeVisible (mainPanel);
+    addChildComponent (aboutPanel);
+
+    for (auto* c : std::initializer_list<juce::Component*> { &powerToggle, &phaseDryToggle, &phaseWetToggle, &sidechainToggle,
+                                                             &oversamplingToggle, &steppedToggle, &abSelector, &abCopyButton, &menuButton })
+        addAndMakeVisible (c);
+
+    addChildComponent (oversamplingTypeSelector);
+    oversamplingTypeSelector.setVisible (oversamplingToggle.getToggleState());
+
+    if (resizableCorner != nullptr)
+        resizableCorner->toFront (false);
+
+    backgroundImage = ArtLibrary::load ("background.png");
+    abSelector.setToggleState (processor.activeStateSlot != 0, juce::dontSendNotification);
+    copyButtonLook.setCopyDirection (abSelector.getToggleState() ? 0 : 1);
+
+    startTimer (0, 100);
+    startTimer (4, 1000);
+    // Applies the stepped overlay once the attachments have pushed their first values.
+    startTimer (5, 200);
+    checkVersionFromState();
+
+    addKeyListener (this);
+    addMouseListener (this, true);
+
+    for (auto* b : std::initializer_list<juce::Button*> { &menuButton, &steppedToggle, &oversamplingToggle, &abSelector, &abCopyButton })
+        b->addListener (this);
+
+    resized();
+    constructedMarker = constructionFinished;
+}
+
+VelaEditor::~VelaEditor()
+{
+    stopTimer (0);
+    stopTimer (4);
+    stopTimer (5);
+    removeMouseListener (this);
+    removeKeyListener (this);
+
+    oversamplingTypeAttachment.reset();
+    powerAttachment.reset();
+    phaseDryAttachment.reset();
+    phaseWetAttachment.reset();
+    sidechainAttachment.reset();
+    steppedAttachment.reset();
+    oversamplingAttachment.reset();
+
+    for (auto* c : std::initializer_list<juce::Component*> { &menuButton, &phaseDryToggle, &phaseWetToggle, &sidechainToggle,
+                                                             &steppedToggle, &oversamplingToggle, &powerToggle, &abSelector,
+                                                             &abCopyButton, &oversamplingTypeSelector })
+        c->setLookAndFeel (nullptr);
+}
+
+void VelaEditor::applyStoredSize()
+{
+    const auto width = (float) (double) processor.getEXTRAState (Globals::pWindowWidth, Globals::pEXTRATree);
+    const auto height = (float) (double) processor.getEXTRAState (Globals::pWindowHeight, Globals::pEXTRATree);
+
+    if (width > 0.0f && height > 0.0f)
+        setSize ((int) width, (int) height);
+    else
+        setSize (baseWidth, baseHeight);
+
+    setResizable (true, true);
+
+    const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
+    setResizeLimits (baseWidth, baseHeight, (int) (0.9 * screen.getWidth()), (int) (0.9 * screen.getHeight()));
+
+    if (auto* limits = getConstrainer())
+        limits->setFixedAspectRatio ((double) baseWidth / (double) baseHeight);
+}
+
+//==============================================================================
 void VelaEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff1b1d21));
-    g.setColour (juce::Colours::lightgrey);
-    g.setFont (24.0f);
-    g.drawFittedText (processor.getName(), getLocalBounds(), juce::Justification::centred, 1);
+    if (aboutRequested != 0)
+    {
+        g.drawImage (blurredSnapshot, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+        g.setColour (juce::Colour (0xff232323).withAlpha (0.2f));
+        g.fillAll();
+    }
+    else
+    {
+        g.drawImage (backgroundImage, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+    }
+
+    // A processor that never filled its A/B slots (no default preset) gets them on the first
+    // paint; filled slots survive closing and reopening the editor.
+    const bool slotsEmpty = processor.stateSlotA.isEmpty() && processor.stateSlotB.isEmpty();
+
+    if (takePresetReloadRequest() || slotsEmpty)
+        reinitialiseAfterPresetLoad();
+}
+
+bool VelaEditor::takePresetReloadRequest()
+{
+    // The preset bar raises its reload flag here once it exists.
+    return false;
+}
+
+void VelaEditor::reinitialiseAfterPresetLoad()
+{
+    processor.getStateInformation (processor.stateSlotA);
+    processor.getStateInformation (processor.stateSlotB);
+    processor.activeStateSlot = 1;
+    abSelector.setToggleState (true, juce::dontSendNotification);
+    copyButtonLook.setCopyDirection (0);
+    checkVersionFromState();
+    processor.setEXTRAState (getWidth(), Globals::pWindowWidth, Globals::pWindowWTree);
+    processor.setEXTRAState (getHeight(), Globals::pWindowHeight, Globals::pWindowHTree);
+    mainPanel.infoDumpToggle->triggerClick();
+    processor.parameterChangeCount = 0;
+}
+
+void VelaEditor::resized()
+{
+    const int W = getWidth(), H = getHeight();
+    auto centred = [W, H] (float cx, float cy, float w, float h) { return GuiLayout::centredBox (cx, cy, w, h, W, H); };
+
+    mainPanel.setBounds (0, 0, W, H);
+    powerToggle.setBounds (centred (20.0f, 12.5f, 30.0f, 19.0f));
+    phaseDryToggle.setBounds (centred (53.0f, 12.5f, 31.0f, 19.0f));
+    phaseWetToggle.setBounds (centred (87.0f, 12.5f, 31.0f, 19.0f));
+    sidechainToggle.setBounds (centred (121.0f, 12.5f, 31.0f, 19.0f));
+    oversamplingToggle.setBounds (GuiLayout::topLeftBox (140.0f, 3.0f, 30.0f, 19.0f, W, H));
+    oversamplingTypeSelector.setBounds (centred (199.0f, 12.5f, 55.0f, 19.0f));
+    steppedToggle.setBounds (centred (630.0f, 12.5f, 31.0f, 19.0f));
+    abSelector.setBounds (centred (700.0f, 12.0f, 48.0f, 19.0f));
+    abCopyButton.setBounds (centred (740.0f, 12.0f, 31.0f, 19.0f));
+    menuButton.setBounds (centred (820.0f, 12.5f, 31.0f, 19.0f));
+
+    const int aboutWidth = (int) (0.7f * (float) W), aboutHeight = (int) (0.3f * (float) W);
+    aboutPanel.setBounds (juce::Rectangle<int> (aboutWidth, aboutHeight).withCentre ({ W / 2, H / 2 }));
+}
+
+//==============================================================================
+void VelaEditor::setVisibilityOfGuiParts (int visible)
+{
+    const bool show = visible != 0;
+
+    for (auto* c : std::initializer_list<juce::Component*> { &mainPanel, &menuButton, &powerToggle, &phaseDryToggle,
+                                                             &phaseWetToggle, &sidechainToggle, &steppedToggle,
+                                                             &oversamplingToggle, &abSelector, &abCopyButton })
+        c->setVisible (show);
+
+    oversamplingTypeSelector.setVisible (show && oversamplingToggle.getToggleState());
+}
+
+void VelaEditor::checkVersionFromState()
+{
+    processor.setEXTRAState (productVersion, Globals::pVersion, Globals::pVersionTree);
+}
+
+bool VelaEditor::keyPressed (const juce::KeyPress&, juce::Component*)
+{
+    return false;
+}
+
+void VelaEditor::mouseDown (const juce::MouseEvent&)
+{
+    if (aboutRequested != 0 && ! aboutPanel.getLinkButton().isMouseOver (true))
+        aboutRequested = 0;
+}
+
+//==============================================================================
+void VelaEditor::buttonClicked (juce::Button* b)
+{
+    if (b == &menuButton)
+    {
+        juce::PopupMenu guides;
+        guides.addItem (english, "English");
+        guides.addItem (german, "Deutsch");
+        guides.addItem (spanish, "Spanish");
+
+        juce::PopupMenu menu;
+        menu.addItem (about, "About");
+        menu.addSubMenu ("User Guide", guides);
+        menu.addItem (setDefaultSize, "Set Default Size");
+
+        juce::Component::SafePointer<VelaEditor> safeThis (this);
+        menu.showMenuAsync (juce::PopupMenu::Options(), [safeThis] (int result) {
+            if (safeThis != nullptr)
+                safeThis->handleMenuResult (result);
+        });
+        repaint();
+    }
+    else if (b == &abSelector)
+    {
+        if (constructedMarker != constructionFinished)
+            return;
+
+        const bool toA = abSelector.getToggleState();
+        copyButtonLook.setCopyDirection (toA ? 0 : 1);
+        processor.activeStateSlot = toA ? 1 : 0;
+
+        if (skipNextSwap != 0)
+        {
+            skipNextSwap = 0;
+            return;
+        }
+
+        auto& leaving = toA ? processor.stateSlotB : processor.stateSlotA;
+        auto& entering = toA ? processor.stateSlotA : processor.stateSlotB;
+        processor.getStateInformation (leaving);
+
+        if (entering.getSize() > 0)
+            processor.setStateInformation (entering.getData(), (int) entering.getSize());
+    }
+    else if (b == &abCopyButton)
+    {
+        copyButtonLook.requestFlash();
+        abCopyButton.repaint();
+        processor.getStateInformation (processor.activeStateSlot != 0 ? processor.stateSlotB : processor.stateSlotA);
+    }
+    else if (b == &oversamplingToggle)
+    {
+        oversamplingTypeSelector.setVisible (oversamplingToggle.getToggleState());
+        oversamplingTypeSelector.repaint();
+    }
+    else if (b == &steppedToggle)
+    {
+        steppedModeChanged();
+    }
+}
+
+void VelaEditor::steppedModeChanged()
+{
+    auto& panel = mainPanel;
+
+    if (! steppedToggle.getToggleState())
+    {
+        panel.hpfSteppedKnob->setVisible (false);
+        panel.lpfSteppedKnob->setVisible (false);
+        return;
+    }
+
+    const int hpfStep = VelaGUI::hpfStepFor ((float) panel.hpfKnob->getValue());
+    panel.hpfSteppedKnob->setValue (hpfStep, juce::sendNotificationAsync);
+    panel.hpfSteppedKnob->setVisible (true);
+
+    if (hpfStep >= 0 && hpfStep <= 10)
+        panel.hpfKnob->setValue (VelaGUI::hpfStepFrequencies[hpfStep], juce::sendNotificationSync);
+
+    const int lpfStep = VelaGUI::lpfStepFor ((float) panel.lpfKnob->getValue());
+    panel.lpfSteppedKnob->setValue (lpfStep, juce::sendNotificationAsync);
+    panel.lpfSteppedKnob->setVisible (true);
+    panel.sliderValueChanged (panel.lpfSteppedKnob);
+}
+
+//==============================================================================
+void VelaEditor::applyLpfLimit (float limit)
+{
+    auto& lpf = *mainPanel.lpfKnob;
+
+    if (lpf.getValue() < 20.0 || lpf.getValue() > (double) limit)
+        lpf.setValue (limit, juce::sendNotificationSync);
+
+    keepSkew (lpf, 20.0, limit);
+    processor.setLpfRangeEnd (limit);
+    lpf.setDoubleClickReturnValue (true, limit);
+    processor.parameterChanged (VelaProcessor::paramHighCutoff, (float) lpf.getValue());
+}
+
+void VelaEditor::applySteppedOverlayState()
+{
+    auto& panel = mainPanel;
+
+    if (processor.getParameterValue (ParamIndex::paramSteppedButton) != 0.0f)
+    {
+        panel.lpfSteppedKnob->setVisible (true);
+        panel.lpfSteppedKnob->setAlpha (0.0f);
+        panel.lpfKnob->setMouseDragSensitivity (1200);
+    }
+    else
+    {
+        panel.lpfSteppedKnob->setVisible (false);
+        panel.lpfKnob->setMouseDragSensitivity (400);
+    }
+
+    const int step = VelaGUI::lpfStepFor (processor.getParameterValue (ParamIndex::paramHighCutoff));
+    panel.lpfSteppedKnob->setValue (step, juce::sendNotificationAsync);
+    panel.sliderValueChanged (panel.lpfSteppedKnob);
+}
+
+void VelaEditor::timerCallback (int timerID)
+{
+    if (timerID == 0)
+    {
+        if (processor.infoDumpToggleRequest)
+        {
+            processor.infoDumpToggleRequest = false;
+            mainPanel.infoDumpToggle->triggerClick();
+        }
+
+        mainPanel.checkSallenKey();
+
+        const int sampleRate = (int) processor.getSampleRate();
+
+        if (sampleRate != processor.editorSampleRate)
+        {
+            processor.editorSampleRate = sampleRate;
+
+            if (sampleRate <= 96000)
+            {
+                if (savedOversamplingType > -1.0f)
+                    oversamplingTypeSelector.setValue (savedOversamplingType, juce::sendNotificationSync);
+
+                oversamplingTypeLook.setNumberOfTypes (3);
+            }
+            else
+            {
+                savedOversamplingType = processor.getParameterValue (ParamIndex::paramOversamplingTypeSlider);
+                oversamplingTypeLook.setNumberOfTypes (2);
+
+                if (juce::roundToInt (oversamplingTypeSelector.getValue()) == 2)
+                {
+                    oversamplingTypeSelector.setValue (0.0, juce::sendNotificationSync);
+                    oversamplingTypeSelector.repaint();
+                }
+            }
+
+            applyLpfLimit (VelaGUI::lpfLimitFor ((double) sampleRate));
+        }
+
+        if (aboutRequested != aboutShown)
+        {
+            aboutPanel.setVisible (aboutRequested != 0);
+            setVisibilityOfGuiParts (aboutRequested == 0 ? 1 : 0);
+            aboutShown = aboutRequested;
+            repaint();
+        }
+    }
+    else if (timerID == 4)
+    {
+        stopTimer (4);
+        processor.clearParametersTouched();
+        processor.startTimer (0, 400);
+    }
+    else if (timerID == 5)
+    {
+        stopTimer (5);
+        applySteppedOverlayState();
+    }
 }

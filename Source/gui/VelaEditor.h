@@ -1,24 +1,127 @@
 #pragma once
 
+#include "ABPresetButtonLAF.h"
+#include "ButtonLAF.h"
+#include "OversamplingTypeSliderLAF.h"
+#include "VelaGUI.h"
+#include "VersionWindowGui.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class VelaProcessor;
 
-/** The plug-in window. Holds a plain reference to the processor; closing it never touches DSP state. */
-class VelaEditor : public juce::AudioProcessorEditor
+/** The plug-in window. Holds a plain reference to the processor; closing it never touches DSP
+    state. Owns the main panel, the top bar, the About panel and the A/B comparison.
+
+    A/B: the selector's first click after opening swaps the slots like every other click. The
+    one-shot suppression (skipNextSwap) is armed only when the selector's initial state is
+    applied with a notification; the constructor applies it silently, so it stays disarmed. */
+class VelaEditor : public juce::AudioProcessorEditor,
+                   public juce::Button::Listener,
+                   public juce::MultiTimer,
+                   public juce::KeyListener
 {
 public:
     explicit VelaEditor (VelaProcessor&);
     ~VelaEditor() override;
 
     void paint (juce::Graphics&) override;
+    void resized() override;
+    void buttonClicked (juce::Button*) override;
+    void timerCallback (int timerID) override;
+    bool keyPressed (const juce::KeyPress&, juce::Component*) override;
+    using juce::Component::keyPressed;
+    void mouseDown (const juce::MouseEvent&) override;
+
+    /** Shows or hides everything but the background and the About panel. */
+    void setVisibilityOfGuiParts (int visible);
+
+    /** Stamps the product version into the state. */
+    void checkVersionFromState();
+
+    /** Runs a main-menu choice (the ids of the menu: 1 About, 3/4/7 guides, 8 default size). */
+    void handleMenuResult (int itemID);
+
+    /** After a preset load: both A/B slots hold the loaded state, A is active, and the host
+        hears that the state changed. */
+    void reinitialiseAfterPresetLoad();
+
+    /** The user guide for a language index (0 English, 1 German, 2 Spanish). */
+    juce::File getUserGuide (int language) const { return userGuideFiles[juce::jlimit (0, 2, language)]; }
 
     /** Size of the canvas every position is given on. */
     static constexpr int baseWidth = 839;
     static constexpr int baseHeight = 563;
 
+    static constexpr int constructionFinished = 991199;
+
+    //==============================================================================
+    VelaGUI& getPanel() noexcept { return mainPanel; }
+    juce::ToggleButton& getABSelector() noexcept { return abSelector; }
+    juce::ToggleButton& getABCopyButton() noexcept { return abCopyButton; }
+    juce::ToggleButton& getMenuButton() noexcept { return menuButton; }
+    juce::ToggleButton& getSteppedToggle() noexcept { return steppedToggle; }
+    juce::ToggleButton& getOversamplingToggle() noexcept { return oversamplingToggle; }
+    juce::ToggleButton& getPowerToggle() noexcept { return powerToggle; }
+    juce::Slider& getOversamplingTypeSelector() noexcept { return oversamplingTypeSelector; }
+    OversamplingTypeSliderLAF& getOversamplingTypeLook() noexcept { return oversamplingTypeLook; }
+    ABPresetButtonLAF& getCopyButtonLook() noexcept { return copyButtonLook; }
+    VersionWindowGui& getAboutPanel() noexcept { return aboutPanel; }
+    bool isAboutRequested() const noexcept { return aboutRequested != 0; }
+
+    /** The main menu's item ids. */
+    enum MenuItem { about = 1, english = 3, german = 4, spanish = 7, setDefaultSize = 8 };
+
 private:
+    /** "Orvane Kinetic/Vela Strix" in the shared documents folder (presets, user guides). */
+    static juce::File productFolder();
+
+    void applyStoredSize();
+    void openAbout();
+    void openUserGuide (int language);
+    void storeDefaultSize();
+    void steppedModeChanged();
+    void applyLpfLimit (float limit);
+    void applySteppedOverlayState();
+    bool takePresetReloadRequest();
+
     VelaProcessor& processor;
+
+    // The preset bar takes the top strip's centre (base centre 419.5, 12; 330 x 19) once it exists.
+    juce::Image backgroundImage;
+    juce::Image blurredSnapshot;
+    VersionWindowGui aboutPanel;
+    int aboutRequested = 0, aboutShown = 0;
+
+    LAFs::ButtonLAF menuLook { LAFs::ButtonTypes::menu, true };
+    LAFs::ButtonLAF phaseDryLook { LAFs::ButtonTypes::phaseDry, false };
+    LAFs::ButtonLAF phaseWetLook { LAFs::ButtonTypes::phaseWet, false };
+    LAFs::ButtonLAF sidechainLook { LAFs::ButtonTypes::sidechain, false };
+    LAFs::ButtonLAF steppedLook { LAFs::ButtonTypes::stepped, false };
+    LAFs::ButtonLAF powerLook { LAFs::ButtonTypes::topBarPower, false };
+    LAFs::ButtonLAF oversamplingLook { LAFs::ButtonTypes::oversampling, false };
+
+    OversamplingTypeSliderLAF oversamplingTypeLook;
+    juce::Slider oversamplingTypeSelector;
+
+    juce::ToggleButton menuButton, phaseDryToggle, phaseWetToggle, sidechainToggle, steppedToggle, oversamplingToggle;
+
+    ABPresetButtonLAF selectorLook { ABPresetButtonLAF::selector };
+    ABPresetButtonLAF copyButtonLook { ABPresetButtonLAF::copyButton };
+    juce::ToggleButton abSelector, abCopyButton, powerToggle;
+
+    VelaGUI mainPanel;
+
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    std::unique_ptr<ButtonAttachment> powerAttachment, phaseDryAttachment, phaseWetAttachment,
+                                      sidechainAttachment, steppedAttachment, oversamplingAttachment;
+    std::unique_ptr<SliderAttachment> oversamplingTypeAttachment;
+
+    juce::File userGuideFiles[3];
+    float savedOversamplingType = -1.0f;
+    int skipNextSwap = 0;
+    int constructedMarker = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelaEditor)
 };

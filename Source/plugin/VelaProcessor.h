@@ -175,6 +175,16 @@ public:
 
     std::atomic<int> parameterChangeCount { 0 };
 
+    //==============================================================================
+    // Editor access: what the editor reads and sets on the message thread.
+    /** Upper end of the LPF's range in Hz; the editor sets it from the sample rate. */
+    float getLpfRangeEnd() const noexcept { return lpfRange.end; }
+    void setLpfRangeEnd (float endHz) noexcept { lpfRange.end = endHz; }
+
+    /** The flag every parameter change raises; the editor clears it once it has settled. */
+    bool getParametersTouched() const noexcept { return parametersTouched.load(); }
+    void clearParametersTouched() noexcept { parametersTouched.store (false); }
+
 private:
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
@@ -322,8 +332,11 @@ public:
 private:
     double svfCutoffLimit() const noexcept { return 0.49 * (double) juce::jmax (1, preparedSampleRate); }
 
-    /** Runs a handler again with the value its parameter holds now. */
+    /** Runs a handler again with the value stored for its parameter. */
     void rerun (const juce::String& parameterID);
+
+    /** Runs a handler again with the value the host parameter holds now. */
+    void rerunFromParameter (const juce::String& parameterID);
 
     static double decibelsToGain (double dB) noexcept { return dB <= -100.0 ? 0.0 : std::pow (10.0, dB / 20.0); }
 

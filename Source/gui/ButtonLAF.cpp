@@ -1,0 +1,131 @@
+#include "ButtonLAF.h"
+
+#include "ArtLibrary.h"
+
+namespace LAFs
+{
+juce::String artFileFor (ButtonTypes type)
+{
+    switch (type)
+    {
+        case ButtonTypes::panelPower:        return "button_panel_power.png";
+        case ButtonTypes::topBarPower:       return "button_top_power.png";
+        case ButtonTypes::overdrive:         return "button_overdrive.png";
+        case ButtonTypes::ledBlue:           return "led_blue.png";
+        case ButtonTypes::ledGreen:          return "led_green.png";
+        case ButtonTypes::ledPurple:         return "led_purple.png";
+        case ButtonTypes::ledRed:            return "led_red.png";
+        case ButtonTypes::phaseWet:          return "button_phase_wet.png";
+        case ButtonTypes::phaseDry:          return "button_phase_dry.png";
+        case ButtonTypes::sidechain:         return "button_sidechain.png";
+        case ButtonTypes::stepped:           return "button_stepped.png";
+        case ButtonTypes::menu:              return "button_menu.png";
+        case ButtonTypes::test:              return "button_test.png";
+        case ButtonTypes::notchBpfLabel:     return "label_notch_bpf.png";
+        case ButtonTypes::notchBpfLabelWide: return "label_notch_bpf_wide.png";
+        case ButtonTypes::altLpfLabel:       return "label_alt_lpf.png";
+        case ButtonTypes::hyperdriveLabel:   return "label_hyperdrive.png";
+        case ButtonTypes::mu:                return "button_mu.png";
+        case ButtonTypes::oversampling:      return "button_oversampling.png";
+        case ButtonTypes::delayPosition:     return "button_delay_position.png";
+        case ButtonTypes::sizeTab:           return "tab_size.png";
+    }
+
+    return {};
+}
+
+ButtonLAF::ButtonLAF (ButtonTypes t, bool isMomentary, bool)
+    : type (t), momentary (isMomentary)
+{
+    const auto frames = ArtLibrary::cutFrames (ArtLibrary::load (artFileFor (type)), 2);
+
+    if (frames.size() == 2)
+    {
+        offImage = frames[0];
+        onImage = frames[1];
+    }
+}
+
+// The owner destroys its buttons before their looks, so the button is not touched here.
+ButtonLAF::~ButtonLAF()
+{
+    stopTimer (0);
+}
+
+void ButtonLAF::disableButtonImage (int mode)
+{
+    if (mode == 0 || mode == 1)
+        disabled = (mode == 1);
+
+    if (button != nullptr)
+        button->repaint();
+}
+
+void ButtonLAF::setDrawSize (int width, int height)
+{
+    drawWidth = width;
+    drawHeight = height;
+}
+
+void ButtonLAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton& b, bool, bool)
+{
+    if (button != &b)
+    {
+        button = &b;
+        b.addMouseListener (this, false);
+        b.addListener (this);
+    }
+
+    const bool showOn = b.getToggleState() && ! disabled;
+    const auto& image = showOn ? onImage : offImage;
+    lastDrawnFrame = showOn ? 1 : 0;
+
+    const int w = drawWidth > 0 ? drawWidth : b.getWidth();
+    const int h = drawHeight > 0 ? drawHeight : b.getHeight();
+    const auto box = b.getLocalBounds().toFloat().withSizeKeepingCentre ((float) w, (float) h);
+    g.drawImage (image, box, juce::RectanglePlacement::stretchToFit);
+}
+
+void ButtonLAF::mouseDown (const juce::MouseEvent& e)
+{
+    mouseIsDown = true;
+    mousePosition = e.getPosition();
+
+    if (momentary && diagonalThreshold > 0.0f && (float) (mousePosition.x + mousePosition.y) < diagonalThreshold)
+        pending = true;
+}
+
+void ButtonLAF::buttonClicked (juce::Button* b)
+{
+    // A press outside the tab's triangle: undo the toggle it caused.
+    if (pending && b != nullptr)
+        b->setToggleState (! b->getToggleState(), juce::dontSendNotification);
+}
+
+void ButtonLAF::mouseUp (const juce::MouseEvent&)
+{
+    mouseIsDown = false;
+
+    if (! momentary)
+        return;
+
+    if (pending)
+    {
+        pending = false;
+        return;
+    }
+
+    startTimer (0, momentaryPeriodMs);
+}
+
+void ButtonLAF::timerCallback (int timerID)
+{
+    if (timerID != 0)
+        return;
+
+    stopTimer (0);
+
+    if (button != nullptr)
+        button->setToggleState (false, juce::dontSendNotification);
+}
+} // namespace LAFs

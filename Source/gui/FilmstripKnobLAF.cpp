@@ -1,0 +1,241 @@
+#include "FilmstripKnobLAF.h"
+
+#include "ArtLibrary.h"
+
+#include <cmath>
+
+namespace
+{
+    constexpr int hoverPeriodMs = 250;
+    constexpr int fadePeriodMs = 10;
+    // Ticks of the fade phase after which the value label is hidden again.
+    constexpr int fadeTicksUntilHidden = 60;
+
+    void setFineDragParameters (juce::Slider& s, juce::ModifierKeys::Flags swapModifiers)
+    {
+        s.setVelocityModeParameters (0.01, 0, 0.1, true, swapModifiers);
+    }
+} // namespace
+
+FilmstripKnobLAF::FilmstripKnobLAF (KnobArtGeometry g, juce::StringArray files)
+    : geometry (g), variantFiles (std::move (files)),
+      lookWidth (g.defaultWidth), lookHeight (g.defaultHeight)
+{
+    setVariant (0);
+}
+
+// The owner destroys its sliders before their looks, so the slider is not touched here.
+FilmstripKnobLAF::~FilmstripKnobLAF()
+{
+    stopTimer();
+}
+
+void FilmstripKnobLAF::setVariant (int variant)
+{
+    const auto file = variantFiles[juce::jlimit (0, variantFiles.size() - 1, variant)];
+    frames = ArtLibrary::cutFrames (ArtLibrary::load (file), geometry.frameCount);
+}
+
+void FilmstripKnobLAF::setLookSize (double width, double height)
+{
+    lookWidth = width;
+    lookHeight = height;
+}
+
+int FilmstripKnobLAF::frameIndexFor (double proportion) const noexcept
+{
+    // Halves round away from zero.
+    return (int) std::lround (proportion * (double) (frames.size() - 1));
+}
+
+//==============================================================================
+void FilmstripKnobLAF::configureSlider (juce::Slider& s)
+{
+    s.addMouseListener (this, true);
+    configuredSliders.add (&s);
+
+    const int boxWidth = (int) lookWidth;
+    const int boxHeight = (int) (geometry.textBoxHeight * lookHeight);
+
+    if (s.getTextBoxPosition() != juce::Slider::TextBoxBelow || ! s.isTextBoxEditable()
+        || s.getTextBoxWidth() != boxWidth || s.getTextBoxHeight() != boxHeight)
+    {
+        s.setTextBoxStyle (juce::Slider::TextBoxBelow, false, boxWidth, boxHeight);
+        s.setTextBoxIsEditable (true);
+    }
+
+    setFineDragParameters (s, juce::ModifierKeys::ctrlAltCommandModifiers);
+    adoptSlider (s);
+
+    if (valueLabel != nullptr)
+    {
+        valueLabel->setColour (juce::Label::textColourId, juce::Colours::white);
+        valueLabel->setColour (juce::Label::textWhenEditingColourId, juce::Colours::white);
+        valueLabel->setColour (juce::Label::backgroundColourId, juce::Colours::black.withAlpha ((juce::uint8) 0x99));
+        valueLabel->setColour (juce::Label::backgroundWhenEditingColourId, juce::Colours::black);
+        valueLabel->setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
+        valueLabel->setVisible (false);
+    }
+
+    firstDraw = 0;
+}
+
+void FilmstripKnobLAF::adoptSlider (juce::Slider& s)
+{
+    // Two knobs may share this look: follow the one being drawn and its own label.
+    slider = &s;
+
+    for (auto* child : s.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            valueLabel = label;
+
+    // A double-click edits the value as text; a single click stays a knob gesture.
+    if (valueLabel != nullptr && s.isTextBoxEditable())
+        valueLabel->setEditable (false, true, false);
+}
+
+void FilmstripKnobLAF::drawRotarySlider (juce::Graphics& g, int, int, int, int, float,
+                                         float, float, juce::Slider& s)
+{
+    if (! configuredSliders.contains (&s))
+        configureSlider (s);
+    else if (slider != &s)
+        adoptSlider (s);
+
+    const int index = frameIndexFor (s.valueToProportionOfLength (s.getValue()));
+
+    if (juce::isPositiveAndBelow (index, frames.size()))
+    {
+        const auto& frame = frames.getReference (index);
+        const float w = (float) lookWidth, h = (float) lookHeight;
+        const float artWidth = geometry.artWidth * w;
+        const float artHeight = artWidth * (float) frame.getHeight() / (float) juce::jmax (1, frame.getWidth());
+        const float centreY = geometry.centreYDivisor > 0.0f ? h / geometry.centreYDivisor : 0.5f * h;
+
+        const juce::Rectangle<float> target ((w - artWidth) * 0.5f, centreY - artHeight * 0.5f, artWidth, artHeight);
+        g.drawImage (frame, target, juce::RectanglePlacement::stretchToFit);
+        lastDrawnFrame = index;
+    }
+
+    if (s.isMouseOverOrDragging (true) || (valueLabel != nullptr && valueLabel->isMouseOverOrDragging (true)))
+        noteHover();
+}
+
+bool FilmstripKnobLAF::labelMayShow() const
+{
+    // Transparent overlays (the stepped knobs) never show a label.
+    if (slider == nullptr || valueLabel == nullptr || slider->getAlpha() <= 0.9f)
+        return false;
+
+    for (const juce::Component* c = valueLabel; c != nullptr; c = c->getParentComponent())
+        if (! c->isEnabled())
+            return false;
+
+    return true;
+}
+
+void FilmstripKnobLAF::noteHover()
+{
+    hoverCount = hoverCount >= 100 ? 0 : hoverCount + 1;
+
+    if (labelMayShow())
+    {
+        valueLabel->setVisible (true);
+        valueLabel->setAlpha (1.0f);
+        fading = false;
+        fadeTicks = 0;
+        startTimer (hoverPeriodMs);
+    }
+}
+
+void FilmstripKnobLAF::mouseEnter (const juce::MouseEvent&) { noteHover(); }
+void FilmstripKnobLAF::mouseMove (const juce::MouseEvent&) { noteHover(); }
+
+void FilmstripKnobLAF::timerCallback()
+{
+    if (slider == nullptr || valueLabel == nullptr)
+    {
+        stopTimer();
+        return;
+    }
+
+    const bool pressed = slider->isMouseButtonDown (true) || valueLabel->isMouseButtonDown (true);
+    const bool editing = valueLabel->isBeingEdited();
+
+    if (pressed || editing || hoverCount != lastHoverCount)
+    {
+        lastHoverCount = hoverCount;
+        fading = false;
+        fadeTicks = 0;
+        startTimer (hoverPeriodMs);
+        return;
+    }
+
+    if (! fading)
+    {
+        fading = true;
+        fadeTicks = 0;
+        startTimer (fadePeriodMs);
+        return;
+    }
+
+    if (++fadeTicks >= fadeTicksUntilHidden)
+    {
+        valueLabel->setVisible (false);
+        fading = false;
+        stopTimer();
+    }
+}
+
+void FilmstripKnobLAF::mouseDown (const juce::MouseEvent& e)
+{
+    if (slider == nullptr)
+        return;
+
+    if (e.mods.isRightButtonDown())
+        setFineDragParameters (*slider, juce::ModifierKeys::rightButtonModifier);
+    else if (e.mods.isLeftButtonDown())
+        setFineDragParameters (*slider, juce::ModifierKeys::ctrlModifier);
+}
+
+//==============================================================================
+juce::Slider::SliderLayout FilmstripKnobLAF::getSliderLayout (juce::Slider&)
+{
+    const int w = (int) lookWidth, h = (int) lookHeight;
+    juce::Slider::SliderLayout layout;
+
+    layout.sliderBounds = geometry.sliderAreaTopLeftQuarter ? juce::Rectangle<int> (0, 0, w / 2, h / 2)
+                                                           : juce::Rectangle<int> (0, 0, w, h);
+
+    const int textW = (int) (geometry.textWidth * (float) w);
+    const int textH = (int) (geometry.textHeight * (float) h);
+    layout.textBoxBounds = juce::Rectangle<int> (textW, textH)
+                               .withCentre ({ (int) (0.5f * (float) w), (int) (geometry.textCentreY * (float) h) });
+    return layout;
+}
+
+juce::Label* FilmstripKnobLAF::createSliderTextBox (juce::Slider& s)
+{
+    auto* label = juce::LookAndFeel_V4::createSliderTextBox (s);
+    valueLabel = label;
+
+    fontHeight = juce::jmax (1.0f, geometry.labelFont * (float) lookHeight);
+    label->setJustificationType (juce::Justification::centred);
+    label->setFont (juce::Font (fontHeight));
+    label->setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
+    label->setColour (juce::Label::backgroundWhenEditingColourId, juce::Colours::transparentBlack);
+    label->addListener (this);
+
+    if (firstDraw == 0)
+        label->setVisible (false);
+
+    return label;
+}
+
+void FilmstripKnobLAF::fillTextEditorBackground (juce::Graphics&, int, int, juce::TextEditor& editor)
+{
+    editor.setJustification (juce::Justification::centred);
+    editor.applyFontToAllText (juce::Font (fontHeight));
+}
+
+void FilmstripKnobLAF::drawTextEditorOutline (juce::Graphics&, int, int, juce::TextEditor&) {}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Where a knob look puts its art and its value label inside the knob's box. All figures
+    are fractions of the box's width (w) or height (h). */
+struct KnobArtGeometry
+{
+    int frameCount = 180;
+    float artWidth = 1.0f;          ///< drawn width of the art, times w
+    float centreYDivisor = 2.4f;    ///< art centre at h / this; 0 centres the art in the whole box
+    float textWidth = 0.45f, textHeight = 0.1f, textCentreY = 0.94f;
+    float labelFont = 0.09f;        ///< value label font height, times h
+    float textBoxHeight = 0.4f;     ///< height given to the slider's own text box, times h
+    bool sliderAreaTopLeftQuarter = false;
+    float defaultWidth = 85.0f, defaultHeight = 84.0f;
+};
+
+/** The shared behaviour of the filmstrip knob looks: draws one pre-cut frame of a vertical
+    strip, shows the value label while the knob is touched, and switches the knob into a fine
+    (velocity) drag on Ctrl + left drag or any right drag. */
+class FilmstripKnobLAF : public juce::Component,
+                         public juce::LookAndFeel_V4,
+                         public juce::Timer,
+                         public juce::Label::Listener
+{
+public:
+    FilmstripKnobLAF (KnobArtGeometry, juce::StringArray variantFiles);
+    ~FilmstripKnobLAF() override;
+
+    /** Selects the art variant (an index into the variant files) and re-cuts the frames. */
+    void setVariant (int variant);
+
+    /** The box the panel gave the knob, in current pixels. */
+    void setLookSize (double width, double height);
+    double getLookWidth() const noexcept { return lookWidth; }
+    double getLookHeight() const noexcept { return lookHeight; }
+
+    /** The frame that a proportional knob position shows. */
+    int frameIndexFor (double proportion) const noexcept;
+    int getNumFrames() const noexcept { return frames.size(); }
+    int getLastDrawnFrame() const noexcept { return lastDrawnFrame; }
+
+    /** The value label the look created for its slider (may be null before the first draw). */
+    juce::Label* getValueLabel() const noexcept { return valueLabel; }
+
+    //==============================================================================
+    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
+                           float startAngle, float endAngle, juce::Slider&) override;
+    juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
+    juce::Label* createSliderTextBox (juce::Slider&) override;
+    void fillTextEditorBackground (juce::Graphics&, int width, int height, juce::TextEditor&) override;
+    void drawTextEditorOutline (juce::Graphics&, int width, int height, juce::TextEditor&) override;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void timerCallback() override;
+    void labelTextChanged (juce::Label*) override {}
+    void editorShown (juce::Label*, juce::TextEditor&) override {}
+
+protected:
+    const KnobArtGeometry geometry;
+
+private:
+    void configureSlider (juce::Slider&);
+    void adoptSlider (juce::Slider&);
+    void noteHover();
+    bool labelMayShow() const;
+
+    juce::StringArray variantFiles;
+    juce::Array<juce::Image> frames;
+    juce::Label* valueLabel = nullptr;
+    juce::Slider* slider = nullptr;
+    juce::Array<juce::Slider*> configuredSliders;   // compared only, never dereferenced
+    int hoverCount = 0, lastHoverCount = -1, fadeTicks = 0;
+    bool fading = false;
+    int firstDraw = 1;
+    int lastDrawnFrame = -1;
+    double lookWidth, lookHeight;
+    float fontHeight = 8.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilmstripKnobLAF)
+};

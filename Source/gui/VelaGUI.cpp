@@ -1,0 +1,423 @@
+#include "VelaGUI.h"
+
+#include "ArtLibrary.h"
+#include "GuiLayout.h"
+#include "plugin/VelaProcessor.h"
+#include "presets/Globals.h"
+
+using vela::ParamIndex;
+
+const int VelaGUI::hpfStepFrequencies[11] = { 20, 70, 100, 150, 250, 500, 1000, 2000, 3000, 5000, 7500 };
+const int VelaGUI::lpfStepFrequencies[12] = { 0, 250, 500, 1000, 2000, 3000, 4000, 5000, 6000, 8000, 10000, 20000 };
+
+
+//==============================================================================
+VelaGUI::VelaGUI (VelaProcessor& p)
+    : processor (p), state (p.getValueTreeState())
+{
+    buildKnobs();
+    buildButtons();
+    buildHotspots();
+
+    setSize ((int) baseWidth, (int) baseHeight);
+
+    for (auto* k : { hpfKnob, lpfKnob, hpfSteppedKnob, lpfSteppedKnob, &knob (VelaProcessor::paramNotchPeakOne),
+                     &knob (VelaProcessor::paramNotchPeakTwo), &knob (VelaProcessor::paramRangeOneState),
+                     &knob (VelaProcessor::paramRangeTwoState), &knob (VelaProcessor::pBiasSlider) })
+        k->addListener (this);
+
+    for (const auto& id : { VelaProcessor::paramOnOffToggle, VelaProcessor::pHpfAvtBtn, VelaProcessor::paramHighcutOnOffButton,
+                            VelaProcessor::paramRangeInOutOneSlider, VelaProcessor::paramRangeInOutTwoSlider,
+                            VelaProcessor::paramRangeOneOnOffButton, VelaProcessor::paramRangeTwoOnOffButton })
+        button (id).addListener (this);
+
+    windowSizeButton->addListener (this);
+
+    for (auto* h : labelHotspots)
+        h->addListener (this);
+
+    updateHPFLimits();
+    initialiseSteppedKnob (*hpfSteppedKnob, true);
+    initialiseSteppedKnob (*lpfSteppedKnob, false);
+
+    for (const auto& id : { VelaProcessor::paramOnOffToggle, VelaProcessor::pHpfAvtBtn, VelaProcessor::paramRangeInOutOneSlider,
+                            VelaProcessor::paramRangeInOutTwoSlider, VelaProcessor::paramHighcutOnOffButton,
+                            VelaProcessor::paramRangeOneOnOffButton, VelaProcessor::paramRangeTwoOnOffButton })
+        buttonClicked (&button (id));
+
+    checkSallenKey();
+    startTimer (0, 30);
+}
+
+VelaGUI::~VelaGUI()
+{
+    stopTimer (0);
+    sliderAttachments.clear();
+    buttonAttachments.clear();
+
+    for (auto* k : knobs)
+        k->setLookAndFeel (nullptr);
+
+    for (auto* b : buttons)
+        b->setLookAndFeel (nullptr);
+
+    knobs.clear();
+    buttons.clear();
+    labelHotspots.clear();
+}
+
+//==============================================================================
+juce::Slider& VelaGUI::knob (const juce::String& id) const
+{
+    auto* s = getKnob (id);
+    jassert (s != nullptr);
+    return *s;
+}
+
+juce::ToggleButton& VelaGUI::button (const juce::String& id) const
+{
+    auto* b = getButton (id);
+    jassert (b != nullptr);
+    return *b;
+}
+
+juce::Slider* VelaGUI::getKnob (const juce::String& id) const
+{
+    const int index = knobIDs.indexOf (id);
+    return index >= 0 ? knobs[index] : nullptr;
+}
+
+juce::ToggleButton* VelaGUI::getButton (const juce::String& id) const
+{
+    const int index = id.isEmpty() ? -1 : buttonIDs.indexOf (id);
+    return index >= 0 ? buttons[index] : nullptr;
+}
+
+FilmstripKnobLAF* VelaGUI::getKnobLook (const juce::Slider& s) const
+{
+    const int index = knobs.indexOf (&s);
+    return index >= 0 ? lookOfKnob[index] : nullptr;
+}
+
+LAFs::ButtonLAF* VelaGUI::getButtonLook (const juce::Button& b) const
+{
+    for (int i = 0; i < buttons.size(); ++i)
+        if (buttons[i] == &b)
+            return lookOfButton[i];
+
+    return nullptr;
+}
+
+juce::NormalisableRange<double> VelaGUI::rangeWithSkewOf (const juce::String& id, double start, double end) const
+{
+    // The knob keeps its parameter's skew, so its feel does not change with the range.
+    double skew = 1.0;
+
+    if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (state.getParameter (id)))
+        skew = parameter->getNormalisableRange().skew;
+
+    return { start, end, 0.0, skew };
+}
+
+//==============================================================================
+int VelaGUI::hpfStepFor (float frequency) noexcept
+{
+    const int f = (int) frequency;
+    const int limits[] = { 45, 85, 125, 200, 375, 750, 1500, 2500, 4000, 6250 };
+
+    for (int i = 0; i < 10; ++i)
+        if (f < limits[i])
+            return i;
+
+    return 10;
+}
+
+int VelaGUI::lpfStepFor (float frequency) noexcept
+{
+    const int f = (int) frequency;
+    const int limits[] = { 250, 750, 1500, 2500, 3500, 4500, 5500, 6500, 9000, 15000 };
+
+    for (int i = 0; i < 10; ++i)
+        if (f < limits[i])
+            return i + 1;
+
+    return 11;
+}
+
+float VelaGUI::lpfLimitFor (double sampleRate) noexcept
+{
+    if (sampleRate < 48000.0)
+        return 20000.0f;
+
+    return sampleRate == 48000.0 ? 22000.0f : 24000.0f;
+}
+
+float VelaGUI::limiterLedOpacity (float reductionDb) noexcept
+{
+    return juce::jlimit (0.0f, 5.0f, reductionDb) / 5.0f;
+}
+
+void VelaGUI::initialiseSteppedKnob (juce::Slider& s, bool isHpf)
+{
+    s.setNormalisableRange (isHpf ? juce::NormalisableRange<double> (0.0, 10.0, 1.0)
+                                  : juce::NormalisableRange<double> (1.0, 11.0, 1.0));
+    s.setAlpha (0.0f);
+    s.setPopupDisplayEnabled (false, false, nullptr);
+
+    if (processor.getParameterValue (ParamIndex::paramSteppedButton) != 0.0f)
+    {
+        s.setVisible (true);
+        const float f = processor.getParameterValue (isHpf ? ParamIndex::pHpfSldr : ParamIndex::paramHighCutoff);
+        s.setValue (isHpf ? hpfStepFor (f) : lpfStepFor (f), juce::sendNotificationAsync);
+    }
+    else
+    {
+        s.setVisible (false);
+    }
+}
+
+void VelaGUI::updateHPFLimits()
+{
+    const float limit = lpfLimitFor (processor.getSampleRate());
+
+    if (lpfKnob->getValue() < 20.0 || lpfKnob->getValue() > (double) limit)
+        lpfKnob->setValue (limit, juce::sendNotificationSync);
+
+    lpfKnob->setNormalisableRange (rangeWithSkewOf (VelaProcessor::paramHighCutoff, 20.0, limit));
+    processor.setLpfRangeEnd (limit);
+    lpfKnob->setDoubleClickReturnValue (true, limit);
+}
+
+void VelaGUI::applyDecadeRange (int which)
+{
+    const bool first = which == 1;
+    auto& rangeKnob = knob (first ? VelaProcessor::paramRangeOneState : VelaProcessor::paramRangeTwoState);
+    auto& frequencyKnob = knob (first ? VelaProcessor::paramNotchPeakOne : VelaProcessor::paramNotchPeakTwo);
+    const auto& frequencyID = first ? VelaProcessor::paramNotchPeakOne : VelaProcessor::paramNotchPeakTwo;
+
+    if (! button (first ? VelaProcessor::paramRangeOneOnOffButton : VelaProcessor::paramRangeTwoOnOffButton).getToggleState())
+        return;
+
+    float f = processor.getParameterValue (first ? ParamIndex::paramNotchPeakOne : ParamIndex::paramNotchPeakTwo);
+    const int r = juce::roundToInt (rangeKnob.getValue());
+    double start = 20.0, end = 20000.0;
+
+    if (r == 0)
+    {
+        start = 20.0; end = 200.0;
+        if (f >= 200.0f && f < 2000.0f)        f /= 10.0f;
+        else if (f >= 2000.0f && f < 20000.0f) f /= 100.0f;
+    }
+    else if (r == 1)
+    {
+        start = 200.0; end = 2000.0;
+        if (f < 200.0f)                        f *= 10.0f;
+        else if (f >= 2000.0f && f < 20000.0f) f /= 10.0f;
+    }
+    else if (r == 2)
+    {
+        start = 2000.0; end = 20000.0;
+        if (f >= 20.0f && f < 200.0f)          f *= 100.0f;
+        else if (f >= 200.0f && f < 2000.0f)   f *= 10.0f;
+    }
+
+    frequencyKnob.setNormalisableRange (rangeWithSkewOf (frequencyID, start, end));
+    frequencyKnob.setValue (f, juce::sendNotificationAsync);
+    processor.parameterChanged (frequencyID, f);
+}
+
+void VelaGUI::checkSallenKey()
+{
+    const int on = button (VelaProcessor::pLpfTypeBtn).getToggleState() ? 1 : 0;
+
+    if (on == lastSallenKeyState)
+        return;
+
+    // The alternative LPF has no selectable slope.
+    auto& slope = knob (VelaProcessor::paramHighcutFilterSlopeSlider);
+    slope.setEnabled (on == 0);
+    slope.setAlpha (on != 0 ? 0.0f : 1.0f);
+    lastSallenKeyState = on;
+}
+
+void VelaGUI::saveCurrentPluginWindowSize()
+{
+    processor.setEXTRAState (getWidth(), Globals::pWindowWidth, Globals::pEXTRATree);
+    processor.setEXTRAState (getHeight(), Globals::pWindowHeight, Globals::pEXTRATree);
+}
+
+//==============================================================================
+void VelaGUI::sliderValueChanged (juce::Slider* s)
+{
+    if (s == hpfSteppedKnob)
+    {
+        const int i = juce::roundToInt (s->getValue());
+
+        if (i >= 0 && i <= 10)
+            hpfKnob->setValue (hpfStepFrequencies[i], juce::sendNotificationSync);
+    }
+    else if (s == lpfSteppedKnob)
+    {
+        updateHPFLimits();
+        const int step = juce::roundToInt (s->getValue());
+
+        if (step >= 1 && step <= 10)
+            lpfKnob->setValue (lpfStepFrequencies[step], juce::sendNotificationSync);
+        else if (step == 11)
+            lpfKnob->setValue (processor.getLpfRangeEnd(), juce::sendNotificationSync);
+    }
+    else if (s == getKnob (VelaProcessor::paramRangeOneState))
+    {
+        applyDecadeRange (1);
+    }
+    else if (s == getKnob (VelaProcessor::paramRangeTwoState))
+    {
+        applyDecadeRange (2);
+    }
+}
+
+void VelaGUI::updateFilterRing (juce::Button* b)
+{
+    const bool powered = button (VelaProcessor::paramOnOffToggle).getToggleState();
+    const int active = (b->getToggleState() && powered) ? 1 : 0;
+
+    if (b == getButton (VelaProcessor::pHpfAvtBtn))                    ringActive[0] = active;
+    else if (b == getButton (VelaProcessor::paramHighcutOnOffButton))  ringActive[1] = active;
+    else if (b == getButton (VelaProcessor::paramRangeInOutOneSlider)) ringActive[2] = active;
+    else if (b == getButton (VelaProcessor::paramRangeInOutTwoSlider)) ringActive[3] = active;
+}
+
+void VelaGUI::setPower (bool on)
+{
+    using P = VelaProcessor;
+    const int disabledArt = on ? 0 : 1;
+
+    for (const auto& id : { P::paramRangeOneOnOffButton, P::paramRangeTwoOnOffButton, P::paramOverDriveButton,
+                            P::paramEnvOneOnOffButton, P::paramEnvTwoOnOffButton, P::paramHighcutOnOffButton,
+                            P::pHpfAvtBtn, P::paramRangeInOutOneSlider, P::paramRangeInOutTwoSlider })
+        getButtonLook (button (id))->disableButtonImage (disabledArt);
+
+    if (on)
+    {
+        for (const auto& id : { P::pHpfAvtBtn, P::paramHighcutOnOffButton, P::paramRangeInOutOneSlider, P::paramRangeInOutTwoSlider })
+            updateFilterRing (&button (id));
+
+        ringActive[4] = 1;
+    }
+    else
+    {
+        for (auto& r : ringActive)
+            r = 0;
+
+        knob (P::paramNotchPeakOneState).repaint();
+        knob (P::paramNotchPeakTwoState).repaint();
+    }
+
+    // The LED rings (a later addition) take their lit state from ringActive.
+    repaint();
+}
+
+void VelaGUI::buttonClicked (juce::Button* b)
+{
+    using P = VelaProcessor;
+
+    if (b == getButton (P::paramOnOffToggle))
+    {
+        setPower (b->getToggleState());
+    }
+    else if (b == getButton (P::pHpfAvtBtn) || b == getButton (P::paramHighcutOnOffButton)
+             || b == getButton (P::paramRangeInOutOneSlider) || b == getButton (P::paramRangeInOutTwoSlider))
+    {
+        updateFilterRing (b);
+    }
+    else if (b == getButton (P::paramRangeOneOnOffButton) || b == getButton (P::paramRangeTwoOnOffButton))
+    {
+        const bool first = b == getButton (P::paramRangeOneOnOffButton);
+
+        if (b->getToggleState())
+            applyDecadeRange (first ? 1 : 2);
+        else
+            knob (first ? P::paramNotchPeakOne : P::paramNotchPeakTwo)
+                .setNormalisableRange (rangeWithSkewOf (first ? P::paramNotchPeakOne : P::paramNotchPeakTwo, 20.0, 20000.0));
+    }
+    else if (b == windowSizeButton)
+    {
+        if (auto* look = getButtonLook (*b); look != nullptr && look->isPressIgnored())
+            return;
+
+        saveCurrentPluginWindowSize();
+        processor.infoDumpToggleRequest = true;
+    }
+    else if (const int index = labelHotspots.indexOf (dynamic_cast<juce::TextButton*> (b)); index >= 0)
+    {
+        const auto& h = hotspots.getReference (index);
+
+        if (h.click != nullptr)
+            h.click->triggerClick();
+        else if (h.slider != nullptr)
+            h.slider->setValue (h.value, h.async ? juce::sendNotificationAsync : juce::sendNotificationSync);
+    }
+}
+
+void VelaGUI::timerCallback (int timerID)
+{
+    if (timerID == 0)
+        repaint (limiterLedBounds);
+}
+
+//==============================================================================
+void VelaGUI::paint (juce::Graphics& g)
+{
+    if (limiterLed.size() != 2)
+        return;
+
+    const auto box = limiterLedBounds.toFloat();
+    g.drawImage (limiterLed[0], box, juce::RectanglePlacement::stretchToFit);
+    g.setOpacity (limiterLedOpacity (processor.getLimiterMeterValue()));
+    g.drawImage (limiterLed[1], box, juce::RectanglePlacement::stretchToFit);
+}
+
+void VelaGUI::resized()
+{
+    const int W = getWidth(), H = getHeight();
+    auto boxOf = [W, H] (const Place& p) {
+        return p.topLeft ? GuiLayout::topLeftBox (p.x, p.y, p.w, p.h, W, H)
+                         : GuiLayout::centredBox (p.x, p.y, p.w, p.h, W, H);
+    };
+
+    for (int i = 0; i < knobs.size(); ++i)
+    {
+        const auto box = boxOf (knobPlaces.getReference (i));
+        auto* s = knobs[i];
+        lookOfKnob[i]->setLookSize (box.getWidth(), box.getHeight());
+        s->setBounds (box);
+        s->setMouseDragSensitivity (juce::jmax (1, (int) (knobPlaces.getReference (i).dragWidths * (float) box.getWidth())));
+        s->resized();   // re-run the look's layout with the new look size
+    }
+
+    for (int i = 0; i < buttons.size(); ++i)
+    {
+        if (buttons[i] == infoDumpToggle)
+            continue;
+
+        const auto box = boxOf (buttonPlaces.getReference (i));
+        buttons[i]->setBounds (box);
+
+        if (auto* look = lookOfButton[i])
+        {
+            look->setDrawSize (box.getWidth(), box.getHeight());
+
+            // Only presses in the tab's lower-right triangle count.
+            if (buttons[i] == windowSizeButton)
+                look->setDiagonalThreshold (0.5f * (float) (box.getWidth() + box.getHeight()));
+        }
+    }
+
+    for (int i = 0; i < labelHotspots.size(); ++i)
+    {
+        labelHotspots[i]->setBounds (boxOf (hotspots.getReference (i).place));
+        labelHotspots[i]->setAlpha (0.0f);
+    }
+
+    limiterLedBounds = GuiLayout::topLeftBox (427.5f, 225.0f, 23.0f, 23.0f, W, H);
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "ButtonLAF.h"
+#include "KnobLAFs.h"
+#include "SliderLAF.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class VelaProcessor;
+
+/** The main control panel: every sound control of the editor with its parameter binding, the
+    interlocks between them (stepped modes, decade ranges, the LPF's upper limit, the
+    alternative LPF, the power switch) and the invisible hotspots over the printed labels. */
+class VelaGUI : public juce::Component,
+                public juce::Slider::Listener,
+                public juce::Button::Listener,
+                public juce::MultiTimer
+{
+public:
+    explicit VelaGUI (VelaProcessor&);
+    ~VelaGUI() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void sliderValueChanged (juce::Slider*) override;
+    void buttonClicked (juce::Button*) override;
+    void timerCallback (int timerID) override;
+
+    /** Limits the LPF knob to the sample rate's upper frequency (despite the name). */
+    void updateHPFLimits();
+
+    /** Hides and disables the LPF slope knob while the alternative LPF is on. */
+    void checkSallenKey();
+
+    /** Writes the panel's size into the state, where the editor looks when it opens. */
+    void saveCurrentPluginWindowSize();
+
+    //==============================================================================
+    /** The knob bound to a parameter, or null. */
+    juce::Slider* getKnob (const juce::String& parameterID) const;
+
+    /** The toggle bound to a parameter, or null. */
+    juce::ToggleButton* getButton (const juce::String& parameterID) const;
+
+    /** The look drawing a knob, or null. */
+    FilmstripKnobLAF* getKnobLook (const juce::Slider&) const;
+
+    /** The look drawing a toggle, or null. */
+    LAFs::ButtonLAF* getButtonLook (const juce::Button&) const;
+
+    /** Whether a filter ring is lit (index as the rings' KnobTypes: 0 HPF, 1 LPF, 2 N/P1, 3 N/P2, 4 drive). */
+    bool isRingActive (int ring) const noexcept { return juce::isPositiveAndBelow (ring, 5) && ringActive[ring] != 0; }
+
+    /** Where the limiter LED is drawn, in panel pixels. */
+    juce::Rectangle<int> getLimiterLedBounds() const noexcept { return limiterLedBounds; }
+
+    /** The LED's lit-frame opacity for a gain reduction in dB. */
+    static float limiterLedOpacity (float reductionDb) noexcept;
+
+    //==============================================================================
+    const float baseWidth = 839.0f;
+    const float baseHeight = 563.0f;
+
+    static const int hpfStepFrequencies[11];
+    static const int lpfStepFrequencies[12];   // index 11 is the LPF's upper limit
+
+    /** Step index for an HPF or LPF frequency (the integer part counts). */
+    static int hpfStepFor (float frequency) noexcept;
+    static int lpfStepFor (float frequency) noexcept;
+
+    /** The LPF's upper limit at a sample rate. */
+    static float lpfLimitFor (double sampleRate) noexcept;
+
+    juce::Slider* hpfKnob = nullptr;
+    juce::Slider* hpfSteppedKnob = nullptr;
+    juce::Slider* lpfKnob = nullptr;
+    juce::Slider* lpfSteppedKnob = nullptr;
+    juce::ToggleButton* windowSizeButton = nullptr;
+    juce::ToggleButton* infoDumpToggle = nullptr;
+    juce::OwnedArray<juce::TextButton> labelHotspots;
+
+private:
+    /** A control's box on the base canvas. */
+    struct Place
+    {
+        float x, y, w, h;
+        bool topLeft = false;         // (x, y) is the top-left corner rather than the centre
+        float dragWidths = 2.0f;      // drag sensitivity in knob widths
+    };
+
+    /** An invisible click area over a printed label. */
+    struct Hotspot
+    {
+        Place place;
+        juce::Slider* slider = nullptr;   // set this knob to value...
+        double value = 0.0;
+        bool async = false;
+        juce::Button* click = nullptr;    // ...or click this button
+    };
+
+    void buildKnobs();
+    void buildButtons();
+    void buildHotspots();
+    void initialiseSteppedKnob (juce::Slider&, bool isHpf);
+    void applyDecadeRange (int which);
+    void updateFilterRing (juce::Button*);
+    void setPower (bool on);
+    juce::Slider& knob (const juce::String& id) const;
+    juce::ToggleButton& button (const juce::String& id) const;
+    juce::NormalisableRange<double> rangeWithSkewOf (const juce::String& id, double start, double end) const;
+
+    VelaProcessor& processor;
+    juce::AudioProcessorValueTreeState& state;
+
+    // Looks first: the controls that use them are destroyed before them.
+    juce::OwnedArray<FilmstripKnobLAF> knobLooks;
+    juce::OwnedArray<LAFs::ButtonLAF> buttonLooks;
+
+    juce::OwnedArray<juce::Slider> knobs;
+    juce::OwnedArray<juce::ToggleButton> buttons;
+    juce::StringArray knobIDs, buttonIDs;
+    juce::Array<FilmstripKnobLAF*> lookOfKnob;
+    juce::Array<LAFs::ButtonLAF*> lookOfButton;
+    juce::Array<Place> knobPlaces, buttonPlaces;
+    juce::Array<Hotspot> hotspots;
+
+    juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachments;
+    juce::OwnedArray<juce::AudioProcessorValueTreeState::ButtonAttachment> buttonAttachments;
+
+    juce::Array<juce::Image> limiterLed;
+    juce::Rectangle<int> limiterLedBounds;
+
+    int ringActive[5] = { 1, 1, 1, 1, 1 };
+    int lastSallenKeyState = -1;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelaGUI)
+};

@@ -1,0 +1,84 @@
+// Renders the editor to PNG files: one at the base size and one at twice that.
+// Usage: vela_editor_snapshot <output folder> [state blob file]
+// Needs an X display; on a headless machine run it under xvfb-run.
+#include "gui/VelaEditor.h"
+#include "plugin/VelaProcessor.h"
+
+#include <iostream>
+
+namespace juce
+{
+// JUCE's Linux message loop step; the modal loop helpers are compiled out of this build.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+    void runMessagesFor (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+        while (juce::Time::getMillisecondCounter() < end)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+    }
+
+    bool writePng (const juce::Image& image, const juce::File& file)
+    {
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat png;
+        return out.openedOk() && png.writeImageToStream (image, out);
+    }
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc < 2 || argc > 3)
+    {
+        std::cerr << "usage: vela_editor_snapshot <output folder> [state file]\n";
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    const auto folder = cwd.getChildFile (argv[1]);
+    folder.createDirectory();
+
+    VelaProcessor processor;
+    processor.setRateAndBufferSizeDetails (48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+
+    if (argc == 3)
+    {
+        juce::MemoryBlock blob;
+
+        if (! cwd.getChildFile (argv[2]).loadFileAsData (blob))
+        {
+            std::cerr << "cannot read " << argv[2] << "\n";
+            return 1;
+        }
+
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    editor->setSize (VelaEditor::baseWidth, VelaEditor::baseHeight);
+
+    // Let the editor's timers and async updates settle as they would in a host.
+    runMessagesFor (400);
+
+    bool ok = true;
+
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, scale);
+        const auto file = folder.getChildFile (scale == 1.0f ? "editor.png" : "editor@2x.png");
+        ok = writePng (image, file) && ok;
+        std::cout << file.getFullPathName() << " " << image.getWidth() << "x" << image.getHeight() << "\n";
+    }
+
+    processor.editorBeingDeleted (editor.get());
+    editor.reset();
+    return ok ? 0 : 1;
+}
