@@ -1,0 +1,128 @@
+#include "DynamicsCurves.h"
+#include "DynamicsModule.h"
+
+using Param = DynamicsModule::Param;
+
+void DynamicsModule::processBlock (juce::AudioBuffer<double>& buffer) noexcept
+{
+    juce::ScopedNoDenormals noDenormals;
+    applyPending (pending.exchange (0, std::memory_order_acquire));
+
+    const int channels = juce::jmin (buffer.getNumChannels(), numInputChannels);
+    const int numSamples = buffer.getNumSamples();
+
+    if (! prepared || channels == 0 || numSamples == 0)
+        return;
+
+    // A block longer than prepared runs in prepared-size pieces, so no scratch buffer grows.
+    for (int start = 0; start < numSamples; start += blockSize)
+    {
+        juce::AudioBuffer<double> piece (buffer.getArrayOfWritePointers(), channels, start, juce::jmin (blockSize, numSamples - start));
+        processChunk (piece);
+    }
+}
+
+void DynamicsModule::runSaturator (CascadeSaturator* sat, juce::AudioBuffer<double>& buffer) noexcept
+{
+    if (sat == nullptr)
+        return;
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        double* data = buffer.getWritePointer (ch);
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            sat->render (data[i], ch);
+    }
+}
+
+void DynamicsModule::processSlot (juce::AudioBuffer<double>& target, FilterIndex shelf, Param shelfGain, FilterIndex band,
+                                  Param bandGain, Param onOff, Param useBand) noexcept
+{
+    const int channels = target.getNumChannels();
+    const int numSamples = target.getNumSamples();
+
+    // Both copies are filtered every block so either can be switched in without a stale state.
+    const auto filtered = [&] (juce::AudioBuffer<double>& copy, FilterIndex index, Param gainDb)
+    {
+        copy.setSize (channels, numSamples, false, false, true);
+
+        for (int ch = 0; ch < channels; ++ch)
+            copy.copyFrom (ch, 0, target, ch, 0, numSamples);
+
+        juce::dsp::AudioBlock<double> block (copy);
+        filters[(size_t) index].process (juce::dsp::ProcessContextReplacing<double> (block));
+
+        const double gain = dynamics::dbToGain (getParameter (gainDb));
+
+        if (gain == 0.0)
+            copy.clear();
+        else if (gain != 1.0)
+            copy.applyGain (gain);
+    };
+
+    filtered (shelfCopy, shelf, shelfGain);
+    filtered (bandCopy, band, bandGain);
+
+    if (! isOn (onOff))
+        return;
+
+    const auto& chosen = isOn (useBand) ? bandCopy : shelfCopy;
+
+    for (int ch = 0; ch < channels; ++ch)
+        target.addFrom (ch, 0, chosen, ch, 0, numSamples);
+}
+
+void DynamicsModule::processChunk (juce::AudioBuffer<double>& buffer) noexcept
+{
+    const int channels = buffer.getNumChannels();
+    const int numSamples = buffer.getNumSamples();
+
+    for (auto* b : { &sideChainBuffer, &workBuffer })
+    {
+        b->setSize (channels, numSamples, false, false, true);
+
+        for (int ch = 0; ch < channels; ++ch)
+            b->copyFrom (ch, 0, buffer, ch, 0, numSamples);
+    }
+
+    // The side chain keeps the input as it was before the input gain.
+    inputGain.process (workBuffer);
+    runSaturator (classSaturator (Param::inClass), workBuffer);
+
+    processSlot (workBuffer, inLowBandFilter, Param::inLowpassShelfingGain, inBandOneFilter, Param::inBandpassOneGain,
+                 Param::inLowpassBandpassOnOff, Param::inBandpassOneSwitch);
+    processSlot (workBuffer, inHighBandFilter, Param::inHighpassShelfingGain, inBandTwoFilter, Param::inBandpassTwoGain,
+                 Param::inHighpassBandpassOnOff, Param::inBandpassTwoSwitch);
+
+    // Below 10 Hz the side-chain high-pass would do nothing useful: it is skipped.
+    if (getParameter (Param::highpass) >= 10.0f)
+    {
+        juce::dsp::AudioBlock<double> block (sideChainBuffer);
+        filters[scHighpassFilter].process (juce::dsp::ProcessContextReplacing<double> (block));
+    }
+
+    processSlot (sideChainBuffer, scLowBandFilter, Param::scLowpassShelfingGain, scBandOneFilter, Param::scBandpassOneGain,
+                 Param::scLowpassBandpassOnOff, Param::scBandpassOneSwitch);
+    processSlot (sideChainBuffer, scHighBandFilter, Param::scHighpassShelfingGain, scBandTwoFilter, Param::scBandpassTwoGain,
+                 Param::scHighpassBandpassOnOff, Param::scBandpassTwoSwitch);
+
+    // Linked: both channels detect the same signal and get the same gain.
+    if (getParameter (Param::linkUnlink) == 0.0f && channels >= 2)
+        sideChainBuffer.copyFrom (0, 0, sideChainBuffer, 1, 0, numSamples);
+
+    processCompressor (workBuffer, sideChainBuffer);
+    runSaturator (&saturator (isOn (Param::modernVintage) ? vintageMode : modernMode), workBuffer);
+
+    outputGain.process (workBuffer);
+    runSaturator (classSaturator (Param::outClass), workBuffer);
+
+    {
+        juce::dsp::AudioBlock<double> block (workBuffer);
+        clipper.process (juce::dsp::ProcessContextReplacing<double> (block));
+    }
+
+    mixer.setWetSamples (isOn (Param::internalSC) ? sideChainBuffer : workBuffer);
+    mixer.processBlock (buffer, noMidi);
+    masterGain.process (buffer);
+}
