@@ -88,15 +88,33 @@ TEST (DynamicsCurves, HardAndSoftKneeGains)
     {
         SCOPED_TRACE (juce::String (row.levelDb) + " dB against " + juce::String (row.thresholddB) + ", knee " + juce::String (row.knee));
         const double level = std::pow (10.0, row.levelDb / 20.0);
-        const double threshold = std::pow (10.0, row.thresholddB / 20.0);
-        const float q = (float) (1.0 / row.ratio) - 1.0f;
-        const double gain = dynamics::computeGain (level, dynamics::levelToDb (level), row.thresholddB, threshold, 1.0 / threshold,
-                                                   row.ratio, q, row.knee);
+        const double gain = dynamics::computeGain (level, row.thresholddB, row.ratio, row.knee);
         EXPECT_NEAR (gain, (double) row.expected, 1.0e-6 * (double) row.expected);
     }
 
     // Silence is never reduced, even where the knee reaches below -100 dB.
-    EXPECT_EQ (dynamics::computeGain (0.0, -100.0, -95.0, dbToGain (-95), 1.0 / dbToGain (-95), 20.0, -0.95f, 20.0f), 1.0);
+    EXPECT_EQ (dynamics::computeGain (0.0, -95.0, 20.0, 20.0f), 1.0);
+    // Just above silence such a knee starts from a knee-start gain of 0: the cap takes over.
+    EXPECT_EQ (dynamics::computeGain (1.0e-9, -95.0, 20.0, 20.0f), 0.0);
+}
+
+TEST (DynamicsCurves, SlowReleaseRangeIsTheFirstThreeDecibelsAboveThreshold)
+{
+    struct Row
+    {
+        double thresholddB, levelDb;
+        bool inside;
+    };
+
+    const Row rows[] = { { -20.0, -20.0, true }, { -20.0, -17.01, true }, { -20.0, -16.99, false }, { -20.0, -20.01, false },
+                         { -101.0, -150.0, true }, // levels floor at -100 dB, 1 dB above such a threshold
+                         { -104.0, -150.0, false } };
+
+    for (const auto& row : rows)
+    {
+        const dynamics::GainComputer computer (row.thresholddB, 4.0, 0.0f);
+        EXPECT_EQ (computer.isJustAboveThreshold ((double) dbToGain (row.levelDb)), row.inside) << row.thresholddB << " / " << row.levelDb;
+    }
 }
 
 TEST (DynamicsCurves, ReductionCapAndClassDrives)

@@ -18,16 +18,14 @@ void DynamicsModule::applyAutomaticTimes (const double* sideChain, int numSample
         compressor.setRelease (compressor.getReleaseSmoothing().process (times.releaseSeconds) * 1000.0 * 0.9);
 }
 
-void DynamicsModule::updateReleaseDoubling (double levelDb, double thresholddB) noexcept
+void DynamicsModule::updateReleaseDoubling (bool justAboveThreshold) noexcept
 {
     auto& ballistics = compressor.getBallistics();
 
     if (ballistics.isReleasing())
     {
-        const double above = levelDb - thresholddB;
-
         // Just above the threshold the release slows down once, which smooths the gain's return.
-        if (! releaseDoubled && above >= 0.0 && above < 3.0)
+        if (! releaseDoubled && justAboveThreshold)
         {
             doubledReleaseMs = 2.0 * ballistics.getReleaseTime();
             compressor.setRelease (doubledReleaseMs);
@@ -50,13 +48,8 @@ void DynamicsModule::processCompressor (juce::AudioBuffer<double>& buffer, const
     const int numSamples = buffer.getNumSamples();
 
     // Read once per block: a parameter handler may change them while we run.
-    const double thresholddB = compressor.getThresholddB();
-    const double threshold = compressor.getThreshold();
-    const double thresholdInverse = compressor.getThresholdInverse();
-    const double ratio = compressor.getRatio();
-    const float q = (float) compressor.getRatioInverse() - 1.0f;
-    const float knee = getParameter (Param::knee);
-    const float limit = getParameter (Param::gainReductionLimit);
+    const dynamics::GainComputer computer (compressor.getThresholddB(), compressor.getRatio(), getParameter (Param::knee));
+    const dynamics::ReductionCap cap (getParameter (Param::gainReductionLimit));
     const bool vintage = getParameter (Param::modernVintage) > 0.5f;
     const bool automatic = compressor.isAutoAttack() || compressor.isAutoRelease();
     const bool autoRelease = compressor.isAutoRelease();
@@ -78,13 +71,11 @@ void DynamicsModule::processCompressor (juce::AudioBuffer<double>& buffer, const
         for (int i = 0; i < numSamples; ++i)
         {
             const double level = ballistics.processSample (ch, sc[i]);
-            const double levelDb = dynamics::levelToDb (level);
 
             if (! autoRelease)
-                updateReleaseDoubling (levelDb, thresholddB);
+                updateReleaseDoubling (computer.isJustAboveThreshold (level));
 
-            gain = dynamics::computeGain (level, levelDb, thresholddB, threshold, thresholdInverse, ratio, q, knee);
-            gain = dynamics::capReduction (gain, limit, limited);
+            gain = cap.apply (computer.gainFor (level), limited);
             x[i] *= juce::jmin (gain, 1.0);
 
             if (vintage)

@@ -1,5 +1,7 @@
 #include "DynamicsCurves.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,25 +21,47 @@ double dbToGain (double dB) noexcept
     return dB > floorDb ? std::pow (10.0, dB / 20.0) : 0.0;
 }
 
-double computeGain (double level, double levelDb, double thresholddB, double threshold, double thresholdInverse,
-                    double ratio, float q, float kneeDb) noexcept
+namespace
+{
+// Linear level above which a dB value (floored at floorDb) exceeds `dB`; 0 when every level does.
+double levelAbove (double dB) noexcept
+{
+    return dB < floorDb ? 0.0 : std::pow (10.0, dB / 20.0);
+}
+} // namespace
+
+GainComputer::GainComputer (double thresholddB, double ratio, float kneeDb) noexcept
+    : threshold (thresholddB > -200.0 ? std::pow (10.0, thresholddB / 20.0) : 0.0),
+      thresholdInverse (1.0 / threshold),
+      q ((float) (1.0 / juce::jmax (1.0, ratio)) - 1.0f),
+      softKnee (ratio > 1.0 && kneeDb > 0.0f)
+{
+    if (softKnee)
+    {
+        const double halfKnee = (double) kneeDb / 2.0;
+        const double kneeStart = thresholddB - halfKnee;
+        const double kneeEnd = std::min (thresholddB + halfKnee, 0.0);
+
+        // A knee that ends at or below the floor is never entered: every level is at least floorDb.
+        kneeReachable = thresholddB + halfKnee > floorDb;
+        kneeLow = levelAbove (kneeStart);
+        kneeHigh = levelAbove (thresholddB + halfKnee);
+        kneeStartGain = dbToGain (kneeStart);
+        kneeExponent = (double) q * (thresholddB - kneeStart) / (kneeEnd - kneeStart);
+    }
+
+    aboveReachable = thresholddB + 3.0 > floorDb;
+    aboveLow = thresholddB <= floorDb ? 0.0 : std::pow (10.0, thresholddB / 20.0);
+    aboveHigh = levelAbove (thresholddB + 3.0);
+}
+
+double GainComputer::gainFor (double level) const noexcept
 {
     if (! (level > 0.0))
         return 1.0;
 
-    const double halfKnee = (double) kneeDb / 2.0;
-
-    if (ratio > 1.0 && kneeDb > 0.0f && levelDb > thresholddB - halfKnee && levelDb < thresholddB + halfKnee)
-    {
-        const double kneeStart = thresholddB - halfKnee;
-        const double kneeEnd = std::min (thresholddB + halfKnee, 0.0);
-        const double k = dbToGain (kneeStart);
-
-        if (level < k)
-            return 1.0;
-
-        return std::pow (level / k, (double) q * (thresholddB - kneeStart) / (kneeEnd - kneeStart));
-    }
+    if (softKnee && kneeReachable && (kneeLow == 0.0 || level > kneeLow) && level < kneeHigh)
+        return level < kneeStartGain ? 1.0 : std::pow (level / kneeStartGain, kneeExponent);
 
     if (level < threshold)
         return 1.0;
@@ -45,11 +69,27 @@ double computeGain (double level, double levelDb, double thresholddB, double thr
     return std::pow (level * thresholdInverse, (double) q);
 }
 
+bool GainComputer::isJustAboveThreshold (double level) const noexcept
+{
+    return aboveReachable && (aboveLow == 0.0 || level >= aboveLow) && level < aboveHigh;
+}
+
+double computeGain (double level, double thresholddB, double ratio, float kneeDb) noexcept
+{
+    return GainComputer (thresholddB, ratio, kneeDb).gainFor (level);
+}
+
+ReductionCap::ReductionCap (float limitDb) noexcept
+{
+    // The reduction is compared in dB floored at floorDb, so a cap at or below it never acts.
+    const double floor = -((double) limitDb + 0.2);
+    active = floor > floorDb;
+    capGain = active ? std::pow (10.0, floor / 20.0) : 0.0;
+}
+
 double capReduction (double gain, float limitDb, bool& limited) noexcept
 {
-    const double floor = -((double) limitDb + 0.2);
-    limited = floor > levelToDb (gain);
-    return limited ? dbToGain (floor) : gain;
+    return ReductionCap (limitDb).apply (gain, limited);
 }
 
 float preparedClassDrive (float gainLevel) noexcept

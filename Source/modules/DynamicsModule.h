@@ -224,14 +224,14 @@ private:
 
     // DynamicsProcessing.cpp.
     void processChunk (juce::AudioBuffer<double>& buffer) noexcept;
-    void processSlot (juce::AudioBuffer<double>& target, FilterIndex shelf, Param shelfGain, FilterIndex band,
+    void processSlot (int slot, juce::AudioBuffer<double>& target, FilterIndex shelf, Param shelfGain, FilterIndex band,
                       Param bandGain, Param onOff, Param useBand) noexcept;
     static void runSaturator (CascadeSaturator* sat, juce::AudioBuffer<double>& buffer) noexcept;
 
     // DynamicsCompressor.cpp.
     void applyAutomaticTimes (const double* sideChain, int numSamples) noexcept;
     void processCompressor (juce::AudioBuffer<double>& buffer, const juce::AudioBuffer<double>& sideChain) noexcept;
-    void updateReleaseDoubling (double levelDb, double thresholddB) noexcept;
+    void updateReleaseDoubling (bool justAboveThreshold) noexcept;
 
     std::array<std::atomic<float>, (size_t) Param::count> values;
     std::atomic<int> changeCounter { 0 };
@@ -255,6 +255,7 @@ private:
 
     std::atomic<float> gainReduction { 0.0f };
     std::atomic<bool> limitedFlag { false };
+    std::array<bool, 4> slotWasOn {};
     bool releaseDoubled = false;
     double doubledReleaseMs = 0.0;
 

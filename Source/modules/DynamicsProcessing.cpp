@@ -36,13 +36,29 @@ void DynamicsModule::runSaturator (CascadeSaturator* sat, juce::AudioBuffer<doub
     }
 }
 
-void DynamicsModule::processSlot (juce::AudioBuffer<double>& target, FilterIndex shelf, Param shelfGain, FilterIndex band,
+void DynamicsModule::processSlot (int slot, juce::AudioBuffer<double>& target, FilterIndex shelf, Param shelfGain, FilterIndex band,
                                   Param bandGain, Param onOff, Param useBand) noexcept
 {
     const int channels = target.getNumChannels();
     const int numSamples = target.getNumSamples();
+    const bool on = isOn (onOff);
+    auto& wasOn = slotWasOn[(size_t) slot];
 
-    // Both copies are filtered every block so either can be switched in without a stale state.
+    // A slot that is off adds nothing, so its filters rest; switched on, they start from silence.
+    if (! on)
+    {
+        wasOn = false;
+        return;
+    }
+
+    if (! wasOn)
+    {
+        filters[(size_t) shelf].reset();
+        filters[(size_t) band].reset();
+        wasOn = true;
+    }
+
+    // Both copies are filtered while the slot is on, so switching between them finds no stale state.
     const auto filtered = [&] (juce::AudioBuffer<double>& copy, FilterIndex index, Param gainDb)
     {
         copy.setSize (channels, numSamples, false, false, true);
@@ -63,9 +79,6 @@ void DynamicsModule::processSlot (juce::AudioBuffer<double>& target, FilterIndex
 
     filtered (shelfCopy, shelf, shelfGain);
     filtered (bandCopy, band, bandGain);
-
-    if (! isOn (onOff))
-        return;
 
     const auto& chosen = isOn (useBand) ? bandCopy : shelfCopy;
 
@@ -90,9 +103,9 @@ void DynamicsModule::processChunk (juce::AudioBuffer<double>& buffer) noexcept
     inputGain.process (workBuffer);
     runSaturator (classSaturator (Param::inClass), workBuffer);
 
-    processSlot (workBuffer, inLowBandFilter, Param::inLowpassShelfingGain, inBandOneFilter, Param::inBandpassOneGain,
+    processSlot (0, workBuffer, inLowBandFilter, Param::inLowpassShelfingGain, inBandOneFilter, Param::inBandpassOneGain,
                  Param::inLowpassBandpassOnOff, Param::inBandpassOneSwitch);
-    processSlot (workBuffer, inHighBandFilter, Param::inHighpassShelfingGain, inBandTwoFilter, Param::inBandpassTwoGain,
+    processSlot (1, workBuffer, inHighBandFilter, Param::inHighpassShelfingGain, inBandTwoFilter, Param::inBandpassTwoGain,
                  Param::inHighpassBandpassOnOff, Param::inBandpassTwoSwitch);
 
     // Below 10 Hz the side-chain high-pass would do nothing useful: it is skipped.
@@ -102,9 +115,9 @@ void DynamicsModule::processChunk (juce::AudioBuffer<double>& buffer) noexcept
         filters[scHighpassFilter].process (juce::dsp::ProcessContextReplacing<double> (block));
     }
 
-    processSlot (sideChainBuffer, scLowBandFilter, Param::scLowpassShelfingGain, scBandOneFilter, Param::scBandpassOneGain,
+    processSlot (2, sideChainBuffer, scLowBandFilter, Param::scLowpassShelfingGain, scBandOneFilter, Param::scBandpassOneGain,
                  Param::scLowpassBandpassOnOff, Param::scBandpassOneSwitch);
-    processSlot (sideChainBuffer, scHighBandFilter, Param::scHighpassShelfingGain, scBandTwoFilter, Param::scBandpassTwoGain,
+    processSlot (3, sideChainBuffer, scHighBandFilter, Param::scHighpassShelfingGain, scBandTwoFilter, Param::scBandpassTwoGain,
                  Param::scHighpassBandpassOnOff, Param::scBandpassTwoSwitch);
 
     // Linked: both channels detect the same signal and get the same gain.
