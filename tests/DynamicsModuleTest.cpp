@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace
@@ -405,6 +406,36 @@ TEST (DynamicsModule, WorkingPointsStayFiniteAndBounded)
                             EXPECT_LT (peak, 1.0e-6);
                         }
                     }
+}
+
+TEST (DynamicsModule, RecoversFromNonFiniteInput)
+{
+    for (const double poison : { std::numeric_limits<double>::quiet_NaN(), HUGE_VAL, -HUGE_VAL })
+        for (const float vintage : { 0.0f, 1.0f })
+        {
+            SCOPED_TRACE (juce::String (poison) + ", vintage " + juce::String (vintage));
+            D m (2);
+            m.getRandom().setSeed (1);
+            m.parameterChanged (D::paramModernVintageButton, vintage);
+            m.parameterChanged (D::paramInLowpassBandpassOnOffButton, 1.0f);
+            workingpoints::prepare (m, 44100.0, 64, 0.5f, 0);
+
+            for (int k = 0; k < 8; ++k)
+            {
+                auto block = modulesignals::make ({ "noise", 0.0 }, 44100.0, 2, 64, k);
+
+                if (k == 1)
+                    block.setSample (1, 10, poison);
+
+                m.processBlock (block);
+
+                // The block after the bad one is clean again.
+                if (k >= 2)
+                {
+                    ASSERT_LT (modulesignals::peakOrInfinity (block), 1.0) << "block " << k;
+                }
+            }
+        }
 }
 
 TEST (DynamicsModule, ProcessingAllocatesNothing)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -382,6 +383,35 @@ TEST (SaturatorModule, WorkingPointsStayFiniteAndBounded)
                             }
                         }
                     }
+}
+
+TEST (SaturatorModule, RecoversFromNonFiniteInput)
+{
+    for (const double poison : { std::numeric_limits<double>::quiet_NaN(), HUGE_VAL, -HUGE_VAL })
+        for (const float type : { -1.0f, 0.0f, 1.0f, 2.0f })
+        {
+            SCOPED_TRACE (juce::String (poison) + ", oversampling type " + juce::String (type));
+            Rig rig (2);
+            workingpoints::prepare (rig.module, workingpoints::Saturator::main, 44100.0, 64, 0.5f, 0, 0.3f);
+            rig.module.parameterChanged (S::paramOversamplingButton, type < 0.0f ? 0.0f : 1.0f);
+            rig.module.parameterChanged (S::paramOversamplingTypeSlider, type);
+
+            for (int k = 0; k < 8; ++k)
+            {
+                auto block = noise (2, 64, 0.5, k);
+
+                if (k == 1)
+                    block.setSample (0, 10, poison);
+
+                rig.module.processBlock (block);
+
+                // The block after the bad one is clean again.
+                if (k >= 2)
+                {
+                    ASSERT_LT (modulesignals::peakOrInfinity (block), 1.0) << "block " << k;
+                }
+            }
+        }
 }
 
 TEST (SaturatorModule, ProcessingAllocatesNothing)

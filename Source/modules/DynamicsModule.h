@@ -228,6 +228,8 @@ private:
                       Param bandGain, Param onOff, Param useBand) noexcept;
     static void runSaturator (CascadeSaturator* sat, juce::AudioBuffer<double>& buffer) noexcept;
 
+    void recoverFromNonFinite (const juce::AudioBuffer<double>& output) noexcept;
+
     // DynamicsCompressor.cpp.
     void applyAutomaticTimes (const double* sideChain, int numSamples) noexcept;
     void processCompressor (juce::AudioBuffer<double>& buffer, const juce::AudioBuffer<double>& sideChain) noexcept;

@@ -1,6 +1,8 @@
 #include "DynamicsCurves.h"
 #include "DynamicsModule.h"
 
+#include <cmath>
+
 using Param = DynamicsModule::Param;
 
 void DynamicsModule::processBlock (juce::AudioBuffer<double>& buffer) noexcept
@@ -138,4 +140,32 @@ void DynamicsModule::processChunk (juce::AudioBuffer<double>& buffer) noexcept
     mixer.setWetSamples (isOn (Param::internalSC) ? sideChainBuffer : workBuffer);
     mixer.processBlock (buffer, noMidi);
     masterGain.process (buffer);
+    recoverFromNonFinite (buffer);
+}
+
+void DynamicsModule::recoverFromNonFinite (const juce::AudioBuffer<double>& output) noexcept
+{
+    // Filter and tracker states that went NaN or infinite would keep every later block so: a
+    // block that ends that way clears them, and the next one starts clean.
+    bool finite = true;
+
+    for (int ch = 0; ch < output.getNumChannels(); ++ch)
+        finite = finite && std::isfinite (output.getSample (ch, output.getNumSamples() - 1));
+
+    if (finite)
+        return;
+
+    for (auto& filter : filters)
+        filter.reset();
+
+    for (auto& sat : saturators)
+        sat.resetDCTrackers();
+
+    if (releaseDoubled && compressor.getBallistics().getReleaseTime() == doubledReleaseMs)
+        compressor.setRelease (doubledReleaseMs / 2.0);
+
+    compressor.reset();
+    clipper.reset();
+    mixer.reset();
+    releaseDoubled = false;
 }

@@ -212,6 +212,8 @@ private:
     void split (const Block& source) noexcept;
     void mixMidAndSide (Block out) noexcept;
 
+    void recoverFromNonFinite (const juce::AudioBuffer<double>& output) noexcept;
+
     // DIEngine.cpp.
     void updateDrift() noexcept;
     void processDIEngine (Block block) noexcept;

@@ -1,5 +1,7 @@
 #include "SaturatorModule.h"
 
+#include <cmath>
+
 using Param = SaturatorModule::Param;
 
 void SaturatorModule::processBlock (juce::AudioBuffer<double>& buffer) noexcept
@@ -48,6 +50,32 @@ void SaturatorModule::processChunk (juce::AudioBuffer<double>& buffer) noexcept
         dryBuffer.copyFrom (ch, 0, buffer, ch, 0, numSamples);
 
     processWet (buffer);
+    recoverFromNonFinite (buffer);
+}
+
+void SaturatorModule::recoverFromNonFinite (const juce::AudioBuffer<double>& output) noexcept
+{
+    // Filter states that went NaN or infinite would keep every later block so: a block that
+    // ends that way clears every state, and the next one starts clean.
+    bool finite = true;
+
+    for (int ch = 0; ch < output.getNumChannels(); ++ch)
+        finite = finite && std::isfinite (output.getSample (ch, output.getNumSamples() - 1));
+
+    if (finite)
+        return;
+
+    bandPassDI.reset();
+
+    for (auto* filter : { &highShelfFilter, &secondShelfFilter, &diHighpassFilter })
+        filter->reset();
+
+    for (auto* os : { oversampler2x.get(), oversampler4x.get(), oversampler8x.get() })
+        os->reset();
+
+    customOversampler.reset();
+    dryDelay.reset();
+    mixer.reset();
 }
 
 void SaturatorModule::processWet (juce::AudioBuffer<double>& buffer) noexcept
