@@ -53,7 +53,8 @@ void runSaturator (benchmark::State& state, workingpoints::Saturator which, floa
         module.parameterChanged (SaturatorModule::paramOversamplingTypeSlider, oversampleType);
     }
 
-    runBlocks (state, [&] (juce::AudioBuffer<double>& b) { module.processBlock (b); });
+    runBlocks (state, [&] (juce::AudioBuffer<double>& b)
+               { module.processBlock (b); });
 }
 } // namespace
 
@@ -61,13 +62,12 @@ void runSaturator (benchmark::State& state, workingpoints::Saturator which, floa
 static void BM_Baseline_JuceSvf (benchmark::State& state)
 {
     juce::dsp::StateVariableTPTFilter<double> filter;
-    filter.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
+    filter.prepare ({sampleRate, (juce::uint32) blockSize, 2});
     filter.setCutoffFrequency (1000.0);
     runBlocks (state, [&] (juce::AudioBuffer<double>& b)
                {
                    juce::dsp::AudioBlock<double> block (b);
-                   filter.process (juce::dsp::ProcessContextReplacing<double> (block));
-               });
+                   filter.process (juce::dsp::ProcessContextReplacing<double> (block)); });
 }
 BENCHMARK (BM_Baseline_JuceSvf);
 
@@ -75,7 +75,7 @@ BENCHMARK (BM_Baseline_JuceSvf);
 static void BM_Baseline_JuceCompressorAtModuleSettings (benchmark::State& state)
 {
     juce::dsp::Compressor<double> compressor;
-    compressor.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
+    compressor.prepare ({sampleRate, (juce::uint32) blockSize, 2});
     compressor.setThreshold (-50.0);
     compressor.setRatio (20.0);
     compressor.setAttack (0.1);
@@ -83,8 +83,7 @@ static void BM_Baseline_JuceCompressorAtModuleSettings (benchmark::State& state)
     runBlocks (state, [&] (juce::AudioBuffer<double>& b)
                {
                    juce::dsp::AudioBlock<double> block (b);
-                   compressor.process (juce::dsp::ProcessContextReplacing<double> (block));
-               });
+                   compressor.process (juce::dsp::ProcessContextReplacing<double> (block)); });
 }
 BENCHMARK (BM_Baseline_JuceCompressorAtModuleSettings);
 
@@ -112,6 +111,7 @@ static void BM_DynamicsModule (benchmark::State& state)
     DynamicsModule module (2);
     module.getRandom().setSeed (3);
     workingpoints::prepare (module, sampleRate, blockSize, drive, (int) state.range (0));
-    runBlocks (state, [&] (juce::AudioBuffer<double>& b) { module.processBlock (b); });
+    runBlocks (state, [&] (juce::AudioBuffer<double>& b)
+               { module.processBlock (b); });
 }
 BENCHMARK (BM_DynamicsModule)->Arg (0)->Arg (1);

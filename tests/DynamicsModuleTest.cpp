@@ -1,9 +1,9 @@
+#include "modules/DynamicsModule.h"
 #include "AllocationCounter.h"
 #include "ModuleTestSignals.h"
 #include "ModuleWorkingPoints.h"
 #include "dsp/FilterDesign.h"
 #include "modules/DynamicsCurves.h"
-#include "modules/DynamicsModule.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,8 @@ std::unique_ptr<D> makeModule (int channels, const Settings& settings, double ra
 
 juce::AudioBuffer<double> render (D& m, juce::AudioBuffer<double> buffer, int block = 64)
 {
-    modulesignals::inBlocks (buffer, block, [&] (juce::AudioBuffer<double>& b) { m.processBlock (b); });
+    modulesignals::inBlocks (buffer, block, [&] (juce::AudioBuffer<double>& b)
+                             { m.processBlock (b); });
     return buffer;
 }
 
@@ -71,18 +72,20 @@ TEST (DynamicsCurves, HardAndSoftKneeGains)
     };
 
     // q = 1/ratio - 1; with T + K/2 <= 0 the knee spans K dB and its centre has exponent q/2.
-    const auto hard = [] (long double l, long double t, long double r) { return l < t ? 1.0L : dbToGain ((l - t) * (1.0L / r - 1.0L)); };
-    const auto centre = [] (long double k, long double r) { return dbToGain (k / 2.0L * (1.0L / r - 1.0L) / 2.0L); };
+    const auto hard = [] (long double l, long double t, long double r)
+    { return l < t ? 1.0L : dbToGain ((l - t) * (1.0L / r - 1.0L)); };
+    const auto centre = [] (long double k, long double r)
+    { return dbToGain (k / 2.0L * (1.0L / r - 1.0L) / 2.0L); };
 
     const Row rows[] = {
-        { -10.0, -20.0, 4.0, 0.0f, hard (-10, -20, 4) },   // knee 0: hard knee above the threshold
-        { -20.5, -20.0, 4.0, 0.0f, 1.0L },                 // and unity just below it
-        { -20.0, -20.0, 4.0, 12.0f, centre (12, 4) },      // knee centre
-        { -30.0, -30.0, 20.0, 13.3f, centre (13.3L, 20) }, // the working point's knee at drive 0
-        { -27.0, -30.0, 20.0, 13.3f, dbToGain ((-27.0L + 36.65L) * (1.0L / 20 - 1) * 6.65L / 13.3L) },
-        { -40.0, -30.0, 20.0, 13.3f, 1.0L },               // below the knee
-        { -20.0, -30.0, 20.0, 13.3f, hard (-20, -30, 20) }, // above the knee: hard formula again
-        { -20.0, -20.0, 1.0, 12.0f, 1.0L },                // ratio 1 never reduces
+        {-10.0, -20.0, 4.0, 0.0f, hard (-10, -20, 4)},   // knee 0: hard knee above the threshold
+        {-20.5, -20.0, 4.0, 0.0f, 1.0L},                 // and unity just below it
+        {-20.0, -20.0, 4.0, 12.0f, centre (12, 4)},      // knee centre
+        {-30.0, -30.0, 20.0, 13.3f, centre (13.3L, 20)}, // the working point's knee at drive 0
+        {-27.0, -30.0, 20.0, 13.3f, dbToGain ((-27.0L + 36.65L) * (1.0L / 20 - 1) * 6.65L / 13.3L)},
+        {-40.0, -30.0, 20.0, 13.3f, 1.0L},                // below the knee
+        {-20.0, -30.0, 20.0, 13.3f, hard (-20, -30, 20)}, // above the knee: hard formula again
+        {-20.0, -20.0, 1.0, 12.0f, 1.0L},                 // ratio 1 never reduces
     };
 
     for (const auto& row : rows)
@@ -107,9 +110,8 @@ TEST (DynamicsCurves, SlowReleaseRangeIsTheFirstThreeDecibelsAboveThreshold)
         bool inside;
     };
 
-    const Row rows[] = { { -20.0, -20.0, true }, { -20.0, -17.01, true }, { -20.0, -16.99, false }, { -20.0, -20.01, false },
-                         { -101.0, -150.0, true }, // levels floor at -100 dB, 1 dB above such a threshold
-                         { -104.0, -150.0, false } };
+    const Row rows[] = {{-20.0, -20.0, true}, {-20.0, -17.01, true}, {-20.0, -16.99, false}, {-20.0, -20.01, false}, {-101.0, -150.0, true}, // levels floor at -100 dB, 1 dB above such a threshold
+                        {-104.0, -150.0, false}};
 
     for (const auto& row : rows)
     {
@@ -160,18 +162,16 @@ TEST (DynamicsModule, CompressorGainAndCapThroughTheModule)
     const long double q = 1.0L / ratio - 1.0L;
 
     const Row rows[] = {
-        { 0.0f, 50.0f, dbToGain (aboveDb * q), false },
-        { 0.0f, 6.0f, dbToGain (-6.2L), true },
-        { 0.0f, 20.0f, dbToGain (aboveDb * q), false },
-        { 0.0f, 10.0f, dbToGain (-10.2L), true },
+        {0.0f, 50.0f, dbToGain (aboveDb * q), false},
+        {0.0f, 6.0f, dbToGain (-6.2L), true},
+        {0.0f, 20.0f, dbToGain (aboveDb * q), false},
+        {0.0f, 10.0f, dbToGain (-10.2L), true},
     };
 
     for (const auto& row : rows)
     {
         SCOPED_TRACE (juce::String (row.knee) + " / " + juce::String (row.limit));
-        auto m = makeModule (2, { { &D::paramThreshold, (float) thresholddB }, { &D::paramRatio, (float) ratio },
-                                  { &D::paramAttackTime, -1.0f }, { &D::paramKnee, row.knee },
-                                  { &D::paramGainReductionLimeter, row.limit }, { &D::paramLinkUnlinkButton, 1.0f } });
+        auto m = makeModule (2, {{&D::paramThreshold, (float) thresholddB}, {&D::paramRatio, (float) ratio}, {&D::paramAttackTime, -1.0f}, {&D::paramKnee, row.knee}, {&D::paramGainReductionLimeter, row.limit}, {&D::paramLinkUnlinkButton, 1.0f}});
         render (*m, dc (2, 256, (double) level));
         EXPECT_NEAR (m->getGainReduction(), (float) row.expectedGain, 2.0e-6f);
         EXPECT_EQ (m->isLimited(), row.limited);
@@ -182,7 +182,7 @@ TEST (DynamicsModule, SlotAddsExactlyOneFilteredCopy)
 {
     constexpr double rate = 48000.0;
     constexpr int length = 1024;
-    const auto input = modulesignals::make ({ "noise", 0.0 }, rate, 2, length);
+    const auto input = modulesignals::make ({"noise", 0.0}, rate, 2, length);
 
     struct Slot
     {
@@ -194,41 +194,39 @@ TEST (DynamicsModule, SlotAddsExactlyOneFilteredCopy)
 
     using Type = juce::dsp::StateVariableTPTFilterType;
     const Slot slots[] = {
-        { "input low", &D::paramInLowpassBandpassOnOffButton, &D::paramInBandpassOneSwitch, &D::paramInLowpassShelfingFrequencySlider,
-          &D::paramInLowpassShelfingGainSlider, &D::paramInBandpassOneFreq, &D::paramInBandpassOneGain, Type::lowpass, false },
-        { "input high", &D::paramInHighpassBandpassOnOffButton, &D::paramInBandpassTwoSwitch, &D::paramInHighpassShelfingFrequencySlider,
-          &D::paramInHighpassShelfingGainSlider, &D::paramInBandpassTwoFreq, &D::paramInBandpassTwoGain, Type::highpass, false },
-        { "side-chain low", &D::paramScLowpassBandpassOnOffButton, &D::paramScBandpassOneSwitch, &D::paramScLowpassShelfingFrequencySlider,
-          &D::paramScLowpassShelfingGainSlider, &D::paramScBandpassOneFreq, &D::paramScBandpassOneGain, Type::lowpass, true },
-        { "side-chain high", &D::paramScHighpassBandpassOnOffButton, &D::paramScBandpassTwoSwitch, &D::paramScHighpassShelfingFrequencySlider,
-          &D::paramScHighpassShelfingGainSlider, &D::paramScBandpassTwoFreq, &D::paramScBandpassTwoGain, Type::highpass, true },
+        {"input low", &D::paramInLowpassBandpassOnOffButton, &D::paramInBandpassOneSwitch, &D::paramInLowpassShelfingFrequencySlider,
+         &D::paramInLowpassShelfingGainSlider, &D::paramInBandpassOneFreq, &D::paramInBandpassOneGain, Type::lowpass, false},
+        {"input high", &D::paramInHighpassBandpassOnOffButton, &D::paramInBandpassTwoSwitch, &D::paramInHighpassShelfingFrequencySlider,
+         &D::paramInHighpassShelfingGainSlider, &D::paramInBandpassTwoFreq, &D::paramInBandpassTwoGain, Type::highpass, false},
+        {"side-chain low", &D::paramScLowpassBandpassOnOffButton, &D::paramScBandpassOneSwitch, &D::paramScLowpassShelfingFrequencySlider,
+         &D::paramScLowpassShelfingGainSlider, &D::paramScBandpassOneFreq, &D::paramScBandpassOneGain, Type::lowpass, true},
+        {"side-chain high", &D::paramScHighpassBandpassOnOffButton, &D::paramScBandpassTwoSwitch, &D::paramScHighpassShelfingFrequencySlider,
+         &D::paramScHighpassShelfingGainSlider, &D::paramScBandpassTwoFreq, &D::paramScBandpassTwoGain, Type::highpass, true},
     };
 
     // Ratio 1 and unity gains leave only the slot, the fixed saturators and the clipper; "scbtn"
     // hands the (unlinked) side chain itself to the output, where its slots show directly.
     const auto neutral = [] (bool sideChainOut)
     {
-        return Settings { { &D::paramOutputGain, 1.0f }, { &D::paramMasterGain, 1.0f }, { &D::paramLinkUnlinkButton, 1.0f },
-                          { &D::paramInternalSCButton, sideChainOut ? 1.0f : 0.0f } };
+        return Settings{{&D::paramOutputGain, 1.0f}, {&D::paramMasterGain, 1.0f}, {&D::paramLinkUnlinkButton, 1.0f}, {&D::paramInternalSCButton, sideChainOut ? 1.0f : 0.0f}};
     };
 
     for (const auto& slot : slots)
-        for (const float on : { 0.0f, 1.0f })
-            for (const float band : { 0.0f, 1.0f })
+        for (const float on : {0.0f, 1.0f})
+            for (const float band : {0.0f, 1.0f})
             {
                 SCOPED_TRACE (juce::String (slot.name) + (on != 0.0f ? " on" : " off") + (band != 0.0f ? ", band" : ", shelf"));
                 const float shelfHz = 700.0f, bandHz = 3000.0f, shelfDb = 6.0f, bandDb = -4.0f;
 
                 auto settings = neutral (slot.sideChain);
-                settings.insert (settings.end(), { { slot.onOff, on }, { slot.useBand, band }, { slot.shelfFreq, shelfHz },
-                                                   { slot.shelfGain, shelfDb }, { slot.bandFreq, bandHz }, { slot.bandGain, bandDb } });
+                settings.insert (settings.end(), {{slot.onOff, on}, {slot.useBand, band}, {slot.shelfFreq, shelfHz}, {slot.shelfGain, shelfDb}, {slot.bandFreq, bandHz}, {slot.bandGain, bandDb}});
                 auto m = makeModule (2, settings, rate);
                 const auto out = render (*m, input);
 
                 // What the slot adds: the input through an identical filter, scaled.
                 juce::dsp::StateVariableTPTFilter<double> filter;
                 filter.setType (band != 0.0f ? Type::bandpass : slot.shelfType);
-                filter.prepare ({ rate, (juce::uint32) length, 2 });
+                filter.prepare ({rate, (juce::uint32) length, 2});
                 filter.setCutoffFrequency (band != 0.0f ? bandHz : shelfHz);
                 juce::AudioBuffer<double> added (input);
                 juce::dsp::AudioBlock<double> block (added);
@@ -256,7 +254,7 @@ TEST (DynamicsModule, SlotAddsExactlyOneFilteredCopy)
 TEST (DynamicsModule, LinkCopiesTheSecondSideChainChannelOnlyInStereo)
 {
     // With "scbtn" the side chain is what comes out, so the link shows directly.
-    auto input = modulesignals::make ({ "noise", 0.0 }, 48000.0, 2, 512);
+    auto input = modulesignals::make ({"noise", 0.0}, 48000.0, 2, 512);
     input.applyGain (0.3);
 
     struct Row
@@ -266,11 +264,10 @@ TEST (DynamicsModule, LinkCopiesTheSecondSideChainChannelOnlyInStereo)
         int sourceOfChannel0;
     };
 
-    for (const auto& row : { Row { 1, 0.0f, 0 }, Row { 2, 0.0f, 1 }, Row { 2, 1.0f, 0 } })
+    for (const auto& row : {Row{1, 0.0f, 0}, Row{2, 0.0f, 1}, Row{2, 1.0f, 0}})
     {
         SCOPED_TRACE (juce::String (row.channels) + " channels, link " + juce::String (row.link));
-        auto m = makeModule (row.channels, { { &D::paramLinkUnlinkButton, row.link }, { &D::paramInternalSCButton, 1.0f },
-                                             { &D::paramMasterGain, 1.0f } });
+        auto m = makeModule (row.channels, {{&D::paramLinkUnlinkButton, row.link}, {&D::paramInternalSCButton, 1.0f}, {&D::paramMasterGain, 1.0f}});
         juce::AudioBuffer<double> in (row.channels, 512);
         for (int ch = 0; ch < row.channels; ++ch)
             in.copyFrom (ch, 0, input, ch, 0, 512);
@@ -304,7 +301,7 @@ TEST (DynamicsModule, IdentifiersAndTheChangeCounter)
     const auto before = fields();
     // "schsw" is known but unhandled; the others are unknown or only look like the clipper's empty text.
     const juce::String emptyButNotTheConstant (juce::CharPointer_UTF8 (""));
-    for (const auto* id : { &D::paramShelfingFilterSwitch, &emptyButNotTheConstant })
+    for (const auto* id : {&D::paramShelfingFilterSwitch, &emptyButNotTheConstant})
         m.parameterChanged (*id, 7.0f);
     m.parameterChanged ("nonsense", 7.0f);
     m.parameterChanged ("TRSHLD", 7.0f);
@@ -326,7 +323,7 @@ TEST (DynamicsModule, IdentifiersAndTheChangeCounter)
     auto a = makeModule (2, {});
     auto b = makeModule (2, {});
     b->parameterChanged (D::paramShelfingFilterSwitch, 1.0f);
-    const auto input = modulesignals::make ({ "noise", 0.0 }, 48000.0, 2, 512);
+    const auto input = modulesignals::make ({"noise", 0.0}, 48000.0, 2, 512);
     EXPECT_EQ (maxDifference (render (*a, input), render (*b, input)), 0.0);
 }
 
@@ -341,7 +338,7 @@ TEST (DynamicsModule, ClassSaturatorDrives)
     };
 
     // prepareToPlay gives both "inclass" saturators (v - 1)/(10^0.6 - 1): clean at v <= 1, full at 10^0.6.
-    for (const auto& row : { Row { 1.0f, 0.0f }, Row { 0.5f, 0.0f }, Row { (float) full, 1.0f }, Row { 8.0f, 1.0f } })
+    for (const auto& row : {Row{1.0f, 0.0f}, Row{0.5f, 0.0f}, Row{(float) full, 1.0f}, Row{8.0f, 1.0f}})
     {
         SCOPED_TRACE (row.invol);
         D m (2);
@@ -352,10 +349,10 @@ TEST (DynamicsModule, ClassSaturatorDrives)
     }
 
     // Clean means untouched: selecting an "inclass" saturator then changes no sample.
-    const auto input = modulesignals::make ({ "noise", 0.0 }, 48000.0, 2, 512);
-    for (const float inClass : { 1.0f, 2.0f })
+    const auto input = modulesignals::make ({"noise", 0.0}, 48000.0, 2, 512);
+    for (const float inClass : {1.0f, 2.0f})
     {
-        auto selected = makeModule (2, { { &D::paramInClassSlider, inClass } });
+        auto selected = makeModule (2, {{&D::paramInClassSlider, inClass}});
         auto none = makeModule (2, {});
         EXPECT_EQ (maxDifference (render (*selected, input), render (*none, input)), 0.0) << inClass;
     }
@@ -370,7 +367,7 @@ TEST (DynamicsModule, ClassSaturatorDrives)
     const auto cross = [] (long double v, long double range)
     {
         const long double d = (v - 1.0L) * 0.6L / (range - 1.0L);
-        return std::pair<float, float> { (float) d, (float) (0.1L * std::pow (6.0L, d - 0.5L) - 0.04082480072975159L) };
+        return std::pair<float, float>{(float) d, (float) (0.1L * std::pow (6.0L, d - 0.5L) - 0.04082480072975159L)};
     };
 
     const auto [in1, in2] = cross (std::pow (10.0L, 0.82L), std::pow (10.0L, 1.2L));
@@ -383,14 +380,13 @@ TEST (DynamicsModule, ClassSaturatorDrives)
 
 TEST (DynamicsModule, WorkingPointsStayFiniteAndBounded)
 {
-    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
-        for (const int block : { 1, 17, 512 })
-            for (const float drive : { 0.0f, 0.5f, 1.0f })
-                for (const int odType : { 0, 1 })
+    for (const double rate : {44100.0, 48000.0, 96000.0, 192000.0})
+        for (const int block : {1, 17, 512})
+            for (const float drive : {0.0f, 0.5f, 1.0f})
+                for (const int odType : {0, 1})
                     for (const auto& stimulus : modulesignals::stimuli())
                     {
-                        SCOPED_TRACE (stimulus.name + " at " + std::to_string (rate) + " in blocks of " + std::to_string (block)
-                                      + ", drive " + std::to_string (drive) + ", type " + std::to_string (odType));
+                        SCOPED_TRACE (stimulus.name + " at " + std::to_string (rate) + " in blocks of " + std::to_string (block) + ", drive " + std::to_string (drive) + ", type " + std::to_string (odType));
                         D m (2);
                         m.getRandom().setSeed (5);
                         workingpoints::prepare (m, rate, 512, drive, odType);
@@ -410,8 +406,8 @@ TEST (DynamicsModule, WorkingPointsStayFiniteAndBounded)
 
 TEST (DynamicsModule, RecoversFromNonFiniteInput)
 {
-    for (const double poison : { std::numeric_limits<double>::quiet_NaN(), HUGE_VAL, -HUGE_VAL })
-        for (const float vintage : { 0.0f, 1.0f })
+    for (const double poison : {std::numeric_limits<double>::quiet_NaN(), HUGE_VAL, -HUGE_VAL})
+        for (const float vintage : {0.0f, 1.0f})
         {
             SCOPED_TRACE (juce::String (poison) + ", vintage " + juce::String (vintage));
             D m (2);
@@ -422,7 +418,7 @@ TEST (DynamicsModule, RecoversFromNonFiniteInput)
 
             for (int k = 0; k < 8; ++k)
             {
-                auto block = modulesignals::make ({ "noise", 0.0 }, 44100.0, 2, 64, k);
+                auto block = modulesignals::make ({"noise", 0.0}, 44100.0, 2, 64, k);
 
                 if (k == 1)
                     block.setSample (1, 10, poison);
@@ -441,18 +437,16 @@ TEST (DynamicsModule, RecoversFromNonFiniteInput)
 TEST (DynamicsModule, ProcessingAllocatesNothing)
 {
     // Vintage mode, automatic times and every slot on, as well as the working point.
-    const Settings busy { { &D::paramModernVintageButton, 1.0f }, { &D::paramAutoAttackButton, 1.0f }, { &D::paramAutoReleaseButton, 1.0f },
-                          { &D::paramInLowpassBandpassOnOffButton, 1.0f }, { &D::paramScHighpassBandpassOnOffButton, 1.0f },
-                          { &D::paramHighpass, 40.0f }, { &D::paramRatio, 8.0f }, { &D::paramThreshold, -30.0f } };
+    const Settings busy{{&D::paramModernVintageButton, 1.0f}, {&D::paramAutoAttackButton, 1.0f}, {&D::paramAutoReleaseButton, 1.0f}, {&D::paramInLowpassBandpassOnOffButton, 1.0f}, {&D::paramScHighpassBandpassOnOffButton, 1.0f}, {&D::paramHighpass, 40.0f}, {&D::paramRatio, 8.0f}, {&D::paramThreshold, -30.0f}};
 
-    for (const bool atWorkingPoint : { true, false })
+    for (const bool atWorkingPoint : {true, false})
     {
         auto m = atWorkingPoint ? std::make_unique<D> (2) : makeModule (2, busy, 44100.0, 256);
 
         if (atWorkingPoint)
             workingpoints::prepare (*m, 44100.0, 256, 0.3f, 0);
 
-        auto buffer = modulesignals::make ({ "noise", 0.0 }, 44100.0, 2, 1024);
+        auto buffer = modulesignals::make ({"noise", 0.0}, 44100.0, 2, 1024);
         m->processBlock (buffer);
 
         AllocationCounter counter;

@@ -17,7 +17,7 @@ struct Stimulus
 
 inline std::vector<Stimulus> stimuli()
 {
-    return { { "noise", 0.0 }, { "silence", -1.0 }, { "sine 20 Hz", 20.0 }, { "sine 1 kHz", 1000.0 }, { "sine 20 kHz", 20000.0 } };
+    return {{"noise", 0.0}, {"silence", -1.0}, {"sine 20 Hz", 20.0}, {"sine 1 kHz", 1000.0}, {"sine 20 kHz", 20000.0}};
 }
 
 inline juce::AudioBuffer<double> make (const Stimulus& s, double rate, int numChannels, int numSamples, int seed = 7)
@@ -60,7 +60,7 @@ inline double peakOrInfinity (const juce::AudioBuffer<double>& buffer)
         {
             const double x = buffer.getSample (ch, i);
 
-            if (! std::isfinite (x))
+            if (!std::isfinite (x))
                 return HUGE_VAL;
 
             peak = juce::jmax (peak, std::abs (x));

@@ -20,16 +20,20 @@ enum class Saturator
     side
 };
 
-inline const Saturator allSaturators[] = { Saturator::main, Saturator::di, Saturator::inverseDI, Saturator::side };
+inline const Saturator allSaturators[] = {Saturator::main, Saturator::di, Saturator::inverseDI, Saturator::side};
 
 inline const char* nameOf (Saturator s)
 {
     switch (s)
     {
-        case Saturator::main: return "main";
-        case Saturator::di: return "DI";
-        case Saturator::inverseDI: return "inverseDI";
-        case Saturator::side: return "side";
+        case Saturator::main:
+            return "main";
+        case Saturator::di:
+            return "DI";
+        case Saturator::inverseDI:
+            return "inverseDI";
+        case Saturator::side:
+            return "side";
     }
     return "";
 }
@@ -53,32 +57,34 @@ inline void prepare (SaturatorModule& m, Saturator which, double rate, int block
 
     const bool mainOne = which == Saturator::main;
     const bool sideOne = which == Saturator::side;
-    const float classAB = mainOne ? 0.8f * drive + 0.7f
-                        : which == Saturator::di ? (odType == 0 ? 0.978f : 0.7335f)
-                        : which == Saturator::inverseDI ? (odType == 0 ? 0.723f : 0.54225f)
-                                                        : 1.5f;
-    const float trim = which == Saturator::inverseDI ? tenTo (0.2855f) : sideOne ? tenTo (0.296f) : tenTo (0.6f);
-    const float secondGain = mainOne ? shelfGain (0.0f) : which == Saturator::inverseDI ? shelfGain (6.2f) : shelfGain (10.0f);
+    const float classAB = mainOne                         ? 0.8f * drive + 0.7f
+                          : which == Saturator::di        ? (odType == 0 ? 0.978f : 0.7335f)
+                          : which == Saturator::inverseDI ? (odType == 0 ? 0.723f : 0.54225f)
+                                                          : 1.5f;
+    const float trim = which == Saturator::inverseDI ? tenTo (0.2855f) : sideOne ? tenTo (0.296f)
+                                                                                 : tenTo (0.6f);
+    const float secondGain = mainOne ? shelfGain (0.0f) : which == Saturator::inverseDI ? shelfGain (6.2f)
+                                                                                        : shelfGain (10.0f);
 
-    const std::vector<std::pair<const juce::String*, float>> settings {
-        { &S::paramInputSatLogic, 1.0f },
-        { &S::paramPhaseFlipButton, (mainOne || which == Saturator::inverseDI) ? 1.0f : 0.0f },
-        { &S::paramRevButton, 1.0f },
-        { &S::paramSatOrderButton, mainOne ? 1.0f : 0.0f },
-        { &S::paramLpButton, 0.0f },
-        { &S::paramHpButton, mainOne ? 1.0f : 0.0f },
-        { &S::paramDIHighpassSlider, 71.0f },
-        { &S::paramHighShelfButton, 1.0f },
-        { &S::paramLowShelfButton, 0.0f },
-        { &S::paramHighpassShelfingFreq, mainOne ? 361.0f : 150.0f },
-        { &S::paramHighpassShelfingGain, mainOne ? shelfGain (0.74f) : shelfGain (9.05f) },
-        { &S::paramSecondShelfingFilterButton, 1.0f },
-        { &S::paramSecondShelfingFilterFreq, 5000.0f },
-        { &S::paramSecondShelfingFilterGain, secondGain },
-        { &S::paramSaturation, classAB },
-        { &S::paramTrimSlider, trim },
-        { &S::paramOutputGain, mainOne ? tenTo (-0.934f) : tenTo (-1.2f) },
-        { &S::paramMixKnob, mixKnob },
+    const std::vector<std::pair<const juce::String*, float>> settings{
+        {&S::paramInputSatLogic, 1.0f},
+        {&S::paramPhaseFlipButton, (mainOne || which == Saturator::inverseDI) ? 1.0f : 0.0f},
+        {&S::paramRevButton, 1.0f},
+        {&S::paramSatOrderButton, mainOne ? 1.0f : 0.0f},
+        {&S::paramLpButton, 0.0f},
+        {&S::paramHpButton, mainOne ? 1.0f : 0.0f},
+        {&S::paramDIHighpassSlider, 71.0f},
+        {&S::paramHighShelfButton, 1.0f},
+        {&S::paramLowShelfButton, 0.0f},
+        {&S::paramHighpassShelfingFreq, mainOne ? 361.0f : 150.0f},
+        {&S::paramHighpassShelfingGain, mainOne ? shelfGain (0.74f) : shelfGain (9.05f)},
+        {&S::paramSecondShelfingFilterButton, 1.0f},
+        {&S::paramSecondShelfingFilterFreq, 5000.0f},
+        {&S::paramSecondShelfingFilterGain, secondGain},
+        {&S::paramSaturation, classAB},
+        {&S::paramTrimSlider, trim},
+        {&S::paramOutputGain, mainOne ? tenTo (-0.934f) : tenTo (-1.2f)},
+        {&S::paramMixKnob, mixKnob},
     };
 
     for (const auto& [id, value] : settings)

@@ -1,8 +1,8 @@
+#include "modules/SaturatorModule.h"
 #include "AllocationCounter.h"
 #include "ModuleTestSignals.h"
 #include "ModuleWorkingPoints.h"
 #include "dsp/FilterDesign.h"
-#include "modules/SaturatorModule.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +18,13 @@ using S = SaturatorModule;
 /** A module whose drift draws from its own seeded generator and reads a clock the test moves. */
 struct Rig
 {
-    explicit Rig (int channels, juce::int64 seed = 42) : random (seed), module (channels)
+    explicit Rig (int channels, juce::int64 seed = 42)
+        : random (seed)
+        , module (channels)
     {
         module.setRandomSource (random);
-        module.setMillisecondClock ([this] { return now; });
+        module.setMillisecondClock ([this]
+                                    { return now; });
     }
 
     juce::Random random;
@@ -31,14 +34,15 @@ struct Rig
 
 juce::AudioBuffer<double> noise (int channels, int length, double amplitude = 0.5, int seed = 3)
 {
-    auto b = modulesignals::make ({ "noise", 0.0 }, 48000.0, channels, length, seed);
+    auto b = modulesignals::make ({"noise", 0.0}, 48000.0, channels, length, seed);
     b.applyGain (amplitude);
     return b;
 }
 
 void run (S& module, juce::AudioBuffer<double>& buffer, int blockSize)
 {
-    modulesignals::inBlocks (buffer, blockSize, [&] (juce::AudioBuffer<double>& b) { module.processBlock (b); });
+    modulesignals::inBlocks (buffer, blockSize, [&] (juce::AudioBuffer<double>& b)
+                             { module.processBlock (b); });
 }
 
 // Delay of a JUCE oversampler built like the module's: half-band equiripple, maximum quality, integer latency.
@@ -58,7 +62,7 @@ TEST (SaturatorModule, ClassABSplitsTheDriveBetweenTheCascades)
     };
 
     // Drives at or below 0.0001 select the clean render, which reports a drive of 0.
-    const Row rows[] = { { 1.5f, 1.0f, 0.5f }, { 0.8f, 0.8f, 0.0f }, { 2.7f, 1.0f, 1.0f }, { 1.00005f, 1.0f, 0.0f }, { 0.0001f, 0.0f, 0.0f } };
+    const Row rows[] = {{1.5f, 1.0f, 0.5f}, {0.8f, 0.8f, 0.0f}, {2.7f, 1.0f, 1.0f}, {1.00005f, 1.0f, 0.0f}, {0.0001f, 0.0f, 0.0f}};
 
     for (const auto& row : rows)
     {
@@ -106,7 +110,7 @@ TEST (SaturatorModule, MixBlendsDryAndProcessedWithClampedProportion)
         double nominalWet;
     };
 
-    for (const auto& row : { Row { 0.18f, 0.82 }, Row { 0.6f, 0.4 }, Row { 1.5f, 0.0 }, Row { -0.5f, 1.0 } })
+    for (const auto& row : {Row{0.18f, 0.82}, Row{0.6f, 0.4}, Row{1.5f, 0.0}, Row{-0.5f, 1.0}})
     {
         SCOPED_TRACE (row.mix);
         const auto out = render (row.mix);
@@ -141,14 +145,14 @@ TEST (SaturatorModule, DryCopyIsDelayedByTheSelectedOversamplingLatency)
     };
 
     const Row rows[] = {
-        { 0.0f, 2.0f, 44100.0, 0 },
-        { 1.0f, 0.0f, 44100.0, S::customOversamplerLatency },
-        { 1.0f, 1.0f, 44100.0, juceOversamplerLatency (1, block) },
-        { 1.0f, 2.0f, 44100.0, juceOversamplerLatency (3, block) },
-        { 1.0f, 2.0f, 48000.0, juceOversamplerLatency (3, block) },
-        { 1.0f, 2.0f, 96000.0, juceOversamplerLatency (2, block) },
-        { 1.0f, 2.0f, 176400.0, 0 },
-        { 1.0f, 5.0f, 44100.0, 0 },
+        {0.0f, 2.0f, 44100.0, 0},
+        {1.0f, 0.0f, 44100.0, S::customOversamplerLatency},
+        {1.0f, 1.0f, 44100.0, juceOversamplerLatency (1, block)},
+        {1.0f, 2.0f, 44100.0, juceOversamplerLatency (3, block)},
+        {1.0f, 2.0f, 48000.0, juceOversamplerLatency (3, block)},
+        {1.0f, 2.0f, 96000.0, juceOversamplerLatency (2, block)},
+        {1.0f, 2.0f, 176400.0, 0},
+        {1.0f, 5.0f, 44100.0, 0},
     };
 
     EXPECT_EQ (S::customOversamplerLatency, OverSampling::getLatencySamples());
@@ -186,8 +190,8 @@ TEST (SaturatorModule, HDRunsAtItsOversampledRateOnlyWhereTheDelayMatches)
         int rate, factor;
     };
 
-    for (const auto& row : { Row { 44100, 8 }, Row { 48000, 8 }, Row { 64000, 1 }, Row { 88200, 4 }, Row { 92000, 4 },
-                             Row { 96000, 4 }, Row { 176400, 1 }, Row { 192000, 1 } })
+    for (const auto& row : {Row{44100, 8}, Row{48000, 8}, Row{64000, 1}, Row{88200, 4}, Row{92000, 4},
+                            Row{96000, 4}, Row{176400, 1}, Row{192000, 1}})
         EXPECT_EQ (S::hdFactorFor (row.rate), row.factor) << row.rate;
 }
 
@@ -206,11 +210,11 @@ TEST (SaturatorModule, MonoInputIsNeverSplit)
         return buffer;
     };
 
-    for (const float oversample : { 0.0f, 1.0f })
+    for (const float oversample : {0.0f, 1.0f})
     {
         const auto plain = render (0.0f, 0.0f, oversample);
 
-        for (const auto& [midSide, isolate] : { std::pair { 1.0f, 1.0f }, std::pair { 2.0f, 1.0f }, std::pair { 2.0f, 0.0f } })
+        for (const auto& [midSide, isolate] : {std::pair{1.0f, 1.0f}, std::pair{2.0f, 1.0f}, std::pair{2.0f, 0.0f}})
         {
             const auto out = render (midSide, isolate, oversample);
 
@@ -235,7 +239,7 @@ TEST (SaturatorModule, MidSoloGivesBothChannelsTheProcessedMid)
     Rig a (2), b (1);
 
     // All processed, set before preparing so that no dry signal glides out.
-    for (auto* m : { &a.module, &b.module })
+    for (auto* m : {&a.module, &b.module})
         m->parameterChanged (S::paramMixKnob, 0.0f);
 
     a.module.prepareToPlay (48000.0, 64, 2);
@@ -278,7 +282,7 @@ TEST (SaturatorModule, TinyClassABLeavesAudioUntouchedByBothCascades)
 
     const auto reference = render (1.5f, true);
 
-    for (const float classAB : { 0.0001f, 0.00005f, 0.0f })
+    for (const float classAB : {0.0001f, 0.00005f, 0.0f})
     {
         const auto out = render (classAB, false);
 
@@ -349,11 +353,11 @@ TEST (SaturatorModule, DriftStaysInRangeAndWaitsItsInterval)
 
 TEST (SaturatorModule, WorkingPointsStayFiniteAndBounded)
 {
-    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
-        for (const int block : { 1, 17, 512 })
+    for (const double rate : {44100.0, 48000.0, 96000.0, 192000.0})
+        for (const int block : {1, 17, 512})
             for (const auto which : workingpoints::allSaturators)
-                for (const float drive : { 0.0f, 1.0f })
-                    for (const int odType : { 0, 1 })
+                for (const float drive : {0.0f, 1.0f})
+                    for (const int odType : {0, 1})
                     {
                         // "OD Type" changes only the DI columns.
                         if (odType == 1 && (which == workingpoints::Saturator::main || which == workingpoints::Saturator::side))
@@ -366,9 +370,7 @@ TEST (SaturatorModule, WorkingPointsStayFiniteAndBounded)
                             Rig rig (2);
                             workingpoints::prepare (rig.module, which, rate, 512, drive, odType, 0.0f);
 
-                            SCOPED_TRACE (juce::String (workingpoints::nameOf (which)) + " " + stimulus.name + " at "
-                                          + juce::String (rate) + " in blocks of " + juce::String (block) + ", drive "
-                                          + juce::String (drive) + ", type " + juce::String (odType));
+                            SCOPED_TRACE (juce::String (workingpoints::nameOf (which)) + " " + stimulus.name + " at " + juce::String (rate) + " in blocks of " + juce::String (block) + ", drive " + juce::String (drive) + ", type " + juce::String (odType));
                             auto buffer = modulesignals::make (stimulus, rate, 2, (int) (rate / 20.0));
                             run (rig.module, buffer, block);
                             const double peak = modulesignals::peakOrInfinity (buffer);
@@ -387,8 +389,8 @@ TEST (SaturatorModule, WorkingPointsStayFiniteAndBounded)
 
 TEST (SaturatorModule, RecoversFromNonFiniteInput)
 {
-    for (const double poison : { std::numeric_limits<double>::quiet_NaN(), HUGE_VAL, -HUGE_VAL })
-        for (const float type : { -1.0f, 0.0f, 1.0f, 2.0f })
+    for (const double poison : {std::numeric_limits<double>::quiet_NaN(), HUGE_VAL, -HUGE_VAL})
+        for (const float type : {-1.0f, 0.0f, 1.0f, 2.0f})
         {
             SCOPED_TRACE (juce::String (poison) + ", oversampling type " + juce::String (type));
             Rig rig (2);
@@ -417,8 +419,8 @@ TEST (SaturatorModule, RecoversFromNonFiniteInput)
 TEST (SaturatorModule, ProcessingAllocatesNothing)
 {
     // Every saturation path, including the oversampled ones the processor leaves off.
-    for (const float type : { -1.0f, 0.0f, 1.0f, 2.0f })
-        for (const float midSide : { 0.0f, 2.0f })
+    for (const float type : {-1.0f, 0.0f, 1.0f, 2.0f})
+        for (const float midSide : {0.0f, 2.0f})
         {
             SCOPED_TRACE (juce::String (type) + " midside " + juce::String (midSide));
             Rig rig (2);

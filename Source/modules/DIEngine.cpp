@@ -41,7 +41,7 @@ void SaturatorModule::processDIEngine (Block block) noexcept
 
     if (isOn (Param::rev))
     {
-        if (! highpassBypassed)
+        if (!highpassBypassed)
             diHighpassFilter.process (replacing);
     }
     else

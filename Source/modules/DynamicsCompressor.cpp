@@ -25,7 +25,7 @@ void DynamicsModule::updateReleaseDoubling (bool justAboveThreshold) noexcept
     if (ballistics.isReleasing())
     {
         // Just above the threshold the release slows down once, which smooths the gain's return.
-        if (! releaseDoubled && justAboveThreshold)
+        if (!releaseDoubled && justAboveThreshold)
         {
             doubledReleaseMs = 2.0 * ballistics.getReleaseTime();
             compressor.setRelease (doubledReleaseMs);
@@ -72,7 +72,7 @@ void DynamicsModule::processCompressor (juce::AudioBuffer<double>& buffer, const
         {
             const double level = ballistics.processSample (ch, sc[i]);
 
-            if (! autoRelease)
+            if (!autoRelease)
                 updateReleaseDoubling (computer.isJustAboveThreshold (level));
 
             gain = cap.apply (computer.gainFor (level), limited);

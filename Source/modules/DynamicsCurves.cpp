@@ -10,7 +10,7 @@ namespace dynamics
 double levelToDb (double level) noexcept
 {
     // The negated test also sends NaN to the floor.
-    if (! (level > 0.0))
+    if (!(level > 0.0))
         return floorDb;
 
     return std::max (20.0 * std::log10 (level), floorDb);
@@ -23,18 +23,18 @@ double dbToGain (double dB) noexcept
 
 namespace
 {
-// Linear level above which a dB value (floored at floorDb) exceeds `dB`; 0 when every level does.
-double levelAbove (double dB) noexcept
-{
-    return dB < floorDb ? 0.0 : std::pow (10.0, dB / 20.0);
-}
+    // Linear level above which a dB value (floored at floorDb) exceeds `dB`; 0 when every level does.
+    double levelAbove (double dB) noexcept
+    {
+        return dB < floorDb ? 0.0 : std::pow (10.0, dB / 20.0);
+    }
 } // namespace
 
 GainComputer::GainComputer (double thresholddB, double ratio, float kneeDb) noexcept
-    : threshold (thresholddB > -200.0 ? std::pow (10.0, thresholddB / 20.0) : 0.0),
-      thresholdInverse (1.0 / threshold),
-      q ((float) (1.0 / juce::jmax (1.0, ratio)) - 1.0f),
-      softKnee (ratio > 1.0 && kneeDb > 0.0f)
+    : threshold (thresholddB > -200.0 ? std::pow (10.0, thresholddB / 20.0) : 0.0)
+    , thresholdInverse (1.0 / threshold)
+    , q ((float) (1.0 / juce::jmax (1.0, ratio)) - 1.0f)
+    , softKnee (ratio > 1.0 && kneeDb > 0.0f)
 {
     if (softKnee)
     {
@@ -57,7 +57,7 @@ GainComputer::GainComputer (double thresholddB, double ratio, float kneeDb) noex
 
 double GainComputer::gainFor (double level) const noexcept
 {
-    if (! (level > 0.0))
+    if (!(level > 0.0))
         return 1.0;
 
     if (softKnee && kneeReachable && (kneeLow == 0.0 || level > kneeLow) && level < kneeHigh)
@@ -102,10 +102,10 @@ std::pair<float, float> crossClassDrives (float gainLevel, double range) noexcep
     auto d = (float) (((double) gainLevel - 1.0) * 0.6 / (range - 1.0));
 
     if (d < 0.001f)
-        return { 0.0f, 0.0f };
+        return {0.0f, 0.0f};
 
     // The offset is 0.1·6^-0.5, so the clip drive starts from (almost) 0 with d.
-    return { d, (float) (0.1 * std::pow (6.0, (double) d - 0.5) - 0.04082480072975159) };
+    return {d, (float) (0.1 * std::pow (6.0, (double) d - 0.5) - 0.04082480072975159)};
 }
 
 std::pair<float, float> colourDrives (double gain, float u) noexcept
@@ -114,6 +114,6 @@ std::pair<float, float> colourDrives (double gain, float u) noexcept
     const double v = std::min (30.0, -0.75 * reduction);
     const double w = std::min (50.0, -1.25 * reduction);
     const double j = (2.0 * (double) u - 1.0) * 0.01;
-    return { (float) ((v * j + v) / 100.0), (float) ((w * j + w) / 100.0) };
+    return {(float) ((v * j + v) / 100.0), (float) ((w * j + w) / 100.0)};
 }
 } // namespace dynamics

@@ -55,7 +55,7 @@ struct ReductionCap
     double apply (double gain, bool& limited) const noexcept
     {
         // The negated test also catches NaN, which the cap replaces.
-        limited = active && ! (gain >= capGain);
+        limited = active && !(gain >= capGain);
         return limited ? capGain : gain;
     }
 

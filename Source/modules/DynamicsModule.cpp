@@ -5,55 +5,55 @@
 
 #include <cmath>
 
-const juce::String DynamicsModule::paramHighpass { "hpass" };
-const juce::String DynamicsModule::paramOutputGain { "outvol" };
-const juce::String DynamicsModule::paramInputGain { "invol" };
-const juce::String DynamicsModule::paramMix { "mix" };
-const juce::String DynamicsModule::paramBypassButton { "bypss" };
-const juce::String DynamicsModule::paramThreshold { "trshld" };
-const juce::String DynamicsModule::paramRatio { "ratio" };
-const juce::String DynamicsModule::paramAttackTime { "attck" };
-const juce::String DynamicsModule::paramReleaseTime { "rls" };
-const juce::String DynamicsModule::paramGainReductionLimeter { "gainrl" };
-const juce::String DynamicsModule::paramKnee { "knee" };
-const juce::String DynamicsModule::paramInLowpassShelfingGainSlider { "inlpshgain" };
-const juce::String DynamicsModule::paramInternalSCButton { "scbtn" };
-const juce::String DynamicsModule::paramCompColourStateSlider { "color" };
-const juce::String DynamicsModule::paramClipperReleaseSlider { "clprs" };
-const juce::String DynamicsModule::paramModernVintageButton { "modvin" };
-const juce::String DynamicsModule::paramInLowpassShelfingFrequencySlider { "inlpshfreq" };
-const juce::String DynamicsModule::paramInHighpassShelfingGainSlider { "inhpshgain" };
-const juce::String DynamicsModule::paramInHighpassShelfingFrequencySlider { "inhshfrq" };
-const juce::String DynamicsModule::paramAutoReleaseButton { "autorl" };
-const juce::String DynamicsModule::paramAutoAttackButton { "autoat" };
-const juce::String DynamicsModule::paramMasterGain { "masvol" };
-const juce::String DynamicsModule::paramInClassSlider { "inclass" };
-const juce::String DynamicsModule::paramOutClassSlider { "outclass" };
-const juce::String DynamicsModule::paramLookAheadButton { "lahead" };
-const juce::String DynamicsModule::paramLinkUnlinkButton { "link" };
-const juce::String DynamicsModule::paramGuiSwitchButton { "guisw" };
-const juce::String DynamicsModule::paramScLowpassShelfingFrequencySlider { "sclshelffreq" };
-const juce::String DynamicsModule::paramScHighpassShelfingFrequencySlider { "schshelffreq" };
-const juce::String DynamicsModule::paramScLowpassShelfingGainSlider { "sclshelfgain" };
-const juce::String DynamicsModule::paramScHighpassShelfingGainSlider { "schshelfgain" };
-const juce::String DynamicsModule::paramShelfingFilterSwitch { "schsw" };
-const juce::String DynamicsModule::paramInBandpassOneFreq { "inbandonefreq" };
-const juce::String DynamicsModule::paramInBandpassTwoFreq { "inbandtwofreq" };
-const juce::String DynamicsModule::paramScBandpassOneFreq { "scbandonefreq" };
-const juce::String DynamicsModule::paramScBandpassTwoFreq { "scbandtwofreq" };
-const juce::String DynamicsModule::paramInBandpassOneGain { "inbandonegain" };
-const juce::String DynamicsModule::paramInBandpassTwoGain { "inbandTwogain" };
-const juce::String DynamicsModule::paramScBandpassOneGain { "scbandonegain" };
-const juce::String DynamicsModule::paramScBandpassTwoGain { "scbandTwogain" };
-const juce::String DynamicsModule::paramInBandpassOneSwitch { "inbandsw1" };
-const juce::String DynamicsModule::paramInBandpassTwoSwitch { "inbandsw2" };
-const juce::String DynamicsModule::paramScBandpassOneSwitch { "scbandsw1" };
-const juce::String DynamicsModule::paramScBandpassTwoSwitch { "scbandsw2" };
-const juce::String DynamicsModule::paramInLowpassBandpassOnOffButton { "inlpbpbtn" };
-const juce::String DynamicsModule::paramInHighpassBandpassOnOffButton { "inhpbpbtn" };
-const juce::String DynamicsModule::paramScLowpassBandpassOnOffButton { "sclpbpbtn" };
-const juce::String DynamicsModule::paramScHighpassBandpassOnOffButton { "schpbpbtn" };
-const juce::String DynamicsModule::paramClipperSlider {};
+const juce::String DynamicsModule::paramHighpass{"hpass"};
+const juce::String DynamicsModule::paramOutputGain{"outvol"};
+const juce::String DynamicsModule::paramInputGain{"invol"};
+const juce::String DynamicsModule::paramMix{"mix"};
+const juce::String DynamicsModule::paramBypassButton{"bypss"};
+const juce::String DynamicsModule::paramThreshold{"trshld"};
+const juce::String DynamicsModule::paramRatio{"ratio"};
+const juce::String DynamicsModule::paramAttackTime{"attck"};
+const juce::String DynamicsModule::paramReleaseTime{"rls"};
+const juce::String DynamicsModule::paramGainReductionLimeter{"gainrl"};
+const juce::String DynamicsModule::paramKnee{"knee"};
+const juce::String DynamicsModule::paramInLowpassShelfingGainSlider{"inlpshgain"};
+const juce::String DynamicsModule::paramInternalSCButton{"scbtn"};
+const juce::String DynamicsModule::paramCompColourStateSlider{"color"};
+const juce::String DynamicsModule::paramClipperReleaseSlider{"clprs"};
+const juce::String DynamicsModule::paramModernVintageButton{"modvin"};
+const juce::String DynamicsModule::paramInLowpassShelfingFrequencySlider{"inlpshfreq"};
+const juce::String DynamicsModule::paramInHighpassShelfingGainSlider{"inhpshgain"};
+const juce::String DynamicsModule::paramInHighpassShelfingFrequencySlider{"inhshfrq"};
+const juce::String DynamicsModule::paramAutoReleaseButton{"autorl"};
+const juce::String DynamicsModule::paramAutoAttackButton{"autoat"};
+const juce::String DynamicsModule::paramMasterGain{"masvol"};
+const juce::String DynamicsModule::paramInClassSlider{"inclass"};
+const juce::String DynamicsModule::paramOutClassSlider{"outclass"};
+const juce::String DynamicsModule::paramLookAheadButton{"lahead"};
+const juce::String DynamicsModule::paramLinkUnlinkButton{"link"};
+const juce::String DynamicsModule::paramGuiSwitchButton{"guisw"};
+const juce::String DynamicsModule::paramScLowpassShelfingFrequencySlider{"sclshelffreq"};
+const juce::String DynamicsModule::paramScHighpassShelfingFrequencySlider{"schshelffreq"};
+const juce::String DynamicsModule::paramScLowpassShelfingGainSlider{"sclshelfgain"};
+const juce::String DynamicsModule::paramScHighpassShelfingGainSlider{"schshelfgain"};
+const juce::String DynamicsModule::paramShelfingFilterSwitch{"schsw"};
+const juce::String DynamicsModule::paramInBandpassOneFreq{"inbandonefreq"};
+const juce::String DynamicsModule::paramInBandpassTwoFreq{"inbandtwofreq"};
+const juce::String DynamicsModule::paramScBandpassOneFreq{"scbandonefreq"};
+const juce::String DynamicsModule::paramScBandpassTwoFreq{"scbandtwofreq"};
+const juce::String DynamicsModule::paramInBandpassOneGain{"inbandonegain"};
+const juce::String DynamicsModule::paramInBandpassTwoGain{"inbandTwogain"};
+const juce::String DynamicsModule::paramScBandpassOneGain{"scbandonegain"};
+const juce::String DynamicsModule::paramScBandpassTwoGain{"scbandTwogain"};
+const juce::String DynamicsModule::paramInBandpassOneSwitch{"inbandsw1"};
+const juce::String DynamicsModule::paramInBandpassTwoSwitch{"inbandsw2"};
+const juce::String DynamicsModule::paramScBandpassOneSwitch{"scbandsw1"};
+const juce::String DynamicsModule::paramScBandpassTwoSwitch{"scbandsw2"};
+const juce::String DynamicsModule::paramInLowpassBandpassOnOffButton{"inlpbpbtn"};
+const juce::String DynamicsModule::paramInHighpassBandpassOnOffButton{"inhpbpbtn"};
+const juce::String DynamicsModule::paramScLowpassBandpassOnOffButton{"sclpbpbtn"};
+const juce::String DynamicsModule::paramScHighpassBandpassOnOffButton{"schpbpbtn"};
+const juce::String DynamicsModule::paramClipperSlider{};
 
 namespace
 {
@@ -68,71 +68,71 @@ struct Entry
 // Every identifier matched by text, in table order; the clipper threshold is matched apart.
 const std::array<Entry, (size_t) Param::count - 1>& entries()
 {
-    static const std::array<Entry, (size_t) Param::count - 1> table { {
-        { &DynamicsModule::paramHighpass, Param::highpass },
-        { &DynamicsModule::paramOutputGain, Param::outputGain },
-        { &DynamicsModule::paramInputGain, Param::inputGain },
-        { &DynamicsModule::paramMix, Param::mix },
-        { &DynamicsModule::paramBypassButton, Param::bypass },
-        { &DynamicsModule::paramThreshold, Param::threshold },
-        { &DynamicsModule::paramRatio, Param::ratio },
-        { &DynamicsModule::paramAttackTime, Param::attackTime },
-        { &DynamicsModule::paramReleaseTime, Param::releaseTime },
-        { &DynamicsModule::paramGainReductionLimeter, Param::gainReductionLimit },
-        { &DynamicsModule::paramKnee, Param::knee },
-        { &DynamicsModule::paramInLowpassShelfingGainSlider, Param::inLowpassShelfingGain },
-        { &DynamicsModule::paramInternalSCButton, Param::internalSC },
-        { &DynamicsModule::paramCompColourStateSlider, Param::compColourState },
-        { &DynamicsModule::paramClipperReleaseSlider, Param::clipperRelease },
-        { &DynamicsModule::paramModernVintageButton, Param::modernVintage },
-        { &DynamicsModule::paramInLowpassShelfingFrequencySlider, Param::inLowpassShelfingFrequency },
-        { &DynamicsModule::paramInHighpassShelfingGainSlider, Param::inHighpassShelfingGain },
-        { &DynamicsModule::paramInHighpassShelfingFrequencySlider, Param::inHighpassShelfingFrequency },
-        { &DynamicsModule::paramAutoReleaseButton, Param::autoRelease },
-        { &DynamicsModule::paramAutoAttackButton, Param::autoAttack },
-        { &DynamicsModule::paramMasterGain, Param::masterGain },
-        { &DynamicsModule::paramInClassSlider, Param::inClass },
-        { &DynamicsModule::paramOutClassSlider, Param::outClass },
-        { &DynamicsModule::paramLookAheadButton, Param::lookAhead },
-        { &DynamicsModule::paramLinkUnlinkButton, Param::linkUnlink },
-        { &DynamicsModule::paramGuiSwitchButton, Param::guiSwitch },
-        { &DynamicsModule::paramScLowpassShelfingFrequencySlider, Param::scLowpassShelfingFrequency },
-        { &DynamicsModule::paramScHighpassShelfingFrequencySlider, Param::scHighpassShelfingFrequency },
-        { &DynamicsModule::paramScLowpassShelfingGainSlider, Param::scLowpassShelfingGain },
-        { &DynamicsModule::paramScHighpassShelfingGainSlider, Param::scHighpassShelfingGain },
-        { &DynamicsModule::paramShelfingFilterSwitch, Param::shelfingFilterSwitch },
-        { &DynamicsModule::paramInBandpassOneFreq, Param::inBandpassOneFreq },
-        { &DynamicsModule::paramInBandpassTwoFreq, Param::inBandpassTwoFreq },
-        { &DynamicsModule::paramScBandpassOneFreq, Param::scBandpassOneFreq },
-        { &DynamicsModule::paramScBandpassTwoFreq, Param::scBandpassTwoFreq },
-        { &DynamicsModule::paramInBandpassOneGain, Param::inBandpassOneGain },
-        { &DynamicsModule::paramInBandpassTwoGain, Param::inBandpassTwoGain },
-        { &DynamicsModule::paramScBandpassOneGain, Param::scBandpassOneGain },
-        { &DynamicsModule::paramScBandpassTwoGain, Param::scBandpassTwoGain },
-        { &DynamicsModule::paramInBandpassOneSwitch, Param::inBandpassOneSwitch },
-        { &DynamicsModule::paramInBandpassTwoSwitch, Param::inBandpassTwoSwitch },
-        { &DynamicsModule::paramScBandpassOneSwitch, Param::scBandpassOneSwitch },
-        { &DynamicsModule::paramScBandpassTwoSwitch, Param::scBandpassTwoSwitch },
-        { &DynamicsModule::paramInLowpassBandpassOnOffButton, Param::inLowpassBandpassOnOff },
-        { &DynamicsModule::paramInHighpassBandpassOnOffButton, Param::inHighpassBandpassOnOff },
-        { &DynamicsModule::paramScLowpassBandpassOnOffButton, Param::scLowpassBandpassOnOff },
-        { &DynamicsModule::paramScHighpassBandpassOnOffButton, Param::scHighpassBandpassOnOff },
-    } };
+    static const std::array<Entry, (size_t) Param::count - 1> table{{
+        {&DynamicsModule::paramHighpass, Param::highpass},
+        {&DynamicsModule::paramOutputGain, Param::outputGain},
+        {&DynamicsModule::paramInputGain, Param::inputGain},
+        {&DynamicsModule::paramMix, Param::mix},
+        {&DynamicsModule::paramBypassButton, Param::bypass},
+        {&DynamicsModule::paramThreshold, Param::threshold},
+        {&DynamicsModule::paramRatio, Param::ratio},
+        {&DynamicsModule::paramAttackTime, Param::attackTime},
+        {&DynamicsModule::paramReleaseTime, Param::releaseTime},
+        {&DynamicsModule::paramGainReductionLimeter, Param::gainReductionLimit},
+        {&DynamicsModule::paramKnee, Param::knee},
+        {&DynamicsModule::paramInLowpassShelfingGainSlider, Param::inLowpassShelfingGain},
+        {&DynamicsModule::paramInternalSCButton, Param::internalSC},
+        {&DynamicsModule::paramCompColourStateSlider, Param::compColourState},
+        {&DynamicsModule::paramClipperReleaseSlider, Param::clipperRelease},
+        {&DynamicsModule::paramModernVintageButton, Param::modernVintage},
+        {&DynamicsModule::paramInLowpassShelfingFrequencySlider, Param::inLowpassShelfingFrequency},
+        {&DynamicsModule::paramInHighpassShelfingGainSlider, Param::inHighpassShelfingGain},
+        {&DynamicsModule::paramInHighpassShelfingFrequencySlider, Param::inHighpassShelfingFrequency},
+        {&DynamicsModule::paramAutoReleaseButton, Param::autoRelease},
+        {&DynamicsModule::paramAutoAttackButton, Param::autoAttack},
+        {&DynamicsModule::paramMasterGain, Param::masterGain},
+        {&DynamicsModule::paramInClassSlider, Param::inClass},
+        {&DynamicsModule::paramOutClassSlider, Param::outClass},
+        {&DynamicsModule::paramLookAheadButton, Param::lookAhead},
+        {&DynamicsModule::paramLinkUnlinkButton, Param::linkUnlink},
+        {&DynamicsModule::paramGuiSwitchButton, Param::guiSwitch},
+        {&DynamicsModule::paramScLowpassShelfingFrequencySlider, Param::scLowpassShelfingFrequency},
+        {&DynamicsModule::paramScHighpassShelfingFrequencySlider, Param::scHighpassShelfingFrequency},
+        {&DynamicsModule::paramScLowpassShelfingGainSlider, Param::scLowpassShelfingGain},
+        {&DynamicsModule::paramScHighpassShelfingGainSlider, Param::scHighpassShelfingGain},
+        {&DynamicsModule::paramShelfingFilterSwitch, Param::shelfingFilterSwitch},
+        {&DynamicsModule::paramInBandpassOneFreq, Param::inBandpassOneFreq},
+        {&DynamicsModule::paramInBandpassTwoFreq, Param::inBandpassTwoFreq},
+        {&DynamicsModule::paramScBandpassOneFreq, Param::scBandpassOneFreq},
+        {&DynamicsModule::paramScBandpassTwoFreq, Param::scBandpassTwoFreq},
+        {&DynamicsModule::paramInBandpassOneGain, Param::inBandpassOneGain},
+        {&DynamicsModule::paramInBandpassTwoGain, Param::inBandpassTwoGain},
+        {&DynamicsModule::paramScBandpassOneGain, Param::scBandpassOneGain},
+        {&DynamicsModule::paramScBandpassTwoGain, Param::scBandpassTwoGain},
+        {&DynamicsModule::paramInBandpassOneSwitch, Param::inBandpassOneSwitch},
+        {&DynamicsModule::paramInBandpassTwoSwitch, Param::inBandpassTwoSwitch},
+        {&DynamicsModule::paramScBandpassOneSwitch, Param::scBandpassOneSwitch},
+        {&DynamicsModule::paramScBandpassTwoSwitch, Param::scBandpassTwoSwitch},
+        {&DynamicsModule::paramInLowpassBandpassOnOffButton, Param::inLowpassBandpassOnOff},
+        {&DynamicsModule::paramInHighpassBandpassOnOffButton, Param::inHighpassBandpassOnOff},
+        {&DynamicsModule::paramScLowpassBandpassOnOffButton, Param::scLowpassBandpassOnOff},
+        {&DynamicsModule::paramScHighpassBandpassOnOffButton, Param::scHighpassBandpassOnOff},
+    }};
     return table;
 }
 
 // The field each filter's cutoff comes from, in the order updateFilterFrequencies() applies them.
-constexpr std::array<std::pair<DynamicsModule::FilterIndex, Param>, DynamicsModule::numFilters> filterFields { {
-    { DynamicsModule::scHighpassFilter, Param::highpass },
-    { DynamicsModule::inLowBandFilter, Param::inLowpassShelfingFrequency },
-    { DynamicsModule::inHighBandFilter, Param::inHighpassShelfingFrequency },
-    { DynamicsModule::scLowBandFilter, Param::scLowpassShelfingFrequency },
-    { DynamicsModule::scHighBandFilter, Param::scHighpassShelfingFrequency },
-    { DynamicsModule::inBandOneFilter, Param::inBandpassOneFreq },
-    { DynamicsModule::inBandTwoFilter, Param::inBandpassTwoFreq },
-    { DynamicsModule::scBandOneFilter, Param::scBandpassOneFreq },
-    { DynamicsModule::scBandTwoFilter, Param::scBandpassTwoFreq },
-} };
+constexpr std::array<std::pair<DynamicsModule::FilterIndex, Param>, DynamicsModule::numFilters> filterFields{{
+    {DynamicsModule::scHighpassFilter, Param::highpass},
+    {DynamicsModule::inLowBandFilter, Param::inLowpassShelfingFrequency},
+    {DynamicsModule::inHighBandFilter, Param::inHighpassShelfingFrequency},
+    {DynamicsModule::scLowBandFilter, Param::scLowpassShelfingFrequency},
+    {DynamicsModule::scHighBandFilter, Param::scHighpassShelfingFrequency},
+    {DynamicsModule::inBandOneFilter, Param::inBandpassOneFreq},
+    {DynamicsModule::inBandTwoFilter, Param::inBandpassTwoFreq},
+    {DynamicsModule::scBandOneFilter, Param::scBandpassOneFreq},
+    {DynamicsModule::scBandTwoFilter, Param::scBandpassTwoFreq},
+}};
 
 // The gain range the output gain's crosswise drives are scaled to: +24 dB.
 const double outputDriveRange = std::pow (10.0, 1.2);
@@ -141,32 +141,32 @@ const double inputDriveRange = std::pow (10.0, 0.6);
 } // namespace
 
 DynamicsModule::DynamicsModule (int numChannels)
-    : numInputChannels (juce::jmax (0, numChannels)),
-      numOutputChannels (juce::jmax (0, numChannels))
+    : numInputChannels (juce::jmax (0, numChannels))
+    , numOutputChannels (juce::jmax (0, numChannels))
 {
     for (auto& v : values)
         v.store (0.0f, std::memory_order_relaxed);
 
     const float smallestBoost = std::pow (10.0f, 0.0005f);
     const std::pair<Param, float> defaults[] = {
-        { Param::highpass, 0.5f },
-        { Param::outputGain, smallestBoost },
-        { Param::inputGain, 1.0f },
-        { Param::ratio, 1.0f },
-        { Param::attackTime, 5.0f },
-        { Param::releaseTime, 5.0f },
-        { Param::gainReductionLimit, 50.0f },
-        { Param::clipperRelease, 1.0f },
-        { Param::inLowpassShelfingFrequency, 45.0f },
-        { Param::inHighpassShelfingGain, 1.0f },
-        { Param::inHighpassShelfingFrequency, 9000.0f },
-        { Param::masterGain, smallestBoost },
-        { Param::scLowpassShelfingFrequency, 20000.0f },
-        { Param::scHighpassShelfingFrequency, 30.0f },
-        { Param::inBandpassOneFreq, 100.0f },
-        { Param::inBandpassTwoFreq, 100.0f },
-        { Param::scBandpassOneFreq, 100.0f },
-        { Param::scBandpassTwoFreq, 100.0f },
+        {Param::highpass, 0.5f},
+        {Param::outputGain, smallestBoost},
+        {Param::inputGain, 1.0f},
+        {Param::ratio, 1.0f},
+        {Param::attackTime, 5.0f},
+        {Param::releaseTime, 5.0f},
+        {Param::gainReductionLimit, 50.0f},
+        {Param::clipperRelease, 1.0f},
+        {Param::inLowpassShelfingFrequency, 45.0f},
+        {Param::inHighpassShelfingGain, 1.0f},
+        {Param::inHighpassShelfingFrequency, 9000.0f},
+        {Param::masterGain, smallestBoost},
+        {Param::scLowpassShelfingFrequency, 20000.0f},
+        {Param::scHighpassShelfingFrequency, 30.0f},
+        {Param::inBandpassOneFreq, 100.0f},
+        {Param::inBandpassTwoFreq, 100.0f},
+        {Param::scBandpassOneFreq, 100.0f},
+        {Param::scBandpassTwoFreq, 100.0f},
     };
 
     for (const auto& [p, v] : defaults)
@@ -179,8 +179,8 @@ DynamicsModule::DynamicsModule (int numChannels)
         d.store (0.0f, std::memory_order_relaxed);
 
     using Type = juce::dsp::StateVariableTPTFilterType;
-    const Type types[numFilters] = { Type::highpass, Type::lowpass, Type::highpass, Type::bandpass, Type::bandpass,
-                                     Type::lowpass, Type::highpass, Type::bandpass, Type::bandpass };
+    const Type types[numFilters] = {Type::highpass, Type::lowpass, Type::highpass, Type::bandpass, Type::bandpass,
+                                    Type::lowpass, Type::highpass, Type::bandpass, Type::bandpass};
 
     for (size_t i = 0; i < (size_t) numFilters; ++i)
     {
@@ -190,7 +190,7 @@ DynamicsModule::DynamicsModule (int numChannels)
         requestedCutoffs[i].store (100.0f, std::memory_order_relaxed);
     }
 
-    const int stageModes[numSaturators] = { 0, 1, 1, 0, 1, 0, 1, 0 }; // 0: clip cascade, 1: sine stages
+    const int stageModes[numSaturators] = {0, 1, 1, 0, 1, 0, 1, 0}; // 0: clip cascade, 1: sine stages
 
     for (size_t i = 0; i < (size_t) numSaturators; ++i)
     {
@@ -271,7 +271,7 @@ void DynamicsModule::prepareToPlay (double newSampleRate, int newBlockSize, int 
 
     const int channels = juce::jmax (1, numInputChannels);
 
-    for (auto* b : { &sideChainBuffer, &workBuffer, &shelfCopy, &bandCopy })
+    for (auto* b : {&sideChainBuffer, &workBuffer, &shelfCopy, &bandCopy})
     {
         b->setSize (channels, blockSize);
         b->clear();
@@ -296,7 +296,7 @@ void DynamicsModule::prepareToPlay (double newSampleRate, int newBlockSize, int 
 
     mixer.prepareToPlay (sampleRate, blockSize, channels);
 
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) blockSize, (juce::uint32) channels };
+    const juce::dsp::ProcessSpec spec{sampleRate, (juce::uint32) blockSize, (juce::uint32) channels};
     clipper.prepare (spec);
 
     compressor.prepare (spec);

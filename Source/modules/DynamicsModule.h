@@ -236,16 +236,16 @@ private:
     void updateReleaseDoubling (bool justAboveThreshold) noexcept;
 
     std::array<std::atomic<float>, (size_t) Param::count> values;
-    std::atomic<int> changeCounter { 0 };
-    std::atomic<std::uint32_t> pending { 0 };
+    std::atomic<int> changeCounter{0};
+    std::atomic<std::uint32_t> pending{0};
     std::array<std::atomic<float>, numFilters> requestedCutoffs;
     std::atomic<float> inClassDrives[2], outClassDrives[2];
 
     stk::Stk context;
-    std::array<CascadeSaturator, numSaturators> saturators { { CascadeSaturator (context), CascadeSaturator (context),
-                                                                  CascadeSaturator (context), CascadeSaturator (context),
-                                                                  CascadeSaturator (context), CascadeSaturator (context),
-                                                                  CascadeSaturator (context), CascadeSaturator (context) } };
+    std::array<CascadeSaturator, numSaturators> saturators{{CascadeSaturator (context), CascadeSaturator (context),
+                                                            CascadeSaturator (context), CascadeSaturator (context),
+                                                            CascadeSaturator (context), CascadeSaturator (context),
+                                                            CascadeSaturator (context), CascadeSaturator (context)}};
     std::array<Filter, numFilters> filters;
     MasterGain inputGain, outputGain, masterGain;
     MCompressor<double> compressor;
@@ -255,9 +255,9 @@ private:
     juce::AudioBuffer<double> sideChainBuffer, workBuffer, shelfCopy, bandCopy;
     juce::Random random;
 
-    std::atomic<float> gainReduction { 0.0f };
-    std::atomic<bool> limitedFlag { false };
-    std::array<bool, 4> slotWasOn {};
+    std::atomic<float> gainReduction{0.0f};
+    std::atomic<bool> limitedFlag{false};
+    std::array<bool, 4> slotWasOn{};
     bool releaseDoubled = false;
     double doubledReleaseMs = 0.0;
 

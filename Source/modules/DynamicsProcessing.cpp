@@ -13,7 +13,7 @@ void DynamicsModule::processBlock (juce::AudioBuffer<double>& buffer) noexcept
     const int channels = juce::jmin (buffer.getNumChannels(), numInputChannels);
     const int numSamples = buffer.getNumSamples();
 
-    if (! prepared || channels == 0 || numSamples == 0)
+    if (!prepared || channels == 0 || numSamples == 0)
         return;
 
     // A block longer than prepared runs in prepared-size pieces, so no scratch buffer grows.
@@ -47,13 +47,13 @@ void DynamicsModule::processSlot (int slot, juce::AudioBuffer<double>& target, F
     auto& wasOn = slotWasOn[(size_t) slot];
 
     // A slot that is off adds nothing, so its filters rest; switched on, they start from silence.
-    if (! on)
+    if (!on)
     {
         wasOn = false;
         return;
     }
 
-    if (! wasOn)
+    if (!wasOn)
     {
         filters[(size_t) shelf].reset();
         filters[(size_t) band].reset();
@@ -93,7 +93,7 @@ void DynamicsModule::processChunk (juce::AudioBuffer<double>& buffer) noexcept
     const int channels = buffer.getNumChannels();
     const int numSamples = buffer.getNumSamples();
 
-    for (auto* b : { &sideChainBuffer, &workBuffer })
+    for (auto* b : {&sideChainBuffer, &workBuffer})
     {
         b->setSize (channels, numSamples, false, false, true);
 

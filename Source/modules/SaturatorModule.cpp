@@ -4,48 +4,48 @@
 
 #include <cmath>
 
-const juce::String SaturatorModule::paramGuiSwitchButton { "guisw" };
-const juce::String SaturatorModule::paramDILowpassSlider { "dilp" };
-const juce::String SaturatorModule::paramDIHighpassSlider { "dihp" };
-const juce::String SaturatorModule::paramSaturation { "classAB" };
-const juce::String SaturatorModule::paramOutputGain { "outvol" };
-const juce::String SaturatorModule::paramLowpassShelfingGain { "lpgain" };
-const juce::String SaturatorModule::paramLowpassShelfingFreq { "lpfreq" };
-const juce::String SaturatorModule::paramHighpassShelfingGain { "hpgain" };
-const juce::String SaturatorModule::paramHighpassShelfingFreq { "hpfreq" };
-const juce::String SaturatorModule::paramMidSideSlider { "midside" };
-const juce::String SaturatorModule::paramLowShelfButton { "lshbtn" };
-const juce::String SaturatorModule::paramHighShelfButton { "hshbtn" };
-const juce::String SaturatorModule::paramSecondShelfingFilterButton { "sechpbtn" };
-const juce::String SaturatorModule::paramSecondShelfingFilterFreq { "sechpfreq" };
-const juce::String SaturatorModule::paramSecondShelfingFilterGain { "sechpgain" };
-const juce::String SaturatorModule::paramMixKnob { "mix" };
-const juce::String SaturatorModule::paramPhaseFlipButton { "phase" };
-const juce::String SaturatorModule::paramIsolateButton { "isobtn" };
-const juce::String SaturatorModule::paramTrimSlider { "trim" };
-const juce::String SaturatorModule::paramRevButton { "revbtn" };
-const juce::String SaturatorModule::paramOversamplingButton { "oversample" };
-const juce::String SaturatorModule::paramSatOrderButton { "satorder" };
-const juce::String SaturatorModule::paramOversamplingTypeSlider { "oversampletype" };
-const juce::String SaturatorModule::paramLpButton { "lpbtn" };
-const juce::String SaturatorModule::paramHpButton { "hpbtn" };
-const juce::String SaturatorModule::paramInputSatLogic { "insatlog" };
-const juce::String SaturatorModule::paramApplyGCCToOutButton { "gcc" };
-const juce::String SaturatorModule::paramRmsPeakSwitchOfMeter { "peakrmssw" };
-const juce::String SaturatorModule::paramInVolMSKnob { "trimraw" };
-const juce::String SaturatorModule::paramOutVolMSKnob { "outvolms" };
-const juce::String SaturatorModule::paramInVolMSButton { "involmsbtn" };
-const juce::String SaturatorModule::paramOutVolMSButton { "outvolmsbtn" };
-const juce::String SaturatorModule::paramMixMSButton { "mixms" };
-const juce::String SaturatorModule::paramCompatibilityButton { "compbtn" };
-const juce::String SaturatorModule::paramGlobalResetButton { "glreset" };
+const juce::String SaturatorModule::paramGuiSwitchButton{"guisw"};
+const juce::String SaturatorModule::paramDILowpassSlider{"dilp"};
+const juce::String SaturatorModule::paramDIHighpassSlider{"dihp"};
+const juce::String SaturatorModule::paramSaturation{"classAB"};
+const juce::String SaturatorModule::paramOutputGain{"outvol"};
+const juce::String SaturatorModule::paramLowpassShelfingGain{"lpgain"};
+const juce::String SaturatorModule::paramLowpassShelfingFreq{"lpfreq"};
+const juce::String SaturatorModule::paramHighpassShelfingGain{"hpgain"};
+const juce::String SaturatorModule::paramHighpassShelfingFreq{"hpfreq"};
+const juce::String SaturatorModule::paramMidSideSlider{"midside"};
+const juce::String SaturatorModule::paramLowShelfButton{"lshbtn"};
+const juce::String SaturatorModule::paramHighShelfButton{"hshbtn"};
+const juce::String SaturatorModule::paramSecondShelfingFilterButton{"sechpbtn"};
+const juce::String SaturatorModule::paramSecondShelfingFilterFreq{"sechpfreq"};
+const juce::String SaturatorModule::paramSecondShelfingFilterGain{"sechpgain"};
+const juce::String SaturatorModule::paramMixKnob{"mix"};
+const juce::String SaturatorModule::paramPhaseFlipButton{"phase"};
+const juce::String SaturatorModule::paramIsolateButton{"isobtn"};
+const juce::String SaturatorModule::paramTrimSlider{"trim"};
+const juce::String SaturatorModule::paramRevButton{"revbtn"};
+const juce::String SaturatorModule::paramOversamplingButton{"oversample"};
+const juce::String SaturatorModule::paramSatOrderButton{"satorder"};
+const juce::String SaturatorModule::paramOversamplingTypeSlider{"oversampletype"};
+const juce::String SaturatorModule::paramLpButton{"lpbtn"};
+const juce::String SaturatorModule::paramHpButton{"hpbtn"};
+const juce::String SaturatorModule::paramInputSatLogic{"insatlog"};
+const juce::String SaturatorModule::paramApplyGCCToOutButton{"gcc"};
+const juce::String SaturatorModule::paramRmsPeakSwitchOfMeter{"peakrmssw"};
+const juce::String SaturatorModule::paramInVolMSKnob{"trimraw"};
+const juce::String SaturatorModule::paramOutVolMSKnob{"outvolms"};
+const juce::String SaturatorModule::paramInVolMSButton{"involmsbtn"};
+const juce::String SaturatorModule::paramOutVolMSButton{"outvolmsbtn"};
+const juce::String SaturatorModule::paramMixMSButton{"mixms"};
+const juce::String SaturatorModule::paramCompatibilityButton{"compbtn"};
+const juce::String SaturatorModule::paramGlobalResetButton{"glreset"};
 
-const juce::String SaturatorModule::paramHardoverButton { "hardover" };
-const juce::String SaturatorModule::paramFilterRandButton { "filterrnd" };
-const juce::String SaturatorModule::paramOverSamplingSlider { "oversamp" };
-const juce::String SaturatorModule::paramTempPresetAButton { "tempa" };
-const juce::String SaturatorModule::paramTempPresetBButton { "tempb" };
-const juce::String SaturatorModule::paramArrowButton { "arrow" };
+const juce::String SaturatorModule::paramHardoverButton{"hardover"};
+const juce::String SaturatorModule::paramFilterRandButton{"filterrnd"};
+const juce::String SaturatorModule::paramOverSamplingSlider{"oversamp"};
+const juce::String SaturatorModule::paramTempPresetAButton{"tempa"};
+const juce::String SaturatorModule::paramTempPresetBButton{"tempb"};
+const juce::String SaturatorModule::paramArrowButton{"arrow"};
 
 namespace
 {
@@ -54,7 +54,7 @@ using Param = SaturatorModule::Param;
 // The identifier of each field, in field order; the unnamed field has none.
 const std::array<const juce::String*, (size_t) Param::count>& identifiers()
 {
-    static const std::array<const juce::String*, (size_t) Param::count> ids {
+    static const std::array<const juce::String*, (size_t) Param::count> ids{
         &SaturatorModule::paramGuiSwitchButton,
         &SaturatorModule::paramDILowpassSlider,
         &SaturatorModule::paramDIHighpassSlider,
@@ -107,27 +107,27 @@ SaturatorModule::SaturatorModule (int channels, int, int)
     : numChannels (juce::jmax (0, channels))
 {
     const std::pair<Param, float> defaults[] = {
-        { Param::guiSwitch, 1.0f },
-        { Param::diLowpass, 20000.0f },
-        { Param::diHighpass, 71.0f },
-        { Param::saturation, 1.5f },
-        { Param::outputGain, std::pow (10.0f, -0.889f) },
-        { Param::lowpassShelfingGain, std::pow (10.0f, -0.95f) },
-        { Param::lowpassShelfingFreq, 15.0f },
-        { Param::highpassShelfingGain, shelfGainAt (0.74f) },
-        { Param::highpassShelfingFreq, 361.0f },
-        { Param::highShelfButton, 1.0f },
-        { Param::secondShelfingFilterButton, 1.0f },
-        { Param::secondShelfingFilterFreq, 5000.0f },
-        { Param::secondShelfingFilterGain, std::pow (10.0f, -0.95f) },
-        { Param::mix, 0.18f },
-        { Param::phaseFlip, 1.0f },
-        { Param::trim, 1.0f },
-        { Param::oversamplingType, 1.0f },
-        { Param::hpButton, 1.0f },
-        { Param::inputSatLogic, 1.0f },
-        { Param::inVolMS, 1.0f },
-        { Param::outVolMS, 1.0f },
+        {Param::guiSwitch, 1.0f},
+        {Param::diLowpass, 20000.0f},
+        {Param::diHighpass, 71.0f},
+        {Param::saturation, 1.5f},
+        {Param::outputGain, std::pow (10.0f, -0.889f)},
+        {Param::lowpassShelfingGain, std::pow (10.0f, -0.95f)},
+        {Param::lowpassShelfingFreq, 15.0f},
+        {Param::highpassShelfingGain, shelfGainAt (0.74f)},
+        {Param::highpassShelfingFreq, 361.0f},
+        {Param::highShelfButton, 1.0f},
+        {Param::secondShelfingFilterButton, 1.0f},
+        {Param::secondShelfingFilterFreq, 5000.0f},
+        {Param::secondShelfingFilterGain, std::pow (10.0f, -0.95f)},
+        {Param::mix, 0.18f},
+        {Param::phaseFlip, 1.0f},
+        {Param::trim, 1.0f},
+        {Param::oversamplingType, 1.0f},
+        {Param::hpButton, 1.0f},
+        {Param::inputSatLogic, 1.0f},
+        {Param::inVolMS, 1.0f},
+        {Param::outVolMS, 1.0f},
     };
 
     for (auto& v : values)
@@ -140,7 +140,7 @@ SaturatorModule::SaturatorModule (int channels, int, int)
     cascadeB.setStageMode (0);
     applySettings (pendingSaturation | pendingLowpassBypass | pendingHighpassBypass);
 
-    for (auto* filter : { &highShelfFilter, &secondShelfFilter, &diHighpassFilter })
+    for (auto* filter : {&highShelfFilter, &secondShelfFilter, &diHighpassFilter})
         filter->setType (juce::dsp::StateVariableTPTFilterType::highpass);
 
     highShelfFilter.setCutoffFrequency (getParameter (Param::highpassShelfingFreq));
@@ -162,7 +162,7 @@ SaturatorModule::~SaturatorModule() = default;
 
 std::pair<float, float> SaturatorModule::cascadeDrivesFor (float saturation) noexcept
 {
-    return { juce::jmin (saturation, 1.0f), saturation > 1.0f ? saturation - 1.0f : 0.0f };
+    return {juce::jmin (saturation, 1.0f), saturation > 1.0f ? saturation - 1.0f : 0.0f};
 }
 
 int SaturatorModule::hdFactorFor (int rate) noexcept
@@ -182,9 +182,12 @@ SaturatorModule::JuceOversampler* SaturatorModule::hdOversampler() noexcept
 {
     switch (hdFactorFor (sampleRate))
     {
-        case 8: return oversampler8x.get();
-        case 4: return oversampler4x.get();
-        default: return nullptr;
+        case 8:
+            return oversampler8x.get();
+        case 4:
+            return oversampler4x.get();
+        default:
+            return nullptr;
     }
 }
 
@@ -267,7 +270,7 @@ void SaturatorModule::prepareToPlay (double newSampleRate, int newBlockSize, int
 
     createOversamplers();
 
-    for (auto* os : { oversampler2x.get(), oversampler4x.get(), oversampler8x.get() })
+    for (auto* os : {oversampler2x.get(), oversampler4x.get(), oversampler8x.get()})
     {
         os->initProcessing ((size_t) blockSize);
         os->reset();
@@ -283,13 +286,13 @@ void SaturatorModule::prepareToPlay (double newSampleRate, int newBlockSize, int
     // Capacity for the largest upsampled block; each block then shrinks them without reallocating.
     const int largest = 8 * blockSize;
 
-    for (auto* b : { &midBuffer, &sideBuffer })
+    for (auto* b : {&midBuffer, &sideBuffer})
     {
         b->setSize (2, largest);
         b->clear();
     }
 
-    for (auto* b : { &shelfBuffer, &secondShelfBuffer })
+    for (auto* b : {&shelfBuffer, &secondShelfBuffer})
     {
         b->setSize (juce::jmax (2, channelsForBuffers), largest);
         b->clear();
@@ -302,22 +305,21 @@ void SaturatorModule::prepareToPlay (double newSampleRate, int newBlockSize, int
 
     // Room for the longest latency any setting can ask for, so a later switch never allocates.
     const int maxLatency = juce::jmax (customOversamplerLatency, latency2x, latency4x, latency8x);
-    const juce::dsp::ProcessSpec spec { (double) sampleRate, (juce::uint32) blockSize, (juce::uint32) channelsForBuffers };
+    const juce::dsp::ProcessSpec spec{(double) sampleRate, (juce::uint32) blockSize, (juce::uint32) channelsForBuffers};
     dryDelay.prepare (spec, maxLatency);
     prepareOversamplingState();
 
     mixer.prepareToPlay ((double) sampleRate, blockSize, channelsForBuffers);
     bandPassDI.prepare (spec);
 
-    for (auto* filter : { &highShelfFilter, &secondShelfFilter, &diHighpassFilter })
+    for (auto* filter : {&highShelfFilter, &secondShelfFilter, &diHighpassFilter})
     {
         filter->prepare (spec);
         filter->reset();
     }
 
     // Settings still waiting for a block are applied here, after the filters learnt the new rate.
-    applySettings (pending.exchange (0, std::memory_order_acquire) | pendingHighShelfCutoff | pendingSecondShelfCutoff
-                   | pendingLowpassBypass | pendingHighpassBypass | pendingSaturation);
+    applySettings (pending.exchange (0, std::memory_order_acquire) | pendingHighShelfCutoff | pendingSecondShelfCutoff | pendingLowpassBypass | pendingHighpassBypass | pendingSaturation);
     setFilterCutoff (diHighpassFilter, getParameter (Param::diHighpass));
     cascadeA.setStageMode (0);
     cascadeB.setStageMode (0);
@@ -370,7 +372,8 @@ void SaturatorModule::parameterChanged (const juce::String& parameterID, float n
     const auto p = (Param) index;
     set (p, newValue);
 
-    const auto defer = [this] (std::uint32_t bits) { pending.fetch_or (bits, std::memory_order_release); };
+    const auto defer = [this] (std::uint32_t bits)
+    { pending.fetch_or (bits, std::memory_order_release); };
 
     if (p == Param::diLowpass)
         defer (pendingDILowpass);

@@ -219,11 +219,11 @@ private:
     void processDIEngine (Block block) noexcept;
 
     std::array<std::atomic<float>, (size_t) Param::count> values;
-    std::atomic<std::uint32_t> pending { 0 };
+    std::atomic<std::uint32_t> pending{0};
 
     OverSampling customOversampler;
     stk::Stk context;
-    CascadeSaturator cascadeA { context }, cascadeB { context };
+    CascadeSaturator cascadeA{context}, cascadeB{context};
     BandPassDI bandPassDI;
     MasterGain outputGain, trimGain, inputMSGain, outputMSGain, highShelfGain, secondShelfGain;
     Filter highShelfFilter, secondShelfFilter, diHighpassFilter;
@@ -242,7 +242,8 @@ private:
     float driftValue = 0.0f, driftPrevious = 0.0f;
     std::int64_t driftTime = 0;
     juce::Random* random = &juce::Random::getSystemRandom();
-    MillisecondClock clock { [] { return juce::Time::getMillisecondCounter(); } };
+    MillisecondClock clock{[]
+                           { return juce::Time::getMillisecondCounter(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SaturatorModule)
 };

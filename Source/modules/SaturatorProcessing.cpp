@@ -12,7 +12,7 @@ void SaturatorModule::processBlock (juce::AudioBuffer<double>& buffer) noexcept
     const int channels = juce::jmin (buffer.getNumChannels(), numChannels);
     const int numSamples = buffer.getNumSamples();
 
-    if (! prepared || channels == 0 || numSamples == 0)
+    if (!prepared || channels == 0 || numSamples == 0)
         return;
 
     // A block longer than prepared runs in prepared-size pieces, so no scratch buffer grows.
@@ -28,13 +28,13 @@ void SaturatorModule::processChunk (juce::AudioBuffer<double>& buffer) noexcept
     const int channels = buffer.getNumChannels();
     const int numSamples = buffer.getNumSamples();
 
-    for (auto* b : { &midBuffer, &sideBuffer })
+    for (auto* b : {&midBuffer, &sideBuffer})
     {
         b->setSize (2, numSamples, false, false, true);
         b->clear();
     }
 
-    for (auto* b : { &shelfBuffer, &secondShelfBuffer })
+    for (auto* b : {&shelfBuffer, &secondShelfBuffer})
     {
         b->setSize (channels, numSamples, false, false, true);
         b->clear();
@@ -67,10 +67,10 @@ void SaturatorModule::recoverFromNonFinite (const juce::AudioBuffer<double>& out
 
     bandPassDI.reset();
 
-    for (auto* filter : { &highShelfFilter, &secondShelfFilter, &diHighpassFilter })
+    for (auto* filter : {&highShelfFilter, &secondShelfFilter, &diHighpassFilter})
         filter->reset();
 
-    for (auto* os : { oversampler2x.get(), oversampler4x.get(), oversampler8x.get() })
+    for (auto* os : {oversampler2x.get(), oversampler4x.get(), oversampler8x.get()})
         os->reset();
 
     customOversampler.reset();
@@ -142,7 +142,7 @@ void SaturatorModule::processInputGain (juce::AudioBuffer<double>& buffer) noexc
         return;
     }
 
-    if (! midSideOn)
+    if (!midSideOn)
     {
         trimGain.process (buffer);
         return;
@@ -186,7 +186,7 @@ void SaturatorModule::processSaturation (juce::AudioBuffer<double>& buffer) noex
         return;
     }
 
-    if (! isOn (Param::oversampling))
+    if (!isOn (Param::oversampling))
     {
         processCascadeSaturator (Block (buffer));
         return;
@@ -248,7 +248,7 @@ void SaturatorModule::oversampleSaturationInMidSide (juce::AudioBuffer<double>& 
         mixMidAndSide (up);
     };
 
-    if (! isOn (Param::oversampling))
+    if (!isOn (Param::oversampling))
     {
         atBaseRate();
         return;
@@ -303,7 +303,7 @@ void SaturatorModule::processCascadeSaturator (Block block) noexcept
     const auto numSamples = (int) block.getNumSamples();
 
     // The cascades run in series, each sample-major over the block.
-    for (auto* cascade : { &cascadeA, &cascadeB })
+    for (auto* cascade : {&cascadeA, &cascadeB})
         for (int i = 0; i < numSamples; ++i)
             for (int ch = 0; ch < channels; ++ch)
                 cascade->render (block.getChannelPointer ((size_t) ch)[i], ch);
