@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace
@@ -176,6 +178,57 @@ TEST (DynamicsModule, CompressorGainAndCapThroughTheModule)
         EXPECT_NEAR (m->getGainReduction(), (float) row.expectedGain, 2.0e-6f);
         EXPECT_EQ (m->isLimited(), row.limited);
     }
+}
+
+TEST (DynamicsModule, AutomaticTimesFollowTheCrestFactor)
+{
+    // A DC side chain has a crest factor of 1: attack 2·0.08 s and release 2·1.0 s - attack,
+    // scaled by 1.8 and 0.9 into milliseconds.
+    const double autoAttackMs = 2.0 * 0.08 * 1000.0 * 1.8;
+    const double autoReleaseMs = (2.0 * 1.0 - 2.0 * 0.08) * 1000.0 * 0.9;
+
+    struct Row
+    {
+        float autoAttack, autoRelease;
+        double attackMs, releaseMs;
+    };
+
+    for (const auto& row : {Row{1.0f, 1.0f, autoAttackMs, autoReleaseMs}, Row{1.0f, 0.0f, autoAttackMs, 31.25},
+                            Row{0.0f, 1.0f, 15.625, autoReleaseMs}, Row{0.0f, 0.0f, 15.625, 31.25}})
+    {
+        SCOPED_TRACE (juce::String (row.autoAttack) + " / " + juce::String (row.autoRelease));
+        auto m = makeModule (2, {{&D::paramAttackTime, 0.015625f}, {&D::paramReleaseTime, 0.03125f}, {&D::paramAutoAttackButton, row.autoAttack}, {&D::paramAutoReleaseButton, row.autoRelease}, {&D::paramLinkUnlinkButton, 1.0f}});
+        render (*m, dc (2, 64, 0.5));
+        const auto& ballistics = m->getCompressor().getBallistics();
+        EXPECT_NEAR (ballistics.getAttackTime(), row.attackMs, 1.0e-9 * row.attackMs);
+        EXPECT_NEAR (ballistics.getReleaseTime(), row.releaseMs, 1.0e-9 * row.releaseMs);
+    }
+}
+
+TEST (DynamicsModule, ReleaseSlowsDownJustAboveTheThresholdUntilTheNextAttack)
+{
+    auto m = makeModule (1, {{&D::paramThreshold, -20.0f}, {&D::paramRatio, 4.0f}, {&D::paramAttackTime, -1.0f}, {&D::paramReleaseTime, 0.0625f}});
+    const auto& ballistics = m->getCompressor().getBallistics();
+
+    // Loud, then quiet: the envelope releases down through the 3 dB above -20 dB.
+    render (*m, dc (1, 64, 0.5));
+    EXPECT_FALSE (m->isReleaseDoubled());
+    EXPECT_DOUBLE_EQ (ballistics.getReleaseTime(), 62.5);
+
+    render (*m, dc (1, 48000, 0.01));
+    EXPECT_TRUE (m->isReleaseDoubled());
+    EXPECT_DOUBLE_EQ (ballistics.getReleaseTime(), 125.0);
+
+    // The next attack halves it back.
+    render (*m, dc (1, 64, 0.5));
+    EXPECT_FALSE (m->isReleaseDoubled());
+    EXPECT_DOUBLE_EQ (ballistics.getReleaseTime(), 62.5);
+
+    // Far below the threshold the release never slows.
+    auto quiet = makeModule (1, {{&D::paramThreshold, -20.0f}, {&D::paramRatio, 4.0f}, {&D::paramAttackTime, -1.0f}, {&D::paramReleaseTime, 0.0625f}});
+    render (*quiet, dc (1, 64, 0.01));
+    render (*quiet, dc (1, 4800, 0.001));
+    EXPECT_FALSE (quiet->isReleaseDoubled());
 }
 
 TEST (DynamicsModule, SlotAddsExactlyOneFilteredCopy)
@@ -432,6 +485,45 @@ TEST (DynamicsModule, RecoversFromNonFiniteInput)
                 }
             }
         }
+}
+
+TEST (DynamicsModule, ParameterChangesFromAnotherThreadWhileProcessing)
+{
+    D m (2);
+    workingpoints::prepare (m, 48000.0, 128, 0.5f, 0);
+    std::atomic<bool> done{false};
+
+    std::thread changer ([&]
+                         {
+                             juce::Random r (11);
+                             const std::pair<const juce::String*, float> ranges[] = {
+                                 { &D::paramThreshold, -60.0f }, { &D::paramRatio, 30.0f }, { &D::paramAttackTime, 0.01f },
+                                 { &D::paramReleaseTime, 0.01f }, { &D::paramKnee, 20.0f }, { &D::paramInputGain, 4.0f },
+                                 { &D::paramOutputGain, 7.0f }, { &D::paramMix, 1.0f }, { &D::paramHighpass, 200.0f },
+                                 { &D::paramScLowpassShelfingFrequencySlider, 20000.0f }, { &D::paramInBandpassOneFreq, 5000.0f },
+                                 { &D::paramClipperReleaseSlider, 50.0f }, { &D::paramAutoReleaseButton, 1.0f },
+                                 { &D::paramInClassSlider, 2.0f }, { &D::paramModernVintageButton, 1.0f },
+                                 { &D::paramInLowpassBandpassOnOffButton, 1.0f },
+                             };
+
+                             while (! done.load())
+                             {
+                                 const auto& [id, scale] = ranges[r.nextInt ((int) std::size (ranges))];
+                                 m.parameterChanged (*id, std::abs (scale) <= 2.0f ? (float) r.nextInt (3) * 0.5f * scale : r.nextFloat() * scale);
+                             } });
+
+    double peak = 0.0;
+
+    for (int k = 0; k < 1500; ++k)
+    {
+        auto block = modulesignals::make ({"noise", 0.0}, 48000.0, 2, 128, k);
+        m.processBlock (block);
+        peak = juce::jmax (peak, modulesignals::peakOrInfinity (block));
+    }
+
+    done = true;
+    changer.join();
+    EXPECT_TRUE (std::isfinite (peak));
 }
 
 TEST (DynamicsModule, ProcessingAllocatesNothing)

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -414,6 +416,44 @@ TEST (SaturatorModule, RecoversFromNonFiniteInput)
                 }
             }
         }
+}
+
+TEST (SaturatorModule, ParameterChangesFromAnotherThreadWhileProcessing)
+{
+    Rig rig (2);
+    workingpoints::prepare (rig.module, workingpoints::Saturator::main, 48000.0, 128, 0.5f, 0, 0.3f);
+    std::atomic<bool> done{false};
+
+    std::thread changer ([&]
+                         {
+                             juce::Random r (11);
+                             const std::pair<const juce::String*, float> ranges[] = {
+                                 { &S::paramSaturation, 2.0f }, { &S::paramMixKnob, 1.0f }, { &S::paramHighpassShelfingFreq, 8000.0f },
+                                 { &S::paramSecondShelfingFilterFreq, 15000.0f }, { &S::paramDILowpassSlider, 20000.0f },
+                                 { &S::paramDIHighpassSlider, 500.0f }, { &S::paramOutputGain, 2.0f }, { &S::paramTrimSlider, 4.0f },
+                                 { &S::paramOversamplingButton, 1.0f }, { &S::paramOversamplingTypeSlider, 2.0f },
+                                 { &S::paramMidSideSlider, 2.0f }, { &S::paramLpButton, 1.0f }, { &S::paramHpButton, 1.0f },
+                             };
+
+                             while (! done.load())
+                             {
+                                 const auto& [id, top] = ranges[r.nextInt ((int) std::size (ranges))];
+                                 const bool stepped = top <= 2.0f && id != &S::paramSaturation && id != &S::paramOutputGain;
+                                 rig.module.parameterChanged (*id, stepped ? (float) r.nextInt ((int) top + 1) : r.nextFloat() * top + 1.0f);
+                             } });
+
+    double peak = 0.0;
+
+    for (int k = 0; k < 1500; ++k)
+    {
+        auto block = noise (2, 128, 0.5, k);
+        rig.module.processBlock (block);
+        peak = juce::jmax (peak, modulesignals::peakOrInfinity (block));
+    }
+
+    done = true;
+    changer.join();
+    EXPECT_TRUE (std::isfinite (peak));
 }
 
 TEST (SaturatorModule, ProcessingAllocatesNothing)
