@@ -259,14 +259,15 @@ void SaturatorModule::applySettings (std::uint32_t which) noexcept
 
 void SaturatorModule::prepareToPlay (double newSampleRate, int newBlockSize, int channels, int)
 {
-    sampleRate = (std::int32_t) newSampleRate;
+    // A rate the host has not given yet would leave every filter undesignable.
+    sampleRate = newSampleRate >= 1.0 ? (std::int32_t) newSampleRate : 44100;
     blockSize = juce::jmax (1, newBlockSize);
 
     if (channels >= 0)
         numChannels = channels;
 
     context.setRateDivisor (1);
-    context.setSampleRate (newSampleRate);
+    context.setSampleRate ((double) sampleRate);
 
     createOversamplers();
 
