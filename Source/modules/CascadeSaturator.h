@@ -44,6 +44,14 @@ public:
     /** Has no effect on the audio. */
     void stkReset() override {}
 
+    /** Puts both DC trackers back at their settled value, e.g. after non-finite input
+        left them stuck. */
+    void resetDCTrackers() noexcept
+    {
+        dcTracker0.state = quiescentStageOutput;
+        dcTracker1.state = quiescentStageOutput;
+    }
+
     /** Advances the drive ramp by 1000 steps. */
     void timerCallback() override;
 

@@ -1,0 +1,99 @@
+#include "DynamicsCurves.h"
+#include "DynamicsModule.h"
+
+using Param = DynamicsModule::Param;
+
+void DynamicsModule::applyAutomaticTimes (const double* sideChain, int numSamples) noexcept
+{
+    const auto times = compressor.getCrestFactor().processBlock (sideChain, numSamples);
+
+    // Silence has no crest factor: keep the times of the last block that had one.
+    if (times.count == 0)
+        return;
+
+    if (compressor.isAutoAttack())
+        compressor.setAttack (compressor.getAttackSmoothing().process (times.attackSeconds) * 1000.0 * 1.8);
+
+    if (compressor.isAutoRelease())
+        compressor.setRelease (compressor.getReleaseSmoothing().process (times.releaseSeconds) * 1000.0 * 0.9);
+}
+
+void DynamicsModule::updateReleaseDoubling (bool justAboveThreshold) noexcept
+{
+    auto& ballistics = compressor.getBallistics();
+
+    if (ballistics.isReleasing())
+    {
+        // Just above the threshold the release slows down once, which smooths the gain's return.
+        if (!releaseDoubled && justAboveThreshold)
+        {
+            doubledReleaseMs = 2.0 * ballistics.getReleaseTime();
+            compressor.setRelease (doubledReleaseMs);
+            releaseDoubled = true;
+        }
+    }
+    else if (releaseDoubled)
+    {
+        // A parameter change in between wins over the halving.
+        if (ballistics.getReleaseTime() == doubledReleaseMs)
+            compressor.setRelease (doubledReleaseMs / 2.0);
+
+        releaseDoubled = false;
+    }
+}
+
+void DynamicsModule::processCompressor (juce::AudioBuffer<double>& buffer, const juce::AudioBuffer<double>& sideChain) noexcept
+{
+    const int channels = juce::jmin (buffer.getNumChannels(), sideChain.getNumChannels(), compressor.getBallistics().getNumChannels());
+    const int numSamples = buffer.getNumSamples();
+
+    // Read once per block: a parameter handler may change them while we run.
+    const dynamics::GainComputer computer (compressor.getThresholddB(), compressor.getRatio(), getParameter (Param::knee));
+    const dynamics::ReductionCap cap (getParameter (Param::gainReductionLimit));
+    const bool vintage = getParameter (Param::modernVintage) > 0.5f;
+    const bool automatic = compressor.isAutoAttack() || compressor.isAutoRelease();
+    const bool autoRelease = compressor.isAutoRelease();
+
+    auto& ballistics = compressor.getBallistics();
+    auto& colour1 = saturator (colourOne);
+    auto& colour2 = saturator (colourTwo);
+    double gain = 1.0;
+    bool limited = false;
+
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        const double* sc = sideChain.getReadPointer (ch);
+        double* x = buffer.getWritePointer (ch);
+
+        if (automatic)
+            applyAutomaticTimes (sc, numSamples);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const double level = ballistics.processSample (ch, sc[i]);
+
+            if (!autoRelease)
+                updateReleaseDoubling (computer.isJustAboveThreshold (level));
+
+            gain = cap.apply (computer.gainFor (level), limited);
+            x[i] *= juce::jmin (gain, 1.0);
+
+            if (vintage)
+            {
+                const auto [drive1, drive2] = dynamics::colourDrives (gain, random.nextFloat());
+                colour1.setDrive (drive1);
+                colour2.setDrive (drive2);
+                colour1.render (x[i], ch);
+                colour2.render (x[i], ch);
+            }
+        }
+    }
+
+    if (channels > 0 && numSamples > 0)
+    {
+        gainReduction.store ((float) gain, std::memory_order_relaxed);
+        limitedFlag.store (limited, std::memory_order_relaxed);
+    }
+
+    ballistics.recoverFromNonFinite();
+}

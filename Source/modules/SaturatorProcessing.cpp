@@ -1,0 +1,364 @@
+#include "SaturatorModule.h"
+
+#include <cmath>
+
+using Param = SaturatorModule::Param;
+
+void SaturatorModule::processBlock (juce::AudioBuffer<double>& buffer) noexcept
+{
+    juce::ScopedNoDenormals noDenormals;
+    applySettings (pending.exchange (0, std::memory_order_acquire));
+
+    const int channels = juce::jmin (buffer.getNumChannels(), numChannels);
+    const int numSamples = buffer.getNumSamples();
+
+    if (!prepared || channels == 0 || numSamples == 0)
+        return;
+
+    // A block longer than prepared runs in prepared-size pieces, so no scratch buffer grows.
+    for (int start = 0; start < numSamples; start += blockSize)
+    {
+        juce::AudioBuffer<double> piece (buffer.getArrayOfWritePointers(), channels, start, juce::jmin (blockSize, numSamples - start));
+        processChunk (piece);
+    }
+}
+
+void SaturatorModule::processChunk (juce::AudioBuffer<double>& buffer) noexcept
+{
+    const int channels = buffer.getNumChannels();
+    const int numSamples = buffer.getNumSamples();
+
+    for (auto* b : {&midBuffer, &sideBuffer})
+    {
+        b->setSize (2, numSamples, false, false, true);
+        b->clear();
+    }
+
+    for (auto* b : {&shelfBuffer, &secondShelfBuffer})
+    {
+        b->setSize (channels, numSamples, false, false, true);
+        b->clear();
+    }
+
+    dryBuffer.setSize (channels, numSamples, false, false, true);
+
+    if (isOn (Param::phaseFlip))
+        for (int ch = 0; ch < channels; ++ch)
+            juce::FloatVectorOperations::negate (buffer.getWritePointer (ch), buffer.getReadPointer (ch), numSamples);
+
+    for (int ch = 0; ch < channels; ++ch)
+        dryBuffer.copyFrom (ch, 0, buffer, ch, 0, numSamples);
+
+    processWet (buffer);
+    recoverFromNonFinite (buffer);
+}
+
+void SaturatorModule::recoverFromNonFinite (const juce::AudioBuffer<double>& output) noexcept
+{
+    // Filter states that went NaN or infinite would keep every later block so: a block that
+    // ends that way clears every state, and the next one starts clean.
+    bool finite = true;
+
+    for (int ch = 0; ch < output.getNumChannels(); ++ch)
+        finite = finite && std::isfinite (output.getSample (ch, output.getNumSamples() - 1));
+
+    if (finite)
+        return;
+
+    bandPassDI.reset();
+
+    for (auto* filter : {&highShelfFilter, &secondShelfFilter, &diHighpassFilter})
+        filter->reset();
+
+    for (auto* os : {oversampler2x.get(), oversampler4x.get(), oversampler8x.get()})
+        os->reset();
+
+    customOversampler.reset();
+    dryDelay.reset();
+    mixer.reset();
+}
+
+void SaturatorModule::processWet (juce::AudioBuffer<double>& buffer) noexcept
+{
+    const bool stereo = buffer.getNumChannels() >= 2;
+
+    if (stereo)
+        split (Block (buffer));
+
+    processInputGain (buffer);
+
+    if (isOn (Param::satOrder))
+    {
+        processSaturation (buffer);
+        processDISection (buffer);
+    }
+    else
+    {
+        processDISection (buffer);
+        processSaturation (buffer);
+    }
+
+    processOutputGain (buffer);
+    mixer.setWetSamples (buffer);
+
+    if (isOn (Param::oversampling))
+        dryDelay.process (dryBuffer);
+
+    // The dry copy follows the same mid or side solo as the processed signal.
+    if (isOn (Param::mixMS) && isOn (Param::isolate) && stereo)
+    {
+        split (Block (dryBuffer));
+        mixMidAndSide (Block (dryBuffer));
+    }
+
+    mixer.processBlock (dryBuffer, noMidi);
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        buffer.copyFrom (ch, 0, dryBuffer, ch, 0, buffer.getNumSamples());
+}
+
+void SaturatorModule::processInputGain (juce::AudioBuffer<double>& buffer) noexcept
+{
+    const bool stereo = buffer.getNumChannels() >= 2;
+    const float midSide = getParameter (Param::midSide);
+    const bool midSideOn = stereo && midSide > 0.0f;
+
+    if (getParameter (Param::inputSatLogic) < 0.5f || getParameter (Param::compatibility) < 0.5f)
+    {
+        trimGain.process (buffer);
+
+        if (midSideOn)
+        {
+            split (Block (buffer));
+
+            if (midSide == 2.0f)
+                inputMSGain.process (sideBuffer);
+            else if (midSide == 1.0f)
+                inputMSGain.process (midBuffer);
+
+            mixMidAndSide (Block (buffer));
+        }
+
+        return;
+    }
+
+    if (!midSideOn)
+    {
+        trimGain.process (buffer);
+        return;
+    }
+
+    // Uses the split made at the start of processWet.
+    if (midSide == 2.0f)
+        trimGain.process (sideBuffer);
+    else if (midSide == 1.0f)
+        trimGain.process (midBuffer);
+
+    mixMidAndSide (Block (buffer));
+}
+
+void SaturatorModule::processOutputGain (juce::AudioBuffer<double>& buffer) noexcept
+{
+    const float midSide = getParameter (Param::midSide);
+
+    if (buffer.getNumChannels() >= 2 && midSide > 0.0f)
+    {
+        split (Block (buffer));
+
+        if (midSide == 2.0f)
+            outputMSGain.process (sideBuffer);
+        else if (midSide == 1.0f)
+            outputMSGain.process (midBuffer);
+
+        mixMidAndSide (Block (buffer));
+    }
+
+    outputGain.process (buffer);
+}
+
+void SaturatorModule::processSaturation (juce::AudioBuffer<double>& buffer) noexcept
+{
+    const int channels = buffer.getNumChannels();
+
+    if (channels >= 2 && getParameter (Param::midSide) > 0.0f)
+    {
+        oversampleSaturationInMidSide (buffer);
+        return;
+    }
+
+    if (!isOn (Param::oversampling))
+    {
+        processCascadeSaturator (Block (buffer));
+        return;
+    }
+
+    const float type = getParameter (Param::oversamplingType);
+    Block block (buffer);
+
+    if (type == 1.0f)
+    {
+        auto up = oversampler2x->processSamplesUp (block).getSubsetChannelBlock (0, (size_t) channels);
+        processCascadeSaturator (up);
+        oversampler2x->processSamplesDown (block);
+    }
+    else if (type == 0.0f)
+    {
+        customOversampler.process (buffer, customUpBuffer);
+        processCascadeSaturator (Block (customUpBuffer).getSubsetChannelBlock (0, (size_t) channels));
+        customOversampler.decimator (buffer, customUpBuffer);
+    }
+    else if (type == 2.0f)
+    {
+        processHD (buffer);
+    }
+}
+
+void SaturatorModule::processHD (juce::AudioBuffer<double>& buffer) noexcept
+{
+    Block block (buffer);
+
+    if (auto* os = hdOversampler())
+    {
+        auto up = os->processSamplesUp (block).getSubsetChannelBlock (0, block.getNumChannels());
+        processCascadeSaturator (up);
+        os->processSamplesDown (block);
+    }
+    else
+    {
+        processCascadeSaturator (block);
+    }
+}
+
+void SaturatorModule::oversampleSaturationInMidSide (juce::AudioBuffer<double>& buffer) noexcept
+{
+    Block block (buffer);
+    const auto channels = block.getNumChannels();
+
+    const auto atBaseRate = [this, &block]
+    {
+        split (block);
+        saturateMidOrSide();
+        mixMidAndSide (block);
+    };
+
+    const auto upsampled = [this] (Block up)
+    {
+        split (up);
+        saturateMidOrSide();
+        mixMidAndSide (up);
+    };
+
+    if (!isOn (Param::oversampling))
+    {
+        atBaseRate();
+        return;
+    }
+
+    const float type = getParameter (Param::oversamplingType);
+    JuceOversampler* os = nullptr;
+
+    if (type == 1.0f)
+    {
+        os = oversampler2x.get();
+    }
+    else if (type == 2.0f)
+    {
+        os = hdOversampler();
+
+        if (os == nullptr)
+        {
+            atBaseRate();
+            return;
+        }
+    }
+    else if (type == 0.0f)
+    {
+        customOversampler.process (buffer, customUpBuffer);
+        upsampled (Block (customUpBuffer).getSubsetChannelBlock (0, channels));
+        customOversampler.decimator (buffer, customUpBuffer);
+        return;
+    }
+    else
+    {
+        return;
+    }
+
+    upsampled (os->processSamplesUp (block).getSubsetChannelBlock (0, channels));
+    os->processSamplesDown (block);
+}
+
+void SaturatorModule::saturateMidOrSide() noexcept
+{
+    const float midSide = getParameter (Param::midSide);
+
+    if (midSide == 1.0f)
+        processCascadeSaturator (Block (midBuffer));
+    else if (midSide == 2.0f)
+        processCascadeSaturator (Block (sideBuffer));
+}
+
+void SaturatorModule::processCascadeSaturator (Block block) noexcept
+{
+    const auto channels = (int) block.getNumChannels();
+    const auto numSamples = (int) block.getNumSamples();
+
+    // The cascades run in series, each sample-major over the block.
+    for (auto* cascade : {&cascadeA, &cascadeB})
+        for (int i = 0; i < numSamples; ++i)
+            for (int ch = 0; ch < channels; ++ch)
+                cascade->render (block.getChannelPointer ((size_t) ch)[i], ch);
+}
+
+void SaturatorModule::split (const Block& source) noexcept
+{
+    const auto numSamples = (int) source.getNumSamples();
+    midBuffer.setSize (2, numSamples, false, false, true);
+    sideBuffer.setSize (2, numSamples, false, false, true);
+
+    const double* left = source.getChannelPointer (0);
+    const double* right = source.getChannelPointer (1);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        // The mid is kept at single precision, the side at double.
+        const auto mid = (double) (float) ((left[i] + right[i]) * 0.5);
+        const double side = (left[i] - right[i]) * 0.5;
+
+        midBuffer.setSample (0, i, mid);
+        midBuffer.setSample (1, i, mid);
+        sideBuffer.setSample (0, i, side);
+        sideBuffer.setSample (1, i, side);
+    }
+}
+
+void SaturatorModule::mixMidAndSide (Block out) noexcept
+{
+    const float midSide = getParameter (Param::midSide);
+    const bool isolate = getParameter (Param::isolate) == 1.0f;
+    const bool sideSolo = midSide == 2.0f && isolate;
+    const bool midSolo = midSide == 1.0f && isolate;
+
+    const int numSamples = juce::jmin ((int) out.getNumSamples(), midBuffer.getNumSamples());
+    const double* mid = midBuffer.getReadPointer (0);
+    const double* side = sideBuffer.getReadPointer (0);
+    double* left = out.getChannelPointer (0);
+    double* right = out.getChannelPointer (1);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (sideSolo)
+        {
+            left[i] = side[i];
+            right[i] = -side[i];
+        }
+        else if (midSolo)
+        {
+            left[i] = right[i] = mid[i];
+        }
+        else
+        {
+            left[i] = mid[i] + side[i];
+            right[i] = mid[i] - side[i];
+        }
+    }
+}

@@ -1,0 +1,488 @@
+#include "modules/SaturatorModule.h"
+#include "AllocationCounter.h"
+#include "ModuleTestSignals.h"
+#include "ModuleWorkingPoints.h"
+#include "dsp/FilterDesign.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using S = SaturatorModule;
+
+/** A module whose drift draws from its own seeded generator and reads a clock the test moves. */
+struct Rig
+{
+    explicit Rig (int channels, juce::int64 seed = 42)
+        : random (seed)
+        , module (channels)
+    {
+        module.setRandomSource (random);
+        module.setMillisecondClock ([this]
+                                    { return now; });
+    }
+
+    juce::Random random;
+    juce::uint32 now = 5000;
+    S module;
+};
+
+juce::AudioBuffer<double> noise (int channels, int length, double amplitude = 0.5, int seed = 3)
+{
+    auto b = modulesignals::make ({"noise", 0.0}, 48000.0, channels, length, seed);
+    b.applyGain (amplitude);
+    return b;
+}
+
+void run (S& module, juce::AudioBuffer<double>& buffer, int blockSize)
+{
+    modulesignals::inBlocks (buffer, blockSize, [&] (juce::AudioBuffer<double>& b)
+                             { module.processBlock (b); });
+}
+
+// Delay of a JUCE oversampler built like the module's: half-band equiripple, maximum quality, integer latency.
+int juceOversamplerLatency (size_t order, int blockSize)
+{
+    juce::dsp::Oversampling<double> os (2, order, juce::dsp::Oversampling<double>::filterHalfBandFIREquiripple, true, true);
+    os.initProcessing ((size_t) blockSize);
+    return (int) os.getLatencyInSamples();
+}
+} // namespace
+
+TEST (SaturatorModule, ClassABSplitsTheDriveBetweenTheCascades)
+{
+    struct Row
+    {
+        float classAB, driveA, driveB;
+    };
+
+    // Drives at or below 0.0001 select the clean render, which reports a drive of 0.
+    const Row rows[] = {{1.5f, 1.0f, 0.5f}, {0.8f, 0.8f, 0.0f}, {2.7f, 1.0f, 1.0f}, {1.00005f, 1.0f, 0.0f}, {0.0001f, 0.0f, 0.0f}};
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.classAB);
+        Rig rig (2);
+        rig.module.prepareToPlay (48000.0, 64, 2);
+        rig.module.parameterChanged (S::paramSaturation, row.classAB);
+
+        // Picked up at the start of the next block.
+        juce::AudioBuffer<double> one (2, 1);
+        one.clear();
+        rig.module.processBlock (one);
+
+        EXPECT_FLOAT_EQ (rig.module.getCascadeA().getDrive(), row.driveA);
+        EXPECT_FLOAT_EQ (rig.module.getCascadeB().getDrive(), row.driveB);
+
+        // Preparation applies the stored value as well.
+        Rig fresh (2);
+        fresh.module.parameterChanged (S::paramSaturation, row.classAB);
+        fresh.module.prepareToPlay (44100.0, 32, 2);
+        EXPECT_FLOAT_EQ (fresh.module.getCascadeA().getDrive(), row.driveA);
+        EXPECT_FLOAT_EQ (fresh.module.getCascadeB().getDrive(), row.driveB);
+    }
+}
+
+TEST (SaturatorModule, MixBlendsDryAndProcessedWithClampedProportion)
+{
+    // "mix" m gives the processed signal the weight clamp (1 - m, 0, 1).
+    const auto render = [] (float mix)
+    {
+        Rig rig (2);
+        rig.module.parameterChanged (S::paramMixKnob, mix);
+        rig.module.prepareToPlay (48000.0, 64, 2);
+        auto buffer = noise (2, 1024);
+        run (rig.module, buffer, 64);
+        return buffer;
+    };
+
+    const auto processed = render (0.0f);
+    const auto dry = render (1.0f);
+
+    struct Row
+    {
+        float mix;
+        double nominalWet;
+    };
+
+    for (const auto& row : {Row{0.18f, 0.82}, Row{0.6f, 0.4}, Row{1.5f, 0.0}, Row{-0.5f, 1.0}})
+    {
+        SCOPED_TRACE (row.mix);
+        const auto out = render (row.mix);
+        // The knob is single precision: 0.18f leaves 0.8199999928 for the processed signal.
+        const double wet = juce::jlimit (0.0, 1.0, 1.0 - (double) row.mix);
+        ASSERT_NEAR (wet, row.nominalWet, 1.0e-7);
+        double worst = 0.0;
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < out.getNumSamples(); ++i)
+            {
+                const double expected = (1.0 - wet) * dry.getSample (ch, i) + wet * processed.getSample (ch, i);
+                worst = juce::jmax (worst, std::abs (out.getSample (ch, i) - expected));
+            }
+
+        EXPECT_LT (worst, 1.0e-12);
+    }
+
+    // The processed and dry signals really differ, or the blend would prove nothing.
+    EXPECT_GT (std::abs (processed.getSample (0, 500) - dry.getSample (0, 500)), 1.0e-3);
+}
+
+TEST (SaturatorModule, DryCopyIsDelayedByTheSelectedOversamplingLatency)
+{
+    constexpr int block = 64;
+
+    struct Row
+    {
+        float oversample, type;
+        double rate;
+        int expectedDelay;
+    };
+
+    const Row rows[] = {
+        {0.0f, 2.0f, 44100.0, 0},
+        {1.0f, 0.0f, 44100.0, S::customOversamplerLatency},
+        {1.0f, 1.0f, 44100.0, juceOversamplerLatency (1, block)},
+        {1.0f, 2.0f, 44100.0, juceOversamplerLatency (3, block)},
+        {1.0f, 2.0f, 48000.0, juceOversamplerLatency (3, block)},
+        {1.0f, 2.0f, 96000.0, juceOversamplerLatency (2, block)},
+        {1.0f, 2.0f, 176400.0, 0},
+        {1.0f, 5.0f, 44100.0, 0},
+    };
+
+    EXPECT_EQ (S::customOversamplerLatency, OverSampling::getLatencySamples());
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (juce::String (row.oversample) + " type " + juce::String (row.type) + " at " + juce::String (row.rate));
+        Rig rig (2);
+        // All dry (set before preparing, so the mixer starts there without a glide) and no phase
+        // flip: an impulse comes out exactly where the delay puts it.
+        rig.module.parameterChanged (S::paramPhaseFlipButton, 0.0f);
+        rig.module.parameterChanged (S::paramMixKnob, 1.0f);
+        rig.module.prepareToPlay (row.rate, block, 2);
+        rig.module.parameterChanged (S::paramOversamplingButton, row.oversample);
+        rig.module.parameterChanged (S::paramOversamplingTypeSlider, row.type);
+        EXPECT_EQ (rig.module.getDryDelaySamples(), row.expectedDelay);
+
+        juce::AudioBuffer<double> buffer (2, 4 * block);
+        buffer.clear();
+        buffer.setSample (0, 0, 1.0);
+        buffer.setSample (1, 0, 1.0);
+        run (rig.module, buffer, block);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                ASSERT_NEAR (buffer.getSample (ch, i), i == row.expectedDelay ? 1.0 : 0.0, 1.0e-12) << "sample " << i;
+    }
+}
+
+TEST (SaturatorModule, HDRunsAtItsOversampledRateOnlyWhereTheDelayMatches)
+{
+    // The factor the processing uses and the one the dry delay is set for come from the same rule.
+    struct Row
+    {
+        int rate, factor;
+    };
+
+    for (const auto& row : {Row{44100, 8}, Row{48000, 8}, Row{64000, 1}, Row{88200, 4}, Row{92000, 4},
+                            Row{96000, 4}, Row{176400, 1}, Row{192000, 1}})
+        EXPECT_EQ (S::hdFactorFor (row.rate), row.factor) << row.rate;
+}
+
+TEST (SaturatorModule, MonoInputIsNeverSplit)
+{
+    const auto render = [] (float midSide, float isolate, float oversample)
+    {
+        Rig rig (1);
+        rig.module.prepareToPlay (48000.0, 64, 1);
+        rig.module.parameterChanged (S::paramMidSideSlider, midSide);
+        rig.module.parameterChanged (S::paramIsolateButton, isolate);
+        rig.module.parameterChanged (S::paramMixMSButton, 1.0f);
+        rig.module.parameterChanged (S::paramOversamplingButton, oversample);
+        auto buffer = noise (1, 1024);
+        run (rig.module, buffer, 64);
+        return buffer;
+    };
+
+    for (const float oversample : {0.0f, 1.0f})
+    {
+        const auto plain = render (0.0f, 0.0f, oversample);
+
+        for (const auto& [midSide, isolate] : {std::pair{1.0f, 1.0f}, std::pair{2.0f, 1.0f}, std::pair{2.0f, 0.0f}})
+        {
+            const auto out = render (midSide, isolate, oversample);
+
+            for (int i = 0; i < out.getNumSamples(); ++i)
+                ASSERT_EQ (out.getSample (0, i), plain.getSample (0, i)) << "midside " << midSide << " sample " << i;
+        }
+    }
+}
+
+TEST (SaturatorModule, MidSoloGivesBothChannelsTheProcessedMid)
+{
+    constexpr int length = 2048;
+    auto stereo = noise (2, length, 0.7);
+    // Different channels, so that a missing solo would show.
+    for (int i = 0; i < length; ++i)
+        stereo.setSample (1, i, 0.3 * std::sin (0.01 * i));
+
+    juce::AudioBuffer<double> mono (1, length);
+    for (int i = 0; i < length; ++i)
+        mono.setSample (0, i, (double) (float) ((stereo.getSample (0, i) + stereo.getSample (1, i)) * 0.5));
+
+    Rig a (2), b (1);
+
+    // All processed, set before preparing so that no dry signal glides out.
+    for (auto* m : {&a.module, &b.module})
+        m->parameterChanged (S::paramMixKnob, 0.0f);
+
+    a.module.prepareToPlay (48000.0, 64, 2);
+    b.module.prepareToPlay (48000.0, 64, 1);
+
+    a.module.parameterChanged (S::paramMidSideSlider, 1.0f);
+    a.module.parameterChanged (S::paramIsolateButton, 1.0f);
+
+    run (a.module, stereo, 64);
+    run (b.module, mono, 64);
+
+    double worst = 0.0;
+
+    for (int i = 0; i < length; ++i)
+    {
+        ASSERT_EQ (stereo.getSample (0, i), stereo.getSample (1, i)) << i;
+        worst = juce::jmax (worst, std::abs (stereo.getSample (0, i) - mono.getSample (0, i)));
+    }
+
+    // The stereo path rounds the mid to single precision at every split.
+    EXPECT_LT (worst, 1.0e-5);
+    EXPECT_GT (modulesignals::peakOrInfinity (mono), 0.01);
+}
+
+TEST (SaturatorModule, TinyClassABLeavesAudioUntouchedByBothCascades)
+{
+    // Oversampling on with an unknown type skips saturation and adds no delay: the reference.
+    const auto render = [] (float classAB, bool skipSaturation)
+    {
+        Rig rig (2);
+        rig.module.prepareToPlay (44100.0, 128, 2);
+        rig.module.parameterChanged (S::paramSaturation, classAB);
+        rig.module.parameterChanged (S::paramTrimSlider, 4.0f); // well into the clip range if the cascades ran
+        rig.module.parameterChanged (S::paramOversamplingButton, skipSaturation ? 1.0f : 0.0f);
+        rig.module.parameterChanged (S::paramOversamplingTypeSlider, skipSaturation ? 9.0f : 1.0f);
+        auto buffer = noise (2, 1024, 0.9);
+        run (rig.module, buffer, 128);
+        return buffer;
+    };
+
+    const auto reference = render (1.5f, true);
+
+    for (const float classAB : {0.0001f, 0.00005f, 0.0f})
+    {
+        const auto out = render (classAB, false);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < out.getNumSamples(); ++i)
+                ASSERT_EQ (out.getSample (ch, i), reference.getSample (ch, i)) << classAB;
+    }
+
+    const auto saturated = render (0.5f, false);
+    EXPECT_GT (std::abs (saturated.getSample (0, 700) - reference.getSample (0, 700)), 1.0e-4);
+}
+
+TEST (SaturatorModule, DriftStaysInRangeAndWaitsItsInterval)
+{
+    Rig rig (2, 1234);
+    auto& m = rig.module;
+    m.prepareToPlay (48000.0, 32, 2);
+    m.parameterChanged (S::paramDILowpassSlider, 10000.0f);
+    m.parameterChanged (S::paramRevButton, 0.0f);
+
+    const float diHighpass = m.getParameter (S::Param::diHighpass);
+    const float shelfFreq = m.getParameter (S::Param::highpassShelfingFreq);
+    const float shelfGain = m.getParameter (S::Param::highpassShelfingGain);
+
+    juce::AudioBuffer<double> block (2, 32);
+    int changes = 0;
+    juce::uint32 lastChange = 0;
+    float last = 0.0f;
+
+    for (int k = 0; k < 3000; ++k)
+    {
+        rig.now += 37; // about 111 s in all
+        block.clear();
+        m.processBlock (block);
+
+        const float value = m.getDriftValue();
+        ASSERT_GE (value, -0.01f);
+        ASSERT_LE (value, 0.0099f + 1.0e-7f);
+
+        const float r = m.getDriftPrevious();
+
+        if (r == last)
+            continue;
+
+        // (3r + 1)·1010 ms must have passed since the last change.
+        if (changes > 0)
+        {
+            ASSERT_GE ((double) (rig.now - lastChange), (3.0 * r + 1.0) * 1010.0 - 1.0e-3) << "change " << changes;
+        }
+
+        // The drift scales the parameter values; it never builds up.
+        const float f = 1.0f + 0.1f * r;
+        EXPECT_EQ (m.getBandPassDI().getLowPassFrequency(), 10000.0f * f);
+        EXPECT_EQ (m.getBandPassDI().getHighPassFrequency(), diHighpass * (1.0f + 0.05f * r));
+        EXPECT_DOUBLE_EQ (m.getHighShelfCutoff(), (double) (shelfFreq * f));
+        EXPECT_DOUBLE_EQ (m.getDIHighpassCutoff(), (double) (diHighpass * (1.0f + 5.0f * r)));
+        EXPECT_DOUBLE_EQ (m.getHighShelfGain().getLevel(), (double) (shelfGain * f));
+
+        last = r;
+        lastChange = rig.now;
+        ++changes;
+    }
+
+    // About one change a second.
+    EXPECT_GT (changes, 90);
+    EXPECT_LT (changes, 115);
+}
+
+TEST (SaturatorModule, WorkingPointsStayFiniteAndBounded)
+{
+    for (const double rate : {44100.0, 48000.0, 96000.0, 192000.0})
+        for (const int block : {1, 17, 512})
+            for (const auto which : workingpoints::allSaturators)
+                for (const float drive : {0.0f, 1.0f})
+                    for (const int odType : {0, 1})
+                    {
+                        // "OD Type" changes only the DI columns.
+                        if (odType == 1 && (which == workingpoints::Saturator::main || which == workingpoints::Saturator::side))
+                        {
+                            continue;
+                        }
+
+                        for (const auto& stimulus : modulesignals::stimuli())
+                        {
+                            Rig rig (2);
+                            workingpoints::prepare (rig.module, which, rate, 512, drive, odType, 0.0f);
+
+                            SCOPED_TRACE (juce::String (workingpoints::nameOf (which)) + " " + stimulus.name + " at " + juce::String (rate) + " in blocks of " + juce::String (block) + ", drive " + juce::String (drive) + ", type " + juce::String (odType));
+                            auto buffer = modulesignals::make (stimulus, rate, 2, (int) (rate / 20.0));
+                            run (rig.module, buffer, block);
+                            const double peak = modulesignals::peakOrInfinity (buffer);
+
+                            // The clip cascades hold the saturated part near full scale and every column ends
+                            // in an output gain of -18 dB or less: full scale comes out below 1 (0.81 at worst).
+                            EXPECT_LT (peak, 1.0);
+
+                            if (stimulus.frequencyHz < 0.0)
+                            {
+                                EXPECT_LT (peak, 1.0e-6);
+                            }
+                        }
+                    }
+}
+
+TEST (SaturatorModule, RecoversFromNonFiniteInput)
+{
+    for (const double poison : {std::numeric_limits<double>::quiet_NaN(), HUGE_VAL, -HUGE_VAL})
+        for (const float type : {-1.0f, 0.0f, 1.0f, 2.0f})
+        {
+            SCOPED_TRACE (juce::String (poison) + ", oversampling type " + juce::String (type));
+            Rig rig (2);
+            workingpoints::prepare (rig.module, workingpoints::Saturator::main, 44100.0, 64, 0.5f, 0, 0.3f);
+            rig.module.parameterChanged (S::paramOversamplingButton, type < 0.0f ? 0.0f : 1.0f);
+            rig.module.parameterChanged (S::paramOversamplingTypeSlider, type);
+
+            for (int k = 0; k < 8; ++k)
+            {
+                auto block = noise (2, 64, 0.5, k);
+
+                if (k == 1)
+                    block.setSample (0, 10, poison);
+
+                rig.module.processBlock (block);
+
+                // The block after the bad one is clean again.
+                if (k >= 2)
+                {
+                    ASSERT_LT (modulesignals::peakOrInfinity (block), 1.0) << "block " << k;
+                }
+            }
+        }
+}
+
+TEST (SaturatorModule, ParameterChangesFromAnotherThreadWhileProcessing)
+{
+    Rig rig (2);
+    workingpoints::prepare (rig.module, workingpoints::Saturator::main, 48000.0, 128, 0.5f, 0, 0.3f);
+    std::atomic<bool> done{false};
+
+    std::thread changer ([&]
+                         {
+                             juce::Random r (11);
+                             const std::pair<const juce::String*, float> ranges[] = {
+                                 { &S::paramSaturation, 2.0f }, { &S::paramMixKnob, 1.0f }, { &S::paramHighpassShelfingFreq, 8000.0f },
+                                 { &S::paramSecondShelfingFilterFreq, 15000.0f }, { &S::paramDILowpassSlider, 20000.0f },
+                                 { &S::paramDIHighpassSlider, 500.0f }, { &S::paramOutputGain, 2.0f }, { &S::paramTrimSlider, 4.0f },
+                                 { &S::paramOversamplingButton, 1.0f }, { &S::paramOversamplingTypeSlider, 2.0f },
+                                 { &S::paramMidSideSlider, 2.0f }, { &S::paramLpButton, 1.0f }, { &S::paramHpButton, 1.0f },
+                             };
+
+                             while (! done.load())
+                             {
+                                 const auto& [id, top] = ranges[r.nextInt ((int) std::size (ranges))];
+                                 const bool stepped = top <= 2.0f && id != &S::paramSaturation && id != &S::paramOutputGain;
+                                 rig.module.parameterChanged (*id, stepped ? (float) r.nextInt ((int) top + 1) : r.nextFloat() * top + 1.0f);
+                             } });
+
+    double peak = 0.0;
+
+    for (int k = 0; k < 1500; ++k)
+    {
+        auto block = noise (2, 128, 0.5, k);
+        rig.module.processBlock (block);
+        peak = juce::jmax (peak, modulesignals::peakOrInfinity (block));
+    }
+
+    done = true;
+    changer.join();
+    EXPECT_TRUE (std::isfinite (peak));
+}
+
+TEST (SaturatorModule, ProcessingAllocatesNothing)
+{
+    // Every saturation path, including the oversampled ones the processor leaves off.
+    for (const float type : {-1.0f, 0.0f, 1.0f, 2.0f})
+        for (const float midSide : {0.0f, 2.0f})
+        {
+            SCOPED_TRACE (juce::String (type) + " midside " + juce::String (midSide));
+            Rig rig (2);
+            workingpoints::prepare (rig.module, workingpoints::Saturator::main, 44100.0, 256, 0.5f, 0, 0.3f);
+            rig.module.parameterChanged (S::paramOversamplingButton, type < 0.0f ? 0.0f : 1.0f);
+            rig.module.parameterChanged (S::paramOversamplingTypeSlider, type);
+            rig.module.parameterChanged (S::paramMidSideSlider, midSide);
+            rig.module.parameterChanged (S::paramMixMSButton, 1.0f);
+            rig.module.parameterChanged (S::paramIsolateButton, 1.0f);
+
+            auto buffer = noise (2, 1024);
+            juce::AudioBuffer<double> longer (2, 700); // longer than prepared: runs in pieces
+            longer.clear();
+            rig.module.processBlock (buffer); // let the settings land first
+
+            AllocationCounter counter;
+            for (int k = 0; k < 4; ++k)
+            {
+                juce::AudioBuffer<double> piece (buffer.getArrayOfWritePointers(), 2, 17 * k, 17 + 60 * k);
+                rig.module.processBlock (piece);
+            }
+            rig.module.processBlock (longer);
+            EXPECT_EQ (counter.count(), 0u);
+        }
+}
