@@ -169,8 +169,6 @@ void VelaProcessor::applyPendingControls() noexcept
         harmonicsH2.setDrive (harmonicsDriveFor (harmonicsResonance.load()));
     }
 
-    if (driveModulesResetPending.exchange (false))
-        resetDriveModules();
 }
 
 float VelaProcessor::harmonicsDriveFor (float resonance) noexcept

@@ -38,6 +38,18 @@ void VelaProcessor::setDriftSources (std::function<int (int)> nextInt, std::func
 {
     driftRandom = std::move (nextInt);
     driftClock = std::move (nowMs);
+
+    // The overdrive modules' own drift and jitter follow a seeded generator and the same clock.
+    moduleRandom.setSeed (driftRandom (1 << 30));
+    auto clock = driftClock;
+
+    for (auto* module : { mainSaturator.get(), diSaturator.get(), inverseDiSaturator.get(), sideSaturator.get() })
+    {
+        module->setRandomSource (moduleRandom);
+        module->setMillisecondClock ([clock] { return (juce::uint32) clock(); });
+    }
+
+    dynamics->getRandom().setSeed (driftRandom (1 << 30));
 }
 
 //==============================================================================

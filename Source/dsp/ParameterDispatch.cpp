@@ -300,7 +300,7 @@ void VelaProcessor::parameterChanged (const juce::String& parameterID, float val
         case ParamIndex::paramAltOverDriveButton:
             count();
             store (value);
-            prepareDriveModules();
+            prepareDriveModules (false);
             break;
 
         case ParamIndex::pBiasSlider:

@@ -19,6 +19,13 @@ void prepareSvf (juce::dsp::StateVariableTPTFilter<double>& filter, const juce::
 
 void VelaProcessor::setUpSignalPath()
 {
+    const int mainChannels = getMainBusNumInputChannels();
+    mainSaturator = std::make_unique<SaturatorModule> (mainChannels);
+    diSaturator = std::make_unique<SaturatorModule> (mainChannels);
+    inverseDiSaturator = std::make_unique<SaturatorModule> (mainChannels);
+    sideSaturator = std::make_unique<SaturatorModule> (mainChannels);
+    dynamics = std::make_unique<DynamicsModule> (mainChannels);
+
     for (auto& stage : driveCascade)
         stage = std::make_unique<CascadeSaturator> (sampleRateContext);
 
@@ -101,7 +108,7 @@ void VelaProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     allocateBuffers (blockSize);
 
     // 4-5. The drive section's modules.
-    prepareDriveModules();
+    prepareDriveModules (true);
 
     // 6. Base frequencies.
     lastHpfValue.store (getParameterValue (ParamIndex::pHpfSldr));

@@ -186,6 +186,10 @@ public:
 
     float getParameter (Param p) const noexcept { return values[(size_t) p].load (std::memory_order_relaxed); }
 
+    /** Sets the compressor's release to factor x the release setting (the processor's drift);
+        the setting itself is kept. Any thread. */
+    void setCompressorReleaseScale (float factor) noexcept { compressor.setRelease ((double) factor * getParameter (Param::releaseTime) * 1000.0); }
+
     /** Counts the calls with a known identifier since construction or the last "bypss". */
     int getChangeCounter() const noexcept { return changeCounter.load (std::memory_order_relaxed); }
 

@@ -11,6 +11,8 @@
 #include "dsp/WetDelay.h"
 #include "modules/AnalogFilterModule.h"
 #include "modules/CascadeSaturator.h"
+#include "modules/DynamicsModule.h"
+#include "modules/SaturatorModule.h"
 #include "modules/MCompressor.h"
 #include "modules/MIIR2.h"
 #include "modules/MLimiter.h"
@@ -278,8 +280,7 @@ private:
     /** The overdrive modules (saturators and dynamics) of the drive section. */
     void processOverdriveModules (juce::AudioBuffer<double>& wet);
     void updateDriveModules (float drive);
-    void prepareDriveModules();
-    void resetDriveModules() noexcept;
+    void prepareDriveModules (bool resize);
 
     /** Envelope followers, their detectors, the drift and the smoothers' ramp lengths. */
     void prepareEnvelopeFollowers (const juce::dsp::ProcessSpec& spec);
@@ -304,8 +305,9 @@ public:
     static float hpfStep (float x) noexcept;
     static float lpfStep (float x, float lpfMax) noexcept;
 
-    /** Replaces the drift's random source (an int in [0, n)) and millisecond clock. Call
-        while no block runs; tests use it to make the drift repeatable. */
+    /** Replaces the drift's random source (an int in [0, n)) and millisecond clock, and seeds
+        the overdrive modules' own drift from them. Call while no block runs; tests use it to
+        make renders repeatable. */
     void setDriftSources (std::function<int (int)> nextInt, std::function<juce::int64()> nowMs);
 
     /** Last block's envelopes in dB and the last drift value (any thread). */
@@ -353,6 +355,11 @@ private:
 
     AnalogFilterModule analogLeft { sampleRateContext }, analogRight { sampleRateContext };
 
+    // The overdrive path: main saturator, dynamics, and three parallel saturators.
+    std::unique_ptr<SaturatorModule> mainSaturator, diSaturator, inverseDiSaturator, sideSaturator;
+    std::unique_ptr<DynamicsModule> dynamics;
+    std::array<juce::AudioBuffer<double>, 3> overdriveCopies;
+
     juce::dsp::StateVariableTPTFilter<double> hpfSvfOne, hpfSvfTwo, lpfSvfOne, lpfSvfTwo;
     juce::dsp::StateVariableTPTFilter<double> crosstalkLowpass, crosstalkHighpass;
 
@@ -387,12 +394,12 @@ private:
     juce::int64 lastDriftTime = 0;
     std::function<int (int)> driftRandom = [] (int n) { return juce::Random::getSystemRandom().nextInt (n); };
     std::function<juce::int64()> driftClock = [] { return (juce::int64) juce::Time::getMillisecondCounter(); };
+    juce::Random moduleRandom;
     std::array<std::atomic<float>, 4> publishedCutoffs {};
 
     // Settings that handlers post and the audio thread applies at the start of its next block.
     std::atomic<bool> driveSettingsPending { true };
     std::atomic<bool> resonanceSettingsPending { true };
-    std::atomic<bool> driveModulesResetPending { false };
     std::atomic<float> harmonicsResonance { 0.707f };
 
     juce::UndoManager undoManager;
