@@ -1,5 +1,7 @@
 #include "plugin/VelaProcessor.h"
 
+#include "dsp/BlockPieces.h"
+
 using vela::ParamIndex;
 
 namespace
@@ -21,14 +23,9 @@ void VelaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
         return;
     }
 
-    // A host that sends more than it announced gets its block in prepared-size pieces,
-    // so the buffers sized in prepareToPlay are never outgrown.
-    for (int start = 0; start < total; start += preparedBlockSize)
-    {
-        const int length = juce::jmin (preparedBlockSize, total - start);
-        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
-        processHostBlock (piece);
-    }
+    // A host that sends more than it announced gets its block in prepared-size pieces.
+    vela::processInPieces (buffer, buffer.getNumChannels(), preparedBlockSize,
+                           [this] (juce::AudioBuffer<float>& piece) { processHostBlock (piece); });
 }
 
 void VelaProcessor::processHostBlock (juce::AudioBuffer<float>& buffer)

@@ -52,7 +52,7 @@ public:
 
     Vela();
 
-    /** Stores the channel count and the spec, prepares all six sections and zeroes their states. */
+    /** Stores the channel count and the processing settings, prepares all six sections and zeroes their states. */
     void prepare (double sampleRate, int blockSize, int numChannels);
 
     /** Zeroes every per-channel filter state. */

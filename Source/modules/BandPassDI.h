@@ -11,7 +11,7 @@ public:
 
     BandPassDI();
 
-    /** Prepares both sections for the spec, zeroes their states and designs them. */
+    /** Prepares both sections for the processing settings, zeroes their states and designs them. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Zeroes both sections' states. */

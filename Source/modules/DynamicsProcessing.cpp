@@ -1,6 +1,8 @@
 #include "DynamicsCurves.h"
 #include "DynamicsModule.h"
 
+#include "dsp/BlockPieces.h"
+
 #include <cmath>
 
 using Param = DynamicsModule::Param;
@@ -16,12 +18,7 @@ void DynamicsModule::processBlock (juce::AudioBuffer<double>& buffer) noexcept
     if (!prepared || channels == 0 || numSamples == 0)
         return;
 
-    // A block longer than prepared runs in prepared-size pieces, so no scratch buffer grows.
-    for (int start = 0; start < numSamples; start += blockSize)
-    {
-        juce::AudioBuffer<double> piece (buffer.getArrayOfWritePointers(), channels, start, juce::jmin (blockSize, numSamples - start));
-        processChunk (piece);
-    }
+    vela::processInPieces (buffer, channels, blockSize, [this] (juce::AudioBuffer<double>& piece) { processChunk (piece); });
 }
 
 void DynamicsModule::runSaturator (CascadeSaturator* sat, juce::AudioBuffer<double>& buffer) noexcept

@@ -1,5 +1,7 @@
 #include "SaturatorModule.h"
 
+#include "dsp/BlockPieces.h"
+
 #include <cmath>
 
 using Param = SaturatorModule::Param;
@@ -15,12 +17,7 @@ void SaturatorModule::processBlock (juce::AudioBuffer<double>& buffer) noexcept
     if (!prepared || channels == 0 || numSamples == 0)
         return;
 
-    // A block longer than prepared runs in prepared-size pieces, so no scratch buffer grows.
-    for (int start = 0; start < numSamples; start += blockSize)
-    {
-        juce::AudioBuffer<double> piece (buffer.getArrayOfWritePointers(), channels, start, juce::jmin (blockSize, numSamples - start));
-        processChunk (piece);
-    }
+    vela::processInPieces (buffer, channels, blockSize, [this] (juce::AudioBuffer<double>& piece) { processChunk (piece); });
 }
 
 void SaturatorModule::processChunk (juce::AudioBuffer<double>& buffer) noexcept
