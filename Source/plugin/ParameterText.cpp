@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace vela
@@ -206,9 +207,54 @@ juce::String valueToText (TextRule rule, float value, float rangeStart, float ra
     return {};
 }
 
+namespace
+{
+// Rules that show a word per step. Reading a number after dropping two characters turns every
+// one of their own words into 0 ("OFF" on a bypass switch would bypass), so a typed word that one
+// of the steps shows is read back as that step first.
+bool showsWordsPerStep (TextRule rule) noexcept
+{
+    switch (rule)
+    {
+        case TextRule::bypass:
+        case TextRule::active:
+        case TextRule::range:
+        case TextRule::curve:
+        case TextRule::onOff:
+        case TextRule::routeOne:
+        case TextRule::routeTwo:
+        case TextRule::oversamplingType:
+        case TextRule::driveRoute:
+        case TextRule::peakType:
+        case TextRule::slope:
+        case TextRule::delayPosition:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::optional<float> stepShowing (TextRule rule, const juce::String& textIn, float rangeStart, float rangeEnd)
+{
+    const auto typed = textIn.trim();
+
+    if (typed.isEmpty() || ! showsWordsPerStep (rule))
+        return std::nullopt;
+
+    for (auto step = std::ceil (rangeStart); step <= rangeEnd; step += 1.0f)
+        if (valueToText (rule, step, rangeStart, rangeEnd).equalsIgnoreCase (typed))
+            return step;
+
+    return std::nullopt;
+}
+} // namespace
+
 float textToValue (TextRule rule, const juce::String& textIn, float rangeStart, float rangeEnd)
 {
     using namespace text;
+
+    if (const auto step = stepShowing (rule, textIn, rangeStart, rangeEnd))
+        return *step;
 
     switch (rule)
     {
