@@ -27,7 +27,14 @@ struct ScriptedBar : PresetManagerGui
         alertMessage = message;
     }
 
-    juce::File answer;
+    void confirmOverwrite (const juce::File& existing, std::function<void (bool)> onAnswer) override
+    {
+        askedAbout = existing;
+        onAnswer (replace);
+    }
+
+    juce::File answer, askedAbout;
+    bool replace = false;
     int dialogFlags = 0;
     juce::String alertTitle, alertMessage;
 };
@@ -282,6 +289,25 @@ TEST_F (PresetBar, SaveAsAddsSelectsAndAppliesThePreset)
     b.answer = juce::File();
     click (&b.getSaveAsButton());
     EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), 5);
+    EXPECT_EQ (b.askedAbout, juce::File());
+
+    // "Warm" typed without the extension names an existing preset: the user is asked first.
+    setMix (*processor, 0.95f);
+    b.answer = folder.getChildFile ("Warm");
+    click (&b.getSaveAsButton());
+    EXPECT_EQ (b.askedAbout, preset ("Warm"));
+    EXPECT_NEAR (PresetContent (preset ("Warm")).mix(), 0.4f, 1e-4f);
+
+    b.replace = true;
+    click (&b.getSaveAsButton());
+    EXPECT_NEAR (PresetContent (preset ("Warm")).mix(), 0.95f, 1e-4f);
+
+    // Chosen with its extension, the dialog itself has already warned.
+    b.askedAbout = juce::File();
+    b.answer = preset ("Dark");
+    click (&b.getSaveAsButton());
+    EXPECT_EQ (b.askedAbout, juce::File());
+    EXPECT_NEAR (PresetContent (preset ("Dark")).mix(), 0.95f, 1e-4f);
 }
 
 TEST_F (PresetBar, SaveAsOntoAnUnwritableFileShowsTheError)
@@ -313,15 +339,25 @@ TEST_F (PresetBar, RedDotLightsOnlyAfterTheEditorHasSettled)
     auto& presetBar = rig.editor->getPresetBar();
     EXPECT_EQ (rig.editor->getPresetBar().getBounds(), editortest::expectedCentred (419.5f, 12.0f, 330.0f, 19.0f, 839, 563));
 
+    // Waits for a condition while running the message loop, at most a few seconds.
+    auto pumpUntil = [] (auto condition) {
+        for (int i = 0; i < 300 && ! condition(); ++i)
+            pumpMessages (10);
+        return condition();
+    };
+
     rig.setParameter (P::paramMixKnob, 0.3f);
-    pumpMessages (700);
+    pumpMessages (300);
     EXPECT_FALSE (presetBar.isRedDotLit());
-    pumpMessages (900);
+
+    // The editor hands change tracking to the processor's timer once it has settled; the
+    // change made while it opened is forgotten by then.
+    ASSERT_TRUE (pumpUntil ([&rig] { return rig.processor.isTimerRunning (0); }));
+    pumpMessages (600);
     EXPECT_FALSE (presetBar.isRedDotLit());
 
     rig.setParameter (P::paramMixKnob, 0.35f);
-    pumpMessages (600);
-    ASSERT_TRUE (presetBar.isRedDotLit());
+    ASSERT_TRUE (pumpUntil ([&presetBar] { return presetBar.isRedDotLit(); }));
 
     const auto image = EditorRig::paint (presetBar);
     EXPECT_EQ (image.getPixelAt (2, 2), juce::Colours::red);

@@ -316,9 +316,36 @@ void PresetManagerGui::showAlert (const juce::String& title, const juce::String&
     juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
 }
 
+void PresetManagerGui::confirmOverwrite (const juce::File& existing, std::function<void (bool)> onAnswer)
+{
+    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, juce::translate ("File already exists"),
+                                        juce::translate ("There's already a preset called \"%s\". Do you want to replace it?")
+                                            .replace ("%s", PresetManager::presetNameOf (existing)),
+                                        juce::translate ("Replace"), juce::translate ("Cancel"), nullptr,
+                                        juce::ModalCallbackFunction::create ([onAnswer] (int result) { onAnswer (result != 0); }));
+}
+
 void PresetManagerGui::savePresetAs (const juce::File& chosen)
 {
     const auto file = withPresetExtension (chosen);
+
+    // The dialog warned about the name as typed; with the extension added it may name another,
+    // existing preset, which must not be replaced without asking.
+    if (file != chosen && file.exists())
+    {
+        juce::Component::SafePointer<PresetManagerGui> safeThis (this);
+        confirmOverwrite (file, [safeThis, file] (bool replace) {
+            if (safeThis != nullptr && replace)
+                safeThis->writeNewPreset (file);
+        });
+        return;
+    }
+
+    writeNewPreset (file);
+}
+
+void PresetManagerGui::writeNewPreset (const juce::File& file)
+{
     const auto previousName = processor.getEXTRAState (Globals::pPresetName, Globals::pPresetNameTree);
     const bool wasLit = isRedDotLit();
 

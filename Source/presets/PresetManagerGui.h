@@ -45,8 +45,9 @@ public:
     /** Asks for a file name and saves the current settings there. */
     void askUserToSavePreset (const juce::String& extension);
 
-    /** Writes the current state into a chosen file and, if it is in the preset folder,
-        selects and applies it (what the save dialog's completion does). */
+    /** What the save dialog's completion does: adds the preset extension to the chosen name
+        (asking first if that names a file that already exists), writes the current state there
+        and, if the file is in the preset folder, selects and applies it. */
     void savePresetAs (const juce::File& chosen);
 
     /** The file a name typed into the save dialog stands for: it always ends in the preset
@@ -85,11 +86,16 @@ protected:
     /** Tells the user that something failed (an asynchronous alert here). */
     virtual void showAlert (const juce::String& title, const juce::String& message);
 
+    /** Asks whether an existing preset may be replaced and calls back with the answer (an
+        asynchronous OK/Cancel box here). */
+    virtual void confirmOverwrite (const juce::File& existing, std::function<void (bool)> onAnswer);
+
 private:
     juce::Array<juce::File> presetList();
     void loadSelectedPreset();
     void stepSelection (int delta);
     void overwriteSelectedPreset();
+    void writeNewPreset (const juce::File& file);
 
     VelaProcessor& processor;
 
