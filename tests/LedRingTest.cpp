@@ -5,12 +5,22 @@
 #include <set>
 
 using editortest::EditorRig;
-using editortest::pumpMessages;
 using P = VelaProcessor;
 using Ring = LedCircleComponent;
 
 namespace
 {
+/** Runs the message loop for a while and then until nothing is pending, so that on a busy
+    machine every queued notification has still been delivered when the test looks. */
+void pumpMessages (int milliseconds)
+{
+    editortest::pumpMessages (milliseconds);
+
+    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
+
 constexpr double rate = 44100.0;
 constexpr int block = 256;
 

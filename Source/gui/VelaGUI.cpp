@@ -315,8 +315,8 @@ void VelaGUI::setPower (bool on)
         knob (P::paramNotchPeakTwoState).repaint();
     }
 
-    for (auto* r : rings)
-        r->repaint();
+    // The indicators' art and the rings change together.
+    repaint();
 }
 
 void VelaGUI::buttonClicked (juce::Button* b)
