@@ -166,6 +166,11 @@ void VelaProcessor::applyPendingControls() noexcept
         harmonicsH2.setDrive (harmonicsDriveFor (harmonicsResonance.load()));
     }
 
+    // A preset load restarts the drive section's level compensation; the message thread only
+    // posts the request, so the ramp never changes in the middle of a block.
+    if (driveCompensationResetPending.exchange (false))
+        driveCompensation.setCurrentAndTargetValue (0.0f);
+
 }
 
 float VelaProcessor::harmonicsDriveFor (float resonance) noexcept

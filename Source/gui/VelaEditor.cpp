@@ -24,7 +24,7 @@ juce::File VelaEditor::productFolder()
 }
 
 VelaEditor::VelaEditor (VelaProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p), mainPanel (p)
+    : juce::AudioProcessorEditor (p), processor (p), presetBar (p), mainPanel (p)
 {
     auto& state = processor.getValueTreeState();
 
@@ -88,6 +88,7 @@ VelaEditor::VelaEditor (VelaProcessor& p)
     applyStoredSize();
 
     addAndMakeVisible (mainPanel);
+    addAndMakeVisible (presetBar);
     addChildComponent (aboutPanel);
 
     for (auto* c : std::initializer_list<juce::Component*> { &powerToggle, &phaseDryToggle, &phaseWetToggle, &sidechainToggle,
@@ -185,8 +186,11 @@ void VelaEditor::paint (juce::Graphics& g)
 
 bool VelaEditor::takePresetReloadRequest()
 {
-    // The preset bar raises its reload flag here once it exists.
-    return false;
+    if (presetBar.reinitPending == 0)
+        return false;
+
+    presetBar.reinitPending = 0;
+    return true;
 }
 
 void VelaEditor::reinitialiseAfterPresetLoad()
@@ -209,6 +213,7 @@ void VelaEditor::resized()
     auto centred = [W, H] (float cx, float cy, float w, float h) { return GuiLayout::centredBox (cx, cy, w, h, W, H); };
 
     mainPanel.setBounds (0, 0, W, H);
+    presetBar.setBounds (centred (419.5f, 12.0f, 330.0f, 19.0f));
     powerToggle.setBounds (centred (20.0f, 12.5f, 30.0f, 19.0f));
     phaseDryToggle.setBounds (centred (53.0f, 12.5f, 31.0f, 19.0f));
     phaseWetToggle.setBounds (centred (87.0f, 12.5f, 31.0f, 19.0f));
@@ -229,7 +234,7 @@ void VelaEditor::setVisibilityOfGuiParts (int visible)
 {
     const bool show = visible != 0;
 
-    for (auto* c : std::initializer_list<juce::Component*> { &mainPanel, &menuButton, &powerToggle, &phaseDryToggle,
+    for (auto* c : std::initializer_list<juce::Component*> { &mainPanel, &presetBar, &menuButton, &powerToggle, &phaseDryToggle,
                                                              &phaseWetToggle, &sidechainToggle, &steppedToggle,
                                                              &oversamplingToggle, &abSelector, &abCopyButton })
         c->setVisible (show);

@@ -5,6 +5,7 @@
 #include "OversamplingTypeSliderLAF.h"
 #include "VelaGUI.h"
 #include "VersionWindowGui.h"
+#include "presets/PresetManagerGui.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -67,6 +68,7 @@ public:
     OversamplingTypeSliderLAF& getOversamplingTypeLook() noexcept { return oversamplingTypeLook; }
     ABPresetButtonLAF& getCopyButtonLook() noexcept { return copyButtonLook; }
     VersionWindowGui& getAboutPanel() noexcept { return aboutPanel; }
+    PresetManagerGui& getPresetBar() noexcept { return presetBar; }
     bool isAboutRequested() const noexcept { return aboutRequested != 0; }
 
     /** The main menu's item ids. */
@@ -87,7 +89,7 @@ private:
 
     VelaProcessor& processor;
 
-    // The preset bar takes the top strip's centre (base centre 419.5, 12; 330 x 19) once it exists.
+    PresetManagerGui presetBar;
     juce::Image backgroundImage;
     juce::Image blurredSnapshot;
     VersionWindowGui aboutPanel;

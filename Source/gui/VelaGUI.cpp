@@ -18,6 +18,7 @@ VelaGUI::VelaGUI (VelaProcessor& p)
     buildKnobs();
     buildButtons();
     buildHotspots();
+    buildRings();
 
     setSize ((int) baseWidth, (int) baseHeight);
 
@@ -52,6 +53,7 @@ VelaGUI::VelaGUI (VelaProcessor& p)
 VelaGUI::~VelaGUI()
 {
     stopTimer (0);
+    rings.clear();
     sliderAttachments.clear();
     buttonAttachments.clear();
 
@@ -281,10 +283,10 @@ void VelaGUI::updateFilterRing (juce::Button* b)
     const bool powered = button (VelaProcessor::paramOnOffToggle).getToggleState();
     const int active = (b->getToggleState() && powered) ? 1 : 0;
 
-    if (b == getButton (VelaProcessor::pHpfAvtBtn))                    ringActive[0] = active;
-    else if (b == getButton (VelaProcessor::paramHighcutOnOffButton))  ringActive[1] = active;
-    else if (b == getButton (VelaProcessor::paramRangeInOutOneSlider)) ringActive[2] = active;
-    else if (b == getButton (VelaProcessor::paramRangeInOutTwoSlider)) ringActive[3] = active;
+    if (b == getButton (VelaProcessor::pHpfAvtBtn))                    rings[0]->ringActive = active;
+    else if (b == getButton (VelaProcessor::paramHighcutOnOffButton))  rings[1]->ringActive = active;
+    else if (b == getButton (VelaProcessor::paramRangeInOutOneSlider)) rings[2]->ringActive = active;
+    else if (b == getButton (VelaProcessor::paramRangeInOutTwoSlider)) rings[3]->ringActive = active;
 }
 
 void VelaGUI::setPower (bool on)
@@ -302,18 +304,18 @@ void VelaGUI::setPower (bool on)
         for (const auto& id : { P::pHpfAvtBtn, P::paramHighcutOnOffButton, P::paramRangeInOutOneSlider, P::paramRangeInOutTwoSlider })
             updateFilterRing (&button (id));
 
-        ringActive[4] = 1;
+        rings[4]->ringActive = 1;
     }
     else
     {
-        for (auto& r : ringActive)
-            r = 0;
+        for (auto* r : rings)
+            r->ringActive = 0;
 
         knob (P::paramNotchPeakOneState).repaint();
         knob (P::paramNotchPeakTwoState).repaint();
     }
 
-    // The LED rings (a later addition) take their lit state from ringActive.
+    // The indicators' art and the rings change together.
     repaint();
 }
 
@@ -420,4 +422,14 @@ void VelaGUI::resized()
     }
 
     limiterLedBounds = GuiLayout::topLeftBox (427.5f, 225.0f, 23.0f, 23.0f, W, H);
+
+    for (int i = 0; i < rings.size(); ++i)
+    {
+        const auto box = boxOf (ringPlaces.getReference (i));
+        auto* ring = rings[i];
+        ring->setBounds (box);
+        ring->ringWidth = box.getWidth();
+        ring->ringHeight = box.getHeight();
+        ring->sizeChanged = 1;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "ButtonLAF.h"
 #include "KnobLAFs.h"
+#include "LedCircleComponent.h"
 #include "SliderLAF.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -49,7 +50,10 @@ public:
     LAFs::ButtonLAF* getButtonLook (const juce::Button&) const;
 
     /** Whether a filter ring is lit (index as the rings' KnobTypes: 0 HPF, 1 LPF, 2 N/P1, 3 N/P2, 4 drive). */
-    bool isRingActive (int ring) const noexcept { return juce::isPositiveAndBelow (ring, 5) && ringActive[ring] != 0; }
+    bool isRingActive (int ring) const noexcept { return juce::isPositiveAndBelow (ring, rings.size()) && rings[ring]->ringActive != 0; }
+
+    /** The LED ring of a KnobTypes value. */
+    LedCircleComponent& getRing (LedCircleComponent::KnobTypes type) const noexcept { return *rings[(int) type]; }
 
     /** Where the limiter LED is drawn, in panel pixels. */
     juce::Rectangle<int> getLimiterLedBounds() const noexcept { return limiterLedBounds; }
@@ -101,6 +105,7 @@ private:
     void buildKnobs();
     void buildButtons();
     void buildHotspots();
+    void buildRings();
     void initialiseSteppedKnob (juce::Slider&, bool isHpf);
     void applyDecadeRange (int which);
     void updateFilterRing (juce::Button*);
@@ -130,7 +135,10 @@ private:
     juce::Array<juce::Image> limiterLed;
     juce::Rectangle<int> limiterLedBounds;
 
-    int ringActive[5] = { 1, 1, 1, 1, 1 };
+    // Indexed by LedCircleComponent::KnobTypes.
+    juce::OwnedArray<LedCircleComponent> rings;
+    juce::Array<Place> ringPlaces;
+
     int lastSallenKeyState = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelaGUI)

@@ -267,3 +267,26 @@ void VelaGUI::buildHotspots()
 
     limiterLed = ArtLibrary::cutFrames (ArtLibrary::load ("led_red.png"), 2);
 }
+
+void VelaGUI::buildRings()
+{
+    using Ring = LedCircleComponent;
+    const std::pair<Ring::KnobTypes, Place> table[] = {
+        { Ring::hpf,          { 96.0f,  205.0f, 140.0f, 130.5f } },
+        { Ring::lpf,          { 743.0f, 205.0f, 140.0f, 130.5f } },
+        { Ring::notchPeakOne, { 285.0f, 205.0f, 140.0f, 130.5f } },
+        { Ring::notchPeakTwo, { 554.0f, 205.0f, 140.0f, 130.5f } },
+        { Ring::drive,        { 419.0f, 289.0f, 97.0f,  87.5f } },
+    };
+
+    for (const auto& [type, place] : table)
+    {
+        auto* ring = rings.add (new Ring (processor, type));
+        ring->setKnobType (type);
+        ring->reversed = type == Ring::lpf ? 1 : 0;
+        ringPlaces.add (place);
+
+        // Over the knobs (the art is transparent between the LEDs); the ring ignores the mouse.
+        addAndMakeVisible (ring);
+    }
+}

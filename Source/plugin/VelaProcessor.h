@@ -112,6 +112,12 @@ public:
     /** The level compensation the drive section applied to its last block. */
     float getDriveSectionGain() const noexcept { return previousDriveGain; }
 
+    /** Asks the audio thread to restart the drive section's level-compensation ramp (current
+        and target 0, no steps left) at the start of its next block. Any thread; the ramp
+        itself is only ever touched by the audio thread. */
+    void requestDriveCompensationReset() noexcept { driveCompensationResetPending.store (true); }
+    bool isDriveCompensationResetPending() const noexcept { return driveCompensationResetPending.load(); }
+
     //==============================================================================
     // Parameter identifiers, in host order.
     static const juce::String paramInfoDump;
@@ -378,6 +384,7 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> driveCompensation;
     int driveCompensationRampLength = 0;
     float previousDriveGain = 1.0f;
+    std::atomic<bool> driveCompensationResetPending { false };
 
     juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> limiterMeter;
     int limiterMeterRampLength = 0;

@@ -3,7 +3,10 @@
 // Needs an X display; on a headless machine run it under xvfb-run.
 #include "gui/VelaEditor.h"
 #include "plugin/VelaProcessor.h"
+#include "presets/Globals.h"
+#include "presets/UserFolders.h"
 
+#include <cstdlib>
 #include <iostream>
 
 namespace juce
@@ -45,6 +48,24 @@ int main (int argc, char** argv)
     const auto folder = cwd.getChildFile (argv[1]);
     folder.createDirectory();
 
+    // The picture must not depend on (or rewrite) the presets of whoever runs the tool: unless
+    // told otherwise, the presets and the window-size file live in a scratch folder that holds
+    // one "Default" preset, so the preset bar shows it selected.
+    juce::TemporaryFile scratch;
+    const auto scratchFolder = scratch.getFile();
+
+    if (std::getenv (vela::presetFolderVariable) == nullptr)
+    {
+        const auto presets = scratchFolder.getChildFile ("Presets");
+        presets.createDirectory();
+        ::setenv (vela::presetFolderVariable, presets.getFullPathName().toRawUTF8(), 1);
+        ::setenv (vela::configFolderVariable, scratchFolder.getChildFile ("VelaSystem").getFullPathName().toRawUTF8(), 1);
+
+        juce::MemoryBlock defaults;
+        VelaProcessor().getStateInformation (defaults);
+        presets.getChildFile ("Default" + Globals::presetExtention).replaceWithData (defaults.getData(), defaults.getSize());
+    }
+
     VelaProcessor processor;
     processor.setRateAndBufferSizeDetails (48000.0, 512);
     processor.prepareToPlay (48000.0, 512);
@@ -80,5 +101,6 @@ int main (int argc, char** argv)
 
     processor.editorBeingDeleted (editor.get());
     editor.reset();
+    scratchFolder.deleteRecursively();
     return ok ? 0 : 1;
 }

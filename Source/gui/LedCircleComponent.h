@@ -1,0 +1,96 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class VelaProcessor;
+
+/** An LED ring around one of the panel's main knobs. Every 30 ms it reads where its filter
+    really runs (the published, envelope-moved cut-off, or the knob's frequency when nothing
+    moves it) and lights the matching LED. It only ever reads the processor.
+
+    The panel places it, writes its size after each layout and switches `ringActive` with the
+    power and filter-on buttons. */
+class LedCircleComponent : public juce::Component,
+                           public juce::MultiTimer
+{
+public:
+    enum KnobTypes
+    {
+        hpf = 0,
+        lpf = 1,
+        notchPeakOne = 2,
+        notchPeakTwo = 3,
+        drive = 4
+    };
+
+    LedCircleComponent (VelaProcessor&, KnobTypes);
+    ~LedCircleComponent() override;
+
+    /** Loads the strip of a ring type and cuts it into its frames. */
+    void setKnobType (KnobTypes);
+    KnobTypes getKnobType() const noexcept { return knobType; }
+
+    void timerCallback (int timerID) override;
+    void paint (juce::Graphics&) override;
+    void resized() override {}
+
+    /** Reads the processor and stores the ring's normalised value (what the timer does). */
+    void updateValue();
+
+    /** The normalised position the ring shows (0..1, before the ring's curve). */
+    float getValue() const noexcept { return value; }
+
+    /** The frame paint would draw now. */
+    int getFrameIndex() const noexcept;
+
+    int getNumFrames() const noexcept { return frames.size(); }
+    const juce::Image& getFrame (int index) const { return frames.getReference (index); }
+
+    //==============================================================================
+    /** What a ring's value depends on: the processor's parameter copies and published cut-offs. */
+    struct Inputs
+    {
+        float hpfRoute = 0.0f, lpfRoute = 0.0f;             // "EF1 ROUTE", "EF2 ROUTE"
+        bool hpfOn = true, lpfOn = true;                    // "HPF ACTV", "LPF ACTV"
+        bool followerOneOn = false, followerTwoOn = false;  // "EF1 ACTV", "EF2 ACTV"
+        bool notchPeakOneOn = true, notchPeakTwoOn = true;  // "N/P1 ACTV", "N/P2 ACTV"
+        bool rangeOneOn = false, rangeTwoOn = false;        // "RNG1 ACTV", "RNG2 ACTV"
+        int rangeOne = 0, rangeTwo = 0;                     // "RNG1", "RNG2"
+        bool stepped = false;                               // "STEP ACTV"
+        float drive = 0.0f;                                 // "DRV"
+        float smoothed[4] {};                               // HPF, LPF, N/P1, N/P2 as the filters run
+        float knob[4] {};                                   // the knobs' last frequencies
+        float lpfEnd = 20000.0f;                            // upper end of the LPF's range
+    };
+
+    /** The inputs as the processor holds them now. */
+    static Inputs readInputs (const VelaProcessor&);
+
+    /** A ring's normalised value (0..1 within its knob's range; not yet clamped). */
+    static float valueFor (KnobTypes, const Inputs&) noexcept;
+
+    /** Where on the ring (0..1) a value lights an LED: the ring's curve and its pull towards
+        the middle, which lines the lit LED up with the knob's pointer in the art. */
+    static float positionFor (KnobTypes, float value) noexcept;
+
+    /** The frame for a value: 0 (dark) when inactive, else the position on 79 steps,
+        mirrored for a reversed ring. */
+    static int frameFor (KnobTypes, float value, bool active, bool reversed) noexcept;
+
+    static constexpr int frameCount = 80;
+
+    //==============================================================================
+    int reversed = 0;       ///< 1 for the LPF ring, whose art runs the other way
+    int ringActive = 1;     ///< 0 darkens the ring
+    int sizeChanged = 0;
+    double ringWidth = 280.0, ringHeight = 261.0;
+
+private:
+    VelaProcessor& processor;
+    KnobTypes knobType;
+    juce::Array<juce::Image> frames;
+    float value;
+    int paintedFrame = -1;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LedCircleComponent)
+};

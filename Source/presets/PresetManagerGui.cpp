@@ -1,0 +1,466 @@
+#include "PresetManagerGui.h"
+
+#include "Globals.h"
+#include "PresetManager.h"
+#include "UserFolders.h"
+#include "gui/ArtLibrary.h"
+#include "plugin/VelaProcessor.h"
+
+const char* const PresetManagerGui::saveErrorTitle = "Error whilst saving";
+const char* const PresetManagerGui::saveErrorMessage = "Couldn't write to the specified file!";
+
+namespace
+{
+    /** An extra entry read as a whole number; the missing-entry answer reads as 0. */
+    int entryAsInt (VelaProcessor& p, const juce::String& id, const juce::String& tree)
+    {
+        return (int) p.getEXTRAState (id, tree);
+    }
+} // namespace
+
+PresetManagerGui::PresetManagerGui (VelaProcessor& p)
+    : juce::AudioProcessorEditor (p), processor (p), presetFolder (vela::presetFolder())
+{
+    overwriteArt = ArtLibrary::load ("preset_save.png");
+    overwriteDownArt = ArtLibrary::load ("preset_save_down.png");
+    saveAsArt = ArtLibrary::load ("preset_save_as.png");
+    saveAsDownArt = ArtLibrary::load ("preset_save_as_down.png");
+    previousArt = ArtLibrary::load ("preset_previous.png");
+    previousDownArt = ArtLibrary::load ("preset_previous_down.png");
+    nextArt = ArtLibrary::load ("preset_next.png");
+    nextDownArt = ArtLibrary::load ("preset_next_down.png");
+
+    const std::pair<juce::TextButton*, const char*> buttons[] = {
+        { &overwriteButton, "Save preset" }, { &saveAsButton, "Save preset as" },
+        { &previousButton, "Previous preset" }, { &nextButton, "Next preset" },
+    };
+
+    for (auto [button, title] : buttons)
+    {
+        button->addListener (this);
+        button->setTitle (title);
+        // Invisible click areas: the bar paints their art itself.
+        button->setAlpha (0.0f);
+        addAndMakeVisible (button);
+    }
+
+    presetCombo.onChange = [this] { presetMenuChanged(); };
+    presetCombo.setLookAndFeel (&presetMenuLook);
+    presetMenuLook.setMenuColour (menuColour);
+    presetCombo.addListener (this);
+    presetMenuLook.setColour (juce::ComboBox::backgroundColourId, juce::Colours::green);
+    presetMenuLook.setColour (juce::ComboBox::arrowColourId, juce::Colours::black);
+    presetCombo.setTextWhenNothingSelected ("\t  Default");
+    presetCombo.setJustificationType (juce::Justification::left);
+    presetCombo.setTitle ("Presets");
+    addAndMakeVisible (presetCombo);
+
+    setSize (330, 19);
+    scanPresets();
+    startTimer (1, 1000);
+}
+
+PresetManagerGui::~PresetManagerGui()
+{
+    stopTimer (1);
+    presetCombo.removeListener (this);
+    presetCombo.setLookAndFeel (nullptr);
+
+    for (auto* b : { &overwriteButton, &saveAsButton, &previousButton, &nextButton })
+        b->removeListener (this);
+}
+
+//==============================================================================
+juce::Array<juce::File> PresetManagerGui::presetList()
+{
+    // Listing, default first and sorting only: nothing is rewritten.
+    auto& manager = processor.getPresetManager();
+    auto files = manager.fillTheFileArray ({});
+    files = manager.pushTheDefaultToTop (files);
+    return manager.sortThePresetsAlphabetically (files);
+}
+
+void PresetManagerGui::scanPresets()
+{
+    repaint();
+
+    auto& manager = processor.getPresetManager();
+    auto files = presetList();
+    files = manager.parseAndChangeTheIndexNumOFPresets (files);
+    files = manager.setPresetNames (files);
+
+    presetCombo.clear (juce::sendNotificationAsync);
+
+    for (int i = 0; i < files.size(); ++i)
+        presetCombo.addItem (PresetManager::presetNameOf (files.getReference (i)), i + 1);
+
+    scannedPresets = files;
+
+    int index = entryAsInt (processor, Globals::pPresetIndex, Globals::pEXTRATree);
+    presetCombo.setText (juce::isPositiveAndBelow (index, files.size()) ? PresetManager::presetNameOf (files.getReference (index))
+                                                                        : juce::String(),
+                         juce::sendNotificationAsync);
+
+    index = entryAsInt (processor, Globals::pPresetIndex, Globals::pEXTRATree);
+    presetCombo.setSelectedId (presetCombo.getItemId (index), juce::sendNotificationAsync);
+}
+
+void PresetManagerGui::clearRedDot()
+{
+    processor.setEXTRAState (0, Globals::pRedDotState, Globals::pEXTRATree);
+    processor.clearParametersTouched();
+}
+
+bool PresetManagerGui::isRedDotLit()
+{
+    return (bool) processor.getEXTRAState (Globals::pRedDotState, Globals::pEXTRATree);
+}
+
+void PresetManagerGui::presetMenuChanged()
+{
+    const int selected = presetCombo.getSelectedId();
+    juce::Component::SafePointer<PresetManagerGui> safeThis (this);
+
+    // Choosing the selected item changes nothing, so the list would not report it: the item
+    // itself carries the reload.
+    for (juce::PopupMenu::MenuItemIterator it (*presetCombo.getRootMenu(), true); it.next();)
+    {
+        auto& item = it.getItem();
+
+        if (item.itemID != 0 && item.itemID == selected)
+            item.action = [safeThis] {
+                if (safeThis != nullptr)
+                    safeThis->comboBoxChanged (&safeThis->presetCombo);
+            };
+        else
+            item.action = nullptr;
+    }
+}
+
+//==============================================================================
+void PresetManagerGui::comboBoxChanged (juce::ComboBox* box)
+{
+    if (box != &presetCombo)
+        return;
+
+    loadSelectedPreset();
+    repaint();
+}
+
+void PresetManagerGui::loadSelectedPreset()
+{
+    const auto files = presetList();
+    const int k = presetCombo.getSelectedItemIndex();
+
+    if (! juce::isPositiveAndBelow (k, files.size()))
+        return;
+
+    juce::MemoryBlock data;
+
+    if (! files.getReference (k).loadFileAsData (data))
+        return;
+
+    processor.setEXTRAState (k, Globals::pPresetIndex, Globals::pEXTRATree);
+
+    // Until the user has used the list, a selection change only records the index.
+    if (presetMenuLook.presetMenuUsed == 1)
+    {
+        processor.setEXTRAState (0, Globals::pVersion, Globals::pVersionTree);
+        processor.setStateInformation (data.getData(), (int) data.getSize());
+
+        // The file brings its own extra entries, whose index may be stale or missing: the
+        // state must name the preset that was just loaded.
+        processor.setEXTRAState (k, Globals::pPresetIndex, Globals::pEXTRATree);
+        clearRedDot();
+        processor.parameterChangeCount = 0;
+        reinitPending = 1;
+        processor.requestDriveCompensationReset();
+    }
+
+    const auto name = processor.getEXTRAState (Globals::pPresetName, Globals::pPresetNameTree).toString();
+
+    // A state without a name entry keeps the list's own text rather than showing the
+    // missing-entry answer.
+    if (! name.equalsIgnoreCase ("false") && name != Globals::invalidTree)
+        presetCombo.setText (name, juce::sendNotificationAsync);
+}
+
+//==============================================================================
+void PresetManagerGui::buttonClicked (juce::Button* b)
+{
+    if (b == &overwriteButton)
+        overwriteSelectedPreset();
+    else if (b == &saveAsButton)
+    {
+        repaint();
+        askUserToSavePreset ({});
+    }
+    else if (b == &previousButton)
+        stepSelection (-1);
+    else if (b == &nextButton)
+        stepSelection (1);
+}
+
+void PresetManagerGui::stepSelection (int delta)
+{
+    const int id = presetCombo.getSelectedId();
+    const int target = id + delta;
+
+    // Neither arrow wraps around.
+    if (target < 1 || target > presetCombo.getNumItems())
+        return;
+
+    presetMenuLook.presetMenuUsed = 1;
+    presetCombo.setSelectedId (target, juce::sendNotificationAsync);
+    comboBoxChanged (&presetCombo);
+}
+
+void PresetManagerGui::overwriteSelectedPreset()
+{
+    const auto text = presetCombo.getItemText (presetCombo.getSelectedItemIndex());
+    const bool wasLit = isRedDotLit();
+
+    processor.setEXTRAState (text, Globals::pPresetName, Globals::pPresetNameTree);
+    clearRedDot();
+    repaint();
+
+    const auto files = presetList();
+    const int k = presetCombo.getSelectedItemIndex();
+
+    if (juce::isPositiveAndBelow (k, files.size()))
+    {
+        // The folder may have changed since the list was built: only the file that carries the
+        // item's name is ever overwritten.
+        auto target = files.getReference (k);
+
+        if (PresetManager::presetNameOf (target) != text)
+        {
+            target = juce::File();
+
+            for (const auto& f : files)
+                if (PresetManager::presetNameOf (f) == text)
+                {
+                    target = f;
+                    break;
+                }
+        }
+
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+
+        if (target == juce::File() || ! target.replaceWithData (state.getData(), state.getSize()))
+        {
+            // Nothing was saved: the settings still differ from the preset.
+            if (wasLit)
+                processor.setEXTRAState (1, Globals::pRedDotState, Globals::pEXTRATree);
+
+            showAlert (juce::translate (saveErrorTitle), juce::translate (saveErrorMessage));
+            repaint();
+            return;
+        }
+    }
+
+    reinitPending = 1;
+}
+
+//==============================================================================
+juce::String PresetManagerGui::saveDialogPattern (const juce::String& extension)
+{
+    // Composed as "*." + extension + "*" + the preset extension. Dialogs that match patterns as
+    // wildcards would then hide plain "Name.VelaPreset" files (the pattern needs two dots), so
+    // such a pattern is widened to every name ending in the preset extension.
+    const auto composed = "*." + extension + "*" + Globals::presetExtention;
+
+    if (composed == "*.*" + Globals::presetExtention)
+        return "*" + Globals::presetExtention;
+
+    return composed;
+}
+
+juce::File PresetManagerGui::withPresetExtension (const juce::File& chosen)
+{
+    const auto name = chosen.getFileName();
+
+    if (name.endsWith (Globals::presetExtention))
+        return chosen;
+
+    // "Pad.velapreset" becomes "Pad.VelaPreset": the folder is listed with the exact extension.
+    const auto stem = name.endsWithIgnoreCase (Globals::presetExtention)
+                          ? name.dropLastCharacters (Globals::presetExtention.length())
+                          : name;
+    return chosen.getSiblingFile (stem + Globals::presetExtention);
+}
+
+void PresetManagerGui::askUserToSavePreset (const juce::String& extension)
+{
+    presetChooser = std::make_unique<juce::FileChooser> (juce::translate ("Save Current Preset"), presetFolder,
+                                                         saveDialogPattern (extension));
+
+    const int browserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                    | juce::FileBrowserComponent::warnAboutOverwriting;
+
+    juce::Component::SafePointer<PresetManagerGui> safeThis (this);
+    launchSaveDialog (*presetChooser, browserFlags, [safeThis] (const juce::File& chosen) {
+        if (safeThis != nullptr && chosen != juce::File())
+            safeThis->savePresetAs (chosen);
+    });
+}
+
+void PresetManagerGui::launchSaveDialog (juce::FileChooser& chooser, int browserFlags, std::function<void (const juce::File&)> onClosed)
+{
+    chooser.launchAsync (browserFlags, [onClosed] (const juce::FileChooser& fc) { onClosed (fc.getResult()); });
+}
+
+void PresetManagerGui::showAlert (const juce::String& title, const juce::String& message)
+{
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+}
+
+void PresetManagerGui::confirmOverwrite (const juce::File& existing, std::function<void (bool)> onAnswer)
+{
+    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, juce::translate ("File already exists"),
+                                        juce::translate ("There's already a preset called \"%s\". Do you want to replace it?")
+                                            .replace ("%s", PresetManager::presetNameOf (existing)),
+                                        juce::translate ("Replace"), juce::translate ("Cancel"), nullptr,
+                                        juce::ModalCallbackFunction::create ([onAnswer] (int result) { onAnswer (result != 0); }));
+}
+
+void PresetManagerGui::savePresetAs (const juce::File& chosen)
+{
+    const auto file = withPresetExtension (chosen);
+
+    // The dialog warned about the name as typed; with the extension added it may name another,
+    // existing preset, which must not be replaced without asking.
+    if (file != chosen && file.exists())
+    {
+        juce::Component::SafePointer<PresetManagerGui> safeThis (this);
+        confirmOverwrite (file, [safeThis, file] (bool replace) {
+            if (safeThis != nullptr && replace)
+                safeThis->writeNewPreset (file);
+        });
+        return;
+    }
+
+    writeNewPreset (file);
+}
+
+void PresetManagerGui::writeNewPreset (const juce::File& file)
+{
+    const auto previousName = processor.getEXTRAState (Globals::pPresetName, Globals::pPresetNameTree);
+    const bool wasLit = isRedDotLit();
+
+    processor.setEXTRAState (PresetManager::presetNameOf (file), Globals::pPresetName, Globals::pPresetNameTree);
+    clearRedDot();
+
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+
+    if (! file.replaceWithData (state.getData(), state.getSize()))
+    {
+        // Nothing was saved: keep the name of the preset in use and the unsaved marker.
+        if (previousName.toString() != Globals::invalidTree)
+            processor.setEXTRAState (previousName, Globals::pPresetName, Globals::pPresetNameTree);
+
+        if (wasLit)
+            processor.setEXTRAState (1, Globals::pRedDotState, Globals::pEXTRATree);
+
+        showAlert (juce::translate (saveErrorTitle), juce::translate (saveErrorMessage));
+        return;
+    }
+
+    scanPresets();
+
+    for (int j = 0; j < scannedPresets.size(); ++j)
+    {
+        if (scannedPresets.getReference (j).getFileName() != file.getFileName())
+            continue;
+
+        juce::MemoryBlock saved;
+
+        if (scannedPresets.getReference (j).loadFileAsData (saved))
+            processor.setStateInformation (saved.getData(), (int) saved.getSize());
+
+        processor.setEXTRAState (j, Globals::pPresetIndex, Globals::pEXTRATree);
+        processor.infoDumpToggleRequest = true;
+        presetCombo.setSelectedId (j + 1, juce::sendNotificationAsync);
+        processor.parameterChangeCount = 0;
+        break;
+    }
+}
+
+//==============================================================================
+void PresetManagerGui::timerCallback (int timerID)
+{
+    if (timerID != 1)
+        return;
+
+    const int redDot = entryAsInt (processor, Globals::pRedDotState, Globals::pEXTRATree);
+
+    if (redDot != cachedRedDot)
+    {
+        cachedRedDot = processor.getParametersTouched() ? 1 : 0;
+        repaint();
+    }
+}
+
+void PresetManagerGui::resized()
+{
+    const int W = getWidth(), H = getHeight();
+    const float w = (float) W, h = (float) H;
+
+    const int listWidth = (int) (210.0f * w / 315.0f);
+    const int listHeight = H;
+    presetCombo.setBounds ((int) (0.5f * w) - listWidth / 2, (int) (0.5f * h) - listHeight / 2, listWidth, listHeight);
+
+    const int w1 = (int) (35.0f * w / 315.0f);
+    const int buttonHeight = (int) (19.0f / 19.0f * h);
+    const int top = (int) (9.5f / 19.0f * h) - buttonHeight / 2;
+    const int w2 = (int) (35.0f * w / 315.0f);
+    const int g = (int) (11.0f * w / 315.0f);
+    const int m = (int) (11.0f * w / 315.0f);
+
+    overwriteBox = { (int) (0.5f * (float) w1) - w1 / 2, top, w1, buttonHeight };
+    saveAsBox = { (int) (w - 0.5f * (float) w1) - w2 / 2, top, w2, buttonHeight };
+    nextBox = { (int) (-0.7f * (float) g + (float) (W - w2)) - g / 2, top, g, buttonHeight };
+    previousBox = { (int) (0.7f * (float) m + (float) w1) - m / 2, top, m, buttonHeight };
+
+    overwriteButton.setBounds (overwriteBox);
+    saveAsButton.setBounds (saveAsBox);
+    nextButton.setBounds (nextBox);
+    previousButton.setBounds (previousBox);
+
+    presetCombo.setAlpha (1.0f);
+
+    for (auto* b : { &overwriteButton, &saveAsButton, &previousButton, &nextButton })
+        b->setAlpha (0.0f);
+}
+
+void PresetManagerGui::paint (juce::Graphics& g)
+{
+    const struct
+    {
+        juce::TextButton& button;
+        const juce::Image& normal;
+        const juce::Image& down;
+        juce::Rectangle<int> box;
+    } parts[] = {
+        { overwriteButton, overwriteArt, overwriteDownArt, overwriteBox },
+        { saveAsButton, saveAsArt, saveAsDownArt, saveAsBox },
+        { nextButton, nextArt, nextDownArt, nextBox },
+        { previousButton, previousArt, previousDownArt, previousBox },
+    };
+
+    for (const auto& part : parts)
+        g.drawImage (part.button.isMouseButtonDown() ? part.down : part.normal, part.box.toFloat(),
+                     juce::RectanglePlacement::stretchToFit);
+}
+
+void PresetManagerGui::paintOverChildren (juce::Graphics& g)
+{
+    if (! isRedDotLit())
+        return;
+
+    const float diameter = (float) getWidth() / 50.0f;
+    g.setColour (juce::Colours::red);
+    g.fillEllipse (0.0f, 0.0f, diameter, diameter);
+}

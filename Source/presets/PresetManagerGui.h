@@ -1,0 +1,118 @@
+#pragma once
+
+#include "gui/MyLookAndFeel.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
+
+class VelaProcessor;
+
+/** The preset strip in the editor's top bar: the preset list, previous and next arrows, a
+    button that saves over the selected preset, one that saves under a new name, and a red dot
+    while the settings differ from the loaded preset.
+
+    Loading a preset raises `reinitPending`, which the editor turns into fresh A/B slots.
+    The list only loads presets once the user has used it (`presetMenuUsed` of its look), so
+    the selection changes the bar makes while it is built never replace the current state. */
+class PresetManagerGui : public juce::AudioProcessorEditor,
+                         public juce::Button::Listener,
+                         public juce::ComboBox::Listener,
+                         public juce::MultiTimer
+{
+public:
+    explicit PresetManagerGui (VelaProcessor&);
+    ~PresetManagerGui() override;
+
+    void mouseDown (const juce::MouseEvent&) override {}
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void resized() override;
+    void buttonClicked (juce::Button*) override;
+    void comboBoxChanged (juce::ComboBox*) override;
+    void timerCallback (int timerID) override;
+
+    /** Rescans the folder (rewriting index and name entries) and rebuilds the list. */
+    void scanPresets();
+
+    /** Marks the current settings as saved. */
+    void clearRedDot();
+
+    /** Lets the selected item reload its preset when it is chosen again. */
+    void presetMenuChanged();
+
+    /** Asks for a file name and saves the current settings there. */
+    void askUserToSavePreset (const juce::String& extension);
+
+    /** What the save dialog's completion does: adds the preset extension to the chosen name
+        (asking first if that names a file that already exists), writes the current state there
+        and, if the file is in the preset folder, selects and applies it. */
+    void savePresetAs (const juce::File& chosen);
+
+    /** The file a name typed into the save dialog stands for: it always ends in the preset
+        extension, added when the name lacks it. */
+    static juce::File withPresetExtension (const juce::File& chosen);
+
+    /** The pattern the save dialog filters with. */
+    static juce::String saveDialogPattern (const juce::String& extension);
+
+    //==============================================================================
+    juce::ComboBox& getPresetCombo() noexcept { return presetCombo; }
+    MyLookAndFeel& getPresetMenuLook() noexcept { return presetMenuLook; }
+    juce::TextButton& getOverwriteButton() noexcept { return overwriteButton; }
+    juce::TextButton& getSaveAsButton() noexcept { return saveAsButton; }
+    juce::TextButton& getPreviousButton() noexcept { return previousButton; }
+    juce::TextButton& getNextButton() noexcept { return nextButton; }
+    const juce::Array<juce::File>& getScannedPresets() const noexcept { return scannedPresets; }
+    const juce::File& getPresetFolder() const noexcept { return presetFolder; }
+    juce::FileChooser* getPresetChooser() const noexcept { return presetChooser.get(); }
+
+    /** Whether the red-dot entry of the state is lit. */
+    bool isRedDotLit();
+
+    /** Set when a preset was loaded or overwritten; the editor clears it and resets A/B. */
+    int reinitPending = 0;
+
+    /** Title and message of the alert a failed save shows. */
+    static const char* const saveErrorTitle;
+    static const char* const saveErrorMessage;
+
+protected:
+    /** Opens the save dialog and calls back with the chosen file (an empty one when
+        cancelled). The native dialog here; tests stand in for the user. */
+    virtual void launchSaveDialog (juce::FileChooser&, int browserFlags, std::function<void (const juce::File&)> onClosed);
+
+    /** Tells the user that something failed (an asynchronous alert here). */
+    virtual void showAlert (const juce::String& title, const juce::String& message);
+
+    /** Asks whether an existing preset may be replaced and calls back with the answer (an
+        asynchronous OK/Cancel box here). */
+    virtual void confirmOverwrite (const juce::File& existing, std::function<void (bool)> onAnswer);
+
+private:
+    juce::Array<juce::File> presetList();
+    void loadSelectedPreset();
+    void stepSelection (int delta);
+    void overwriteSelectedPreset();
+    void writeNewPreset (const juce::File& file);
+
+    VelaProcessor& processor;
+
+    // The look outlives the list that uses it.
+    MyLookAndFeel presetMenuLook;
+    juce::ComboBox presetCombo;
+    juce::TextButton overwriteButton, saveAsButton, previousButton, nextButton;
+    juce::File presetFolder;
+    juce::Array<juce::File> scannedPresets;
+    std::unique_ptr<juce::FileChooser> presetChooser;
+
+    juce::Rectangle<int> overwriteBox, saveAsBox, nextBox, previousBox;
+    juce::Image overwriteArt, overwriteDownArt, saveAsArt, saveAsDownArt;
+    juce::Image previousArt, previousDownArt, nextArt, nextDownArt;
+    int cachedRedDot = 0;
+
+    const juce::Colour menuColour { 0xffc9c9c9 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManagerGui)
+};

@@ -1,0 +1,304 @@
+#include "EditorTestSupport.h"
+#include "gui/LedCircleComponent.h"
+
+#include <cmath>
+#include <set>
+
+using editortest::EditorRig;
+using P = VelaProcessor;
+using Ring = LedCircleComponent;
+
+namespace
+{
+/** Runs the message loop for a while and then until nothing is pending, so that on a busy
+    machine every queued notification has still been delivered when the test looks. */
+void pumpMessages (int milliseconds)
+{
+    editortest::pumpMessages (milliseconds);
+
+    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
+
+constexpr double rate = 44100.0;
+constexpr int block = 256;
+
+void setParameter (VelaProcessor& p, const juce::String& id, float value)
+{
+    auto* param = p.getValueTreeState().getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (value));
+}
+
+/** A processor running at 44.1 kHz that a test feeds with a loud, slowly rising signal. */
+struct RunningProcessor
+{
+    explicit RunningProcessor (std::initializer_list<std::pair<const juce::String*, float>> settings)
+    {
+        processor.setDriftSources ([] (int n) { return n / 2; }, [] { return juce::int64 (0); });
+
+        for (const auto& [id, value] : settings)
+            setParameter (processor, *id, value);
+
+        processor.setRateAndBufferSizeDetails (rate, block);
+        processor.prepareToPlay (rate, block);
+    }
+
+    void run (int blocks, float level)
+    {
+        juce::AudioBuffer<float> buffer (processor.getTotalNumInputChannels(), block);
+        juce::MidiBuffer midi;
+
+        for (int b = 0; b < blocks; ++b, sample += block)
+        {
+            buffer.clear();
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < block; ++i)
+                    buffer.setSample (ch, i, level * (1.0f + 1.0e-5f * (float) (sample + i)));
+
+            processor.processBlock (buffer, midi);
+        }
+    }
+
+    VelaProcessor processor;
+    int sample = 0;
+};
+
+float hpfValue (float f) { return (f - 20.0f) / (7500.0f - 20.0f); }
+float notchValue (float f) { return (f - 20.0f) / (20000.0f - 20.0f); }
+} // namespace
+
+// Which frequency each ring shows: the moving cut-off only while its follower is routed to it
+// and both are on; stepped mode snaps the HPF and LPF; decade ranges rescale the notch rings.
+TEST (LedRing, ValueTable)
+{
+    Ring::Inputs base;
+    base.smoothed[0] = 1000.0f; base.knob[0] = 100.0f;
+    base.smoothed[1] = 5600.0f; base.knob[1] = 12000.0f;
+    base.smoothed[2] = 3000.0f; base.knob[2] = 500.0f;
+    base.smoothed[3] = 8000.0f; base.knob[3] = 700.0f;
+    base.lpfEnd = 20000.0f;
+    base.drive = 0.3f;
+
+    auto with = [&base] (auto change) { auto in = base; change (in); return in; };
+    const float lpfSpan = 20000.0f - 40.0f;
+
+    const struct
+    {
+        const char* what;
+        Ring::KnobTypes ring;
+        Ring::Inputs in;
+        float expected;
+    } rows[] = {
+        { "HPF follows EF1", Ring::hpf, with ([] (auto& i) { i.followerOneOn = true; }), hpfValue (1000.0f) },
+        { "HPF, EF1 off", Ring::hpf, base, hpfValue (100.0f) },
+        { "HPF, EF1 routed to N/P1", Ring::hpf, with ([] (auto& i) { i.followerOneOn = true; i.hpfRoute = 1.0f; }), hpfValue (100.0f) },
+        { "HPF section off", Ring::hpf, with ([] (auto& i) { i.followerOneOn = true; i.hpfOn = false; }), hpfValue (100.0f) },
+        { "HPF stepped", Ring::hpf, with ([] (auto& i) { i.followerOneOn = true; i.stepped = true; }), hpfValue (1000.0f) },
+        { "HPF stepped, low", Ring::hpf, with ([] (auto& i) { i.followerOneOn = true; i.stepped = true; i.smoothed[0] = 44.9f; }), hpfValue (20.0f) },
+        { "HPF stepped, 1500", Ring::hpf, with ([] (auto& i) { i.followerOneOn = true; i.stepped = true; i.smoothed[0] = 1500.0f; }), hpfValue (2000.0f) },
+        { "HPF stepped, top", Ring::hpf, with ([] (auto& i) { i.followerOneOn = true; i.stepped = true; i.smoothed[0] = 6250.0f; }), 1.0f },
+        { "HPF clamped below", Ring::hpf, with ([] (auto& i) { i.followerOneOn = true; i.smoothed[0] = 5.0f; }), 0.0f },
+        { "HPF clamped above", Ring::hpf, with ([] (auto& i) { i.followerOneOn = true; i.smoothed[0] = 9000.0f; }), 1.0f },
+        { "LPF follows EF2", Ring::lpf, with ([] (auto& i) { i.followerTwoOn = true; i.lpfRoute = 1.0f; }), (5600.0f - 40.0f) / lpfSpan },
+        { "LPF, EF2 routed to N/P2", Ring::lpf, with ([] (auto& i) { i.followerTwoOn = true; }), (12000.0f - 40.0f) / lpfSpan },
+        { "LPF stepped", Ring::lpf, with ([] (auto& i) { i.followerTwoOn = true; i.lpfRoute = 1.0f; i.stepped = true; }), (6000.0f - 40.0f) / lpfSpan },
+        { "LPF stepped, top is the limit", Ring::lpf, with ([] (auto& i) { i.followerTwoOn = true; i.lpfRoute = 1.0f; i.stepped = true; i.smoothed[1] = 15000.0f; }), 1.0f },
+        { "LPF at 96 kHz", Ring::lpf, with ([] (auto& i) { i.lpfEnd = 24000.0f; }), (12000.0f - 40.0f) / (24000.0f - 40.0f) },
+        { "N/P1 follows EF1", Ring::notchPeakOne, with ([] (auto& i) { i.followerOneOn = true; i.hpfRoute = 1.0f; }), notchValue (3000.0f) },
+        { "N/P1, EF1 on the HPF", Ring::notchPeakOne, with ([] (auto& i) { i.followerOneOn = true; }), notchValue (500.0f) },
+        { "N/P1 section off", Ring::notchPeakOne, with ([] (auto& i) { i.followerOneOn = true; i.hpfRoute = 1.0f; i.notchPeakOneOn = false; }), notchValue (500.0f) },
+        { "N/P1 decade 1 at 1100 Hz", Ring::notchPeakOne, with ([] (auto& i) { i.knob[2] = 1100.0f; i.rangeOneOn = true; i.rangeOne = 1; }), 0.5f },
+        { "N/P1 decade 0 above it", Ring::notchPeakOne, with ([] (auto& i) { i.knob[2] = 2500.0f; i.rangeOneOn = true; }), 1.0f },
+        { "N/P1 decade 0 at 65 Hz", Ring::notchPeakOne, with ([] (auto& i) { i.knob[2] = 65.0f; i.rangeOneOn = true; }), 0.25f },
+        { "N/P1 decade 2 below it", Ring::notchPeakOne, with ([] (auto& i) { i.knob[2] = 1000.0f; i.rangeOneOn = true; i.rangeOne = 2; }), 0.0f },
+        { "N/P2 follows EF2", Ring::notchPeakTwo, with ([] (auto& i) { i.followerTwoOn = true; }), notchValue (8000.0f) },
+        { "N/P2, EF2 on the LPF", Ring::notchPeakTwo, with ([] (auto& i) { i.followerTwoOn = true; i.lpfRoute = 1.0f; }), notchValue (700.0f) },
+        { "N/P2 decade 2", Ring::notchPeakTwo, with ([] (auto& i) { i.followerTwoOn = true; i.rangeTwoOn = true; i.rangeTwo = 2; }), (8000.0f - 2000.0f) / 18000.0f },
+        { "drive", Ring::drive, base, 0.3f },
+    };
+
+    for (const auto& row : rows)
+        EXPECT_NEAR (Ring::valueFor (row.ring, row.in), row.expected, 1.0e-6f) << row.what;
+}
+
+// Each ring's curve and pull towards the middle, the reversed LPF ring and the dark frame.
+TEST (LedRing, FramesFollowEachRingsCurve)
+{
+    auto pull = [] (float p, float below, float above) { return p < 0.5f ? p + (0.5f - p) * below : p - (p - 0.5f) * above; };
+    auto frame = [] (float p) { return juce::roundToInt (p * 79.0f); };
+
+    const struct
+    {
+        Ring::KnobTypes ring;
+        float value;
+        int expected;
+    } rows[] = {
+        { Ring::hpf, 0.0f, frame (pull (0.0f, 0.06f, 0.09f)) },
+        { Ring::hpf, 0.1f, frame (pull (std::pow (0.1f, 0.55f), 0.06f, 0.09f)) },
+        { Ring::hpf, 0.7f, frame (pull (std::pow (0.7f, 0.55f), 0.06f, 0.09f)) },
+        { Ring::hpf, 1.0f, frame (pull (1.0f, 0.06f, 0.09f)) },
+        { Ring::hpf, 1.7f, frame (pull (1.0f, 0.06f, 0.09f)) },     // clamped
+        { Ring::hpf, -0.3f, frame (pull (0.0f, 0.06f, 0.09f)) },    // clamped
+        { Ring::notchPeakOne, 0.3f, frame (pull (std::pow (0.3f, 0.45f), 0.06f, 0.06f)) },
+        { Ring::notchPeakOne, 0.8f, frame (pull (std::pow (0.8f, 0.45f), 0.06f, 0.06f)) },
+        { Ring::notchPeakTwo, 0.03f, frame (pull (std::pow (0.03f, 0.45f), 0.062f, 0.06f)) },
+        { Ring::notchPeakTwo, 0.8f, frame (pull (std::pow (0.8f, 0.45f), 0.062f, 0.06f)) },
+        { Ring::drive, 0.2f, frame (pull (0.2f, 0.07f, 0.09f)) },
+        { Ring::drive, 0.9f, frame (pull (0.9f, 0.07f, 0.09f)) },
+        // The LPF pulls harder near the bottom and runs the other way round.
+        { Ring::lpf, 0.05f, 79 - frame (std::pow (0.05f, 0.45f) - (std::pow (0.05f, 0.45f) - 0.5f) * 0.15f) },
+        { Ring::lpf, 0.6f, 79 - frame (std::pow (0.6f, 0.45f) - (std::pow (0.6f, 0.45f) - 0.5f) * 0.038f) },
+        { Ring::lpf, 1.0f, 79 - frame (1.0f - 0.5f * 0.038f) },
+    };
+
+    for (const auto& row : rows)
+    {
+        EXPECT_EQ (Ring::frameFor (row.ring, row.value, true, row.ring == Ring::lpf), row.expected) << row.ring << " " << row.value;
+        EXPECT_EQ (Ring::frameFor (row.ring, row.value, false, row.ring == Ring::lpf), 0) << row.ring << " " << row.value;
+    }
+
+    // The strips: 80 frames each, frame 0 with no LED lit, so it is darker than a full ring.
+    VelaProcessor processor;
+    for (auto type : { Ring::hpf, Ring::lpf, Ring::notchPeakOne, Ring::notchPeakTwo, Ring::drive })
+    {
+        Ring ring (processor, type);
+        ASSERT_EQ (ring.getNumFrames(), 80);
+        const auto size = type == Ring::drive ? juce::Point<int> (194, 175) : juce::Point<int> (280, 261);
+        EXPECT_EQ (ring.getFrame (0).getBounds().getBottomRight(), size);
+
+        auto brightness = [] (const juce::Image& im) {
+            double sum = 0.0;
+            for (int y = 0; y < im.getHeight(); y += 2)
+                for (int x = 0; x < im.getWidth(); x += 2)
+                    sum += im.getPixelAt (x, y).getBrightness() * im.getPixelAt (x, y).getFloatAlpha();
+            return sum;
+        };
+        EXPECT_LT (brightness (ring.getFrame (0)), brightness (ring.getFrame (79))) << type;
+    }
+
+    // Fresh rings: the LPF ring starts full, the others empty.
+    EXPECT_EQ (Ring (processor, Ring::lpf).getValue(), 1.0f);
+    EXPECT_EQ (Ring (processor, Ring::hpf).getValue(), 0.0f);
+}
+
+// EF1 on the HPF moves the HPF ring with the input while the knob stays put; routing EF1 to
+// N/P1 hands the movement to the N/P1 ring. Reading never disturbs the processor.
+TEST (LedRing, FollowsTheMovingCutoffOfTheRoutedFilter)
+{
+    RunningProcessor rig ({ { &P::paramEnvelopeSwitch, 0.0f }, { &P::paramEnvOneOnOffButton, 1.0f },
+                            { &P::paramAmountSliderOne, 0.6f }, { &P::paramAttackSliderOne, 1900.0f },
+                            { &P::pHpfSldr, 80.0f }, { &P::paramNotchPeakOne, 1000.0f },
+                            { &P::paramRangeInOutOneSlider, 1.0f } });
+    auto& p = rig.processor;
+    Ring hpfRing (p, Ring::hpf), notchRing (p, Ring::notchPeakOne);
+
+    rig.run (100, 0.1f);
+    ASSERT_GT (p.getSmoothedCutoff (0), 300.0f);
+
+    const float cutoff = p.getSmoothedCutoff (0);
+    for (int i = 0; i < 50; ++i)
+    {
+        hpfRing.timerCallback (0);
+        notchRing.timerCallback (0);
+    }
+
+    EXPECT_EQ (p.getSmoothedCutoff (0), cutoff);   // the rings only read
+    EXPECT_NEAR (hpfRing.getValue(), hpfValue (cutoff), 1.0e-6f);
+    EXPECT_EQ (p.getParameterValue (vela::ParamIndex::pHpfSldr), 80.0f);
+    EXPECT_NEAR (notchRing.getValue(), notchValue (1000.0f), 1.0e-6f);
+
+    // When the level falls the cut-off falls back towards the knob, and the ring with it.
+    rig.run (40, 0.0f);
+    hpfRing.timerCallback (0);
+    EXPECT_NE (p.getSmoothedCutoff (0), cutoff);
+    EXPECT_NEAR (hpfRing.getValue(), hpfValue (juce::jlimit (20.0f, 7500.0f, p.getSmoothedCutoff (0))), 1.0e-6f);
+
+    setParameter (p, P::paramEnvelopeSwitch, 1.0f);
+    rig.run (100, 0.3f);
+    hpfRing.timerCallback (0);
+    notchRing.timerCallback (0);
+
+    EXPECT_NEAR (hpfRing.getValue(), hpfValue (80.0f), 1.0e-6f);
+    ASSERT_GT (p.getSmoothedCutoff (2), 1500.0f);
+    EXPECT_NEAR (notchRing.getValue(), notchValue (p.getSmoothedCutoff (2)), 1.0e-6f);
+}
+
+// In stepped mode the HPF ring only ever shows the eleven step positions, and it does move.
+TEST (LedRing, SteppedHpfRingJumpsBetweenTheElevenSteps)
+{
+    RunningProcessor rig ({ { &P::paramSteppedButton, 1.0f }, { &P::paramEnvelopeSwitch, 0.0f },
+                            { &P::paramEnvOneOnOffButton, 1.0f }, { &P::paramAmountSliderOne, 0.6f },
+                            { &P::paramAttackSliderOne, 1000.0f }, { &P::pHpfSldr, 70.0f } });
+    Ring ring (rig.processor, Ring::hpf);
+
+    std::set<float> allowed;
+    for (float f : { 20.0f, 70.0f, 100.0f, 150.0f, 250.0f, 500.0f, 1000.0f, 2000.0f, 3000.0f, 5000.0f, 7500.0f })
+        allowed.insert (hpfValue (f));
+
+    std::set<float> seen;
+    for (int step = 0; step < 60; ++step)
+    {
+        rig.run (4, 0.02f + 0.01f * (float) step);
+        ring.timerCallback (0);
+        seen.insert (ring.getValue());
+        EXPECT_EQ (allowed.count (ring.getValue()), 1u) << ring.getValue();
+    }
+
+    EXPECT_GE (seen.size(), 3u);
+}
+
+// The panel places the rings, reverses the LPF ring and darkens rings with their sections.
+TEST (LedRing, PanelPlacesAndSwitchesTheRings)
+{
+    EditorRig rig;
+    auto& panel = rig.panel();
+    const struct { Ring::KnobTypes type; float x, y, w, h; } places[] = {
+        { Ring::hpf, 96, 205, 140, 130.5f }, { Ring::notchPeakOne, 285, 205, 140, 130.5f },
+        { Ring::notchPeakTwo, 554, 205, 140, 130.5f }, { Ring::lpf, 743, 205, 140, 130.5f },
+        { Ring::drive, 419, 289, 97, 87.5f },
+    };
+
+    for (auto size : { juce::Point<int> (839, 563), juce::Point<int> (1200, 805) })
+    {
+        rig.editor->setSize (size.x, size.y);
+        for (const auto& place : places)
+        {
+            auto& ring = panel.getRing (place.type);
+            const auto box = editortest::expectedCentred (place.x, place.y, place.w, place.h, size.x, size.y);
+            EXPECT_EQ (ring.getBounds(), box) << place.type;
+            EXPECT_EQ (ring.ringWidth, box.getWidth());
+            EXPECT_EQ (ring.getKnobType(), place.type);
+            EXPECT_EQ (ring.reversed, place.type == Ring::lpf ? 1 : 0);
+            bool self = true, children = true;
+            ring.getInterceptsMouseClicks (self, children);
+            EXPECT_FALSE (self);
+        }
+    }
+
+    auto frameOf = [&panel] (Ring::KnobTypes t) { auto& r = panel.getRing (t); r.timerCallback (0); return r.getFrameIndex(); };
+
+    rig.setParameter (P::paramDriveSlider, 0.8f);
+    rig.setParameter (P::paramRangeInOutOneSlider, 1.0f);
+    rig.setParameter (P::paramRangeInOutTwoSlider, 1.0f);
+    pumpMessages (20);
+    for (const auto& place : places)
+        EXPECT_GT (frameOf (place.type), 0) << place.type;
+
+    rig.setParameter (P::pHpfAvtBtn, 0.0f);
+    pumpMessages (20);
+    EXPECT_EQ (frameOf (Ring::hpf), 0);
+    EXPECT_GT (frameOf (Ring::lpf), 0);
+
+    rig.setParameter (P::paramOnOffToggle, 0.0f);
+    pumpMessages (20);
+    for (const auto& place : places)
+        EXPECT_EQ (frameOf (place.type), 0) << place.type;
+
+    // Power on brings back exactly the rings whose sections are on.
+    rig.setParameter (P::paramOnOffToggle, 1.0f);
+    pumpMessages (20);
+    EXPECT_EQ (frameOf (Ring::hpf), 0);
+    for (auto t : { Ring::lpf, Ring::notchPeakOne, Ring::notchPeakTwo, Ring::drive })
+        EXPECT_GT (frameOf (t), 0) << t;
+}

@@ -1,0 +1,395 @@
+#include "EditorTestSupport.h"
+#include "presets/PresetManager.h"
+#include "presets/PresetManagerGui.h"
+#include "presets/UserFolders.h"
+
+using editortest::EditorRig;
+using P = VelaProcessor;
+
+namespace
+{
+/** Runs the message loop for a while and then until nothing is pending, so that on a busy
+    machine every queued notification has still been delivered when the test looks. */
+void pumpMessages (int milliseconds)
+{
+    editortest::pumpMessages (milliseconds);
+
+    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
+
+/** Clicks a button as the user does; the click arrives through the message loop. */
+void click (juce::Button* button)
+{
+    button->triggerClick();
+    pumpMessages (15);
+}
+
+/** A preset bar whose save dialog and alerts are played by the test. */
+struct ScriptedBar : PresetManagerGui
+{
+    using PresetManagerGui::PresetManagerGui;
+
+    void launchSaveDialog (juce::FileChooser&, int browserFlags, std::function<void (const juce::File&)> onClosed) override
+    {
+        dialogFlags = browserFlags;
+        onClosed (answer);
+    }
+
+    void showAlert (const juce::String& title, const juce::String& message) override
+    {
+        alertTitle = title;
+        alertMessage = message;
+    }
+
+    void confirmOverwrite (const juce::File& existing, std::function<void (bool)> onAnswer) override
+    {
+        askedAbout = existing;
+        onAnswer (replace);
+    }
+
+    juce::File answer, askedAbout;
+    bool replace = false;
+    int dialogFlags = 0;
+    juce::String alertTitle, alertMessage;
+};
+
+float mixOf (VelaProcessor& p)
+{
+    return p.getValueTreeState().getRawParameterValue (P::paramMixKnob)->load();
+}
+
+void setMix (VelaProcessor& p, float value)
+{
+    auto* param = p.getValueTreeState().getParameter (P::paramMixKnob);
+    param->setValueNotifyingHost (param->convertTo0to1 (value));
+}
+
+/** What a preset file holds, read back through a processor. */
+struct PresetContent
+{
+    explicit PresetContent (const juce::File& file)
+    {
+        juce::MemoryBlock data;
+        EXPECT_TRUE (file.loadFileAsData (data)) << file.getFullPathName();
+        reader.setStateInformation (data.getData(), (int) data.getSize());
+    }
+
+    float mix() { return mixOf (reader); }
+    juce::String entry (const juce::String& id, const juce::String& tree) { return reader.getEXTRAState (id, tree).toString(); }
+
+    VelaProcessor reader;
+};
+
+/** A preset folder with Default, Bright, Dark and Warm (mix 0.1 .. 0.4), and a processor that
+    was built on it (so it starts on Default). The folder is emptied again afterwards, as the
+    other editor tests expect. */
+class PresetBar : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = vela::presetFolder();
+        folder.createDirectory();
+
+        VelaProcessor maker;
+        const std::pair<const char*, float> presets[] = { { "Warm", 0.4f }, { "Default", 0.1f }, { "Dark", 0.3f }, { "Bright", 0.2f } };
+
+        for (auto [name, mix] : presets)
+        {
+            setMix (maker, mix);
+            juce::MemoryBlock state;
+            maker.getStateInformation (state);
+            ASSERT_TRUE (folder.getChildFile (juce::String (name) + Globals::presetExtention).replaceWithData (state.getData(), state.getSize()));
+        }
+
+        processor = std::make_unique<VelaProcessor>();
+        processor->setRateAndBufferSizeDetails (44100.0, 512);
+    }
+
+    void TearDown() override
+    {
+        bar.reset();
+        processor.reset();
+        folder.deleteRecursively();
+    }
+
+    ScriptedBar& openBar()
+    {
+        bar = std::make_unique<ScriptedBar> (*processor);
+        pumpMessages (30);
+        return *bar;
+    }
+
+    juce::File preset (const juce::String& name) const { return folder.getChildFile (name + Globals::presetExtention); }
+    int storedIndex() { return (int) processor->getEXTRAState (Globals::pPresetIndex, Globals::pEXTRATree); }
+    juce::String redDot() { return processor->getEXTRAState (Globals::pRedDotState, Globals::pEXTRATree).toString(); }
+
+    juce::File folder;
+    std::unique_ptr<VelaProcessor> processor;
+    std::unique_ptr<ScriptedBar> bar;
+};
+} // namespace
+
+TEST_F (PresetBar, OpensOnTheStoredIndexWithoutReloading)
+{
+    ASSERT_NEAR (mixOf (*processor), 0.1f, 1e-4f);   // the default preset was applied
+    // As after loading the third preset and changing a knob.
+    processor->setEXTRAState (2, Globals::pPresetIndex, Globals::pEXTRATree);
+    processor->setEXTRAState ("Dark", Globals::pPresetName, Globals::pPresetNameTree);
+    setMix (*processor, 0.77f);
+
+    auto& b = openBar();
+    auto& list = b.getPresetCombo();
+
+    ASSERT_EQ (list.getNumItems(), 4);
+    EXPECT_EQ (list.getItemText (0), "Default");
+    EXPECT_EQ (list.getItemText (1), "Bright");
+    EXPECT_EQ (list.getSelectedId(), 3);
+    EXPECT_EQ (list.getText(), "Dark");
+    EXPECT_NEAR (mixOf (*processor), 0.77f, 1e-4f);
+    EXPECT_EQ (b.reinitPending, 0);
+    EXPECT_EQ (b.getPresetMenuLook().presetMenuUsed, 0);
+
+    // Layout at the base size: the list is 220 wide, centred in the 330-wide bar.
+    EXPECT_EQ (list.getBounds(), juce::Rectangle<int> (55, 0, 220, 19));
+    EXPECT_EQ (b.getOverwriteButton().getBounds(), juce::Rectangle<int> (0, 0, 36, 19));
+    EXPECT_EQ (b.getSaveAsButton().getBounds(), juce::Rectangle<int> (294, 0, 36, 19));
+    EXPECT_EQ (b.getNextButton().getBounds(), juce::Rectangle<int> (281, 0, 11, 19));
+    EXPECT_EQ (b.getPreviousButton().getBounds(), juce::Rectangle<int> (38, 0, 11, 19));
+    EXPECT_EQ (b.getNextButton().getAlpha(), 0.0f);
+    EXPECT_TRUE (b.getNextButton().isVisible());
+}
+
+// Once the list has been used, a new choice loads its preset, choosing the selected item again
+// reloads it, and the arrows step (loading) without wrapping at either end.
+TEST_F (PresetBar, ChoosingReloadingAndStepping)
+{
+    auto& b = openBar();
+    auto& list = b.getPresetCombo();
+    ASSERT_EQ (list.getSelectedId(), 1);
+
+    b.getPresetMenuLook().presetMenuUsed = 1;   // as after the user opened the list
+    list.setSelectedId (4, juce::sendNotificationAsync);
+    pumpMessages (30);
+
+    EXPECT_NEAR (mixOf (*processor), 0.4f, 1e-4f);
+    EXPECT_EQ (storedIndex(), 3);
+    EXPECT_EQ (list.getText(), "Warm");
+    EXPECT_EQ (b.reinitPending, 1);
+    EXPECT_EQ (redDot(), "0");
+    EXPECT_EQ (processor->parameterChangeCount, 0);
+    EXPECT_TRUE (processor->isDriveCompensationResetPending());
+
+    // The audio thread takes the ramp reset at the start of its next block.
+    processor->prepareToPlay (44100.0, 512);
+    juce::AudioBuffer<float> buffer (processor->getTotalNumInputChannels(), 512);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor->processBlock (buffer, midi);
+    EXPECT_FALSE (processor->isDriveCompensationResetPending());
+
+    // Only the selected item carries the reload; choosing it again discards the change.
+    setMix (*processor, 0.9f);
+    std::function<void()> reload;
+    for (juce::PopupMenu::MenuItemIterator it (*list.getRootMenu()); it.next();)
+    {
+        if (it.getItem().itemID == list.getSelectedId())
+            reload = it.getItem().action;
+        else
+            EXPECT_TRUE (it.getItem().action == nullptr) << it.getItem().itemID;
+    }
+    ASSERT_TRUE (reload != nullptr);
+    reload();
+    EXPECT_NEAR (mixOf (*processor), 0.4f, 1e-4f);
+
+    // At the last preset "next" does nothing.
+    setMix (*processor, 0.9f);
+    click (&b.getNextButton());
+    pumpMessages (20);
+    EXPECT_EQ (list.getSelectedId(), 4);
+    EXPECT_NEAR (mixOf (*processor), 0.9f, 1e-4f);
+
+    click (&b.getPreviousButton());
+    pumpMessages (20);
+    EXPECT_EQ (list.getSelectedId(), 3);
+    EXPECT_NEAR (mixOf (*processor), 0.3f, 1e-4f);
+    EXPECT_EQ (storedIndex(), 2);
+
+    click (&b.getPreviousButton());
+    click (&b.getPreviousButton());
+    pumpMessages (20);
+    EXPECT_EQ (list.getSelectedId(), 1);
+    EXPECT_NEAR (mixOf (*processor), 0.1f, 1e-4f);
+
+    setMix (*processor, 0.9f);
+    click (&b.getPreviousButton());
+    pumpMessages (20);
+    EXPECT_EQ (list.getSelectedId(), 1);
+    EXPECT_NEAR (mixOf (*processor), 0.9f, 1e-4f);
+}
+
+// Before the list has been used, arrows still load (they mark the list as used).
+TEST_F (PresetBar, ArrowLoadsRightAfterOpening)
+{
+    auto& b = openBar();
+    setMix (*processor, 0.9f);
+    click (&b.getNextButton());
+    pumpMessages (20);
+    EXPECT_EQ (b.getPresetCombo().getSelectedId(), 2);
+    EXPECT_NEAR (mixOf (*processor), 0.2f, 1e-4f);
+    EXPECT_EQ (b.getPresetMenuLook().presetMenuUsed, 1);
+}
+
+TEST_F (PresetBar, OverwriteWritesTheCurrentStateIntoTheSelectedFile)
+{
+    auto& b = openBar();
+    b.getPresetMenuLook().presetMenuUsed = 1;
+    b.getPresetCombo().setSelectedId (3, juce::sendNotificationAsync);
+    pumpMessages (30);
+    b.reinitPending = 0;
+
+    setMix (*processor, 0.66f);
+    processor->setEXTRAState (1, Globals::pRedDotState, Globals::pEXTRATree);
+    click (&b.getOverwriteButton());
+
+    PresetContent dark (preset ("Dark"));
+    EXPECT_NEAR (dark.mix(), 0.66f, 1e-4f);
+    EXPECT_EQ (dark.entry (Globals::pRedDotState, Globals::pEXTRATree), "0");
+    EXPECT_EQ (dark.entry (Globals::pPresetName, Globals::pPresetNameTree), "Dark");
+    EXPECT_EQ (redDot(), "0");
+    EXPECT_EQ (b.reinitPending, 1);
+    EXPECT_NEAR (PresetContent (preset ("Warm")).mix(), 0.4f, 1e-4f);
+    EXPECT_TRUE (b.alertTitle.isEmpty());
+}
+
+TEST_F (PresetBar, SaveAsAddsSelectsAndAppliesThePreset)
+{
+    EXPECT_EQ (PresetManagerGui::saveDialogPattern ({}), "*.VelaPreset");
+    EXPECT_TRUE (juce::File ("/p/Warm Pad.VelaPreset").getFileName().matchesWildcard (PresetManagerGui::saveDialogPattern ({}), false));
+
+    const std::pair<const char*, const char*> names[] = {
+        { "/p/Pad", "/p/Pad.VelaPreset" }, { "/p/Pad.VelaPreset", "/p/Pad.VelaPreset" },
+        { "/p/Pad.velapreset", "/p/Pad.VelaPreset" }, { "/p/My.Pad", "/p/My.Pad.VelaPreset" },
+    };
+    for (auto [typed, saved] : names)
+        EXPECT_EQ (PresetManagerGui::withPresetExtension (juce::File (typed)).getFullPathName(), saved) << typed;
+
+    auto& b = openBar();
+    setMix (*processor, 0.55f);
+    processor->setEXTRAState (1, Globals::pRedDotState, Globals::pEXTRATree);
+    processor->parameterChangeCount = 5;
+
+    // The user types a new name without the extension.
+    b.answer = folder.getChildFile ("Glass");
+    click (&b.getSaveAsButton());
+    pumpMessages (30);
+
+    EXPECT_EQ (b.dialogFlags, juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                  | juce::FileBrowserComponent::warnAboutOverwriting);
+    ASSERT_TRUE (preset ("Glass").existsAsFile());
+    auto& list = b.getPresetCombo();
+    ASSERT_EQ (list.getNumItems(), 5);
+    EXPECT_EQ (list.getItemText (3), "Glass");
+    EXPECT_EQ (list.getSelectedId(), 4);
+    EXPECT_EQ (storedIndex(), 3);
+    EXPECT_NEAR (mixOf (*processor), 0.55f, 1e-4f);
+    EXPECT_EQ (redDot(), "0");
+    EXPECT_EQ (processor->parameterChangeCount, 0);
+    EXPECT_TRUE (processor->infoDumpToggleRequest);
+    EXPECT_FALSE (b.isRedDotLit());
+    EXPECT_EQ (PresetContent (preset ("Glass")).entry (Globals::pPresetName, Globals::pPresetNameTree), "Glass");
+
+    // Cancelling changes nothing.
+    b.answer = juce::File();
+    click (&b.getSaveAsButton());
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), 5);
+    EXPECT_EQ (b.askedAbout, juce::File());
+
+    // "Warm" typed without the extension names an existing preset: the user is asked first.
+    setMix (*processor, 0.95f);
+    b.answer = folder.getChildFile ("Warm");
+    click (&b.getSaveAsButton());
+    EXPECT_EQ (b.askedAbout, preset ("Warm"));
+    EXPECT_NEAR (PresetContent (preset ("Warm")).mix(), 0.4f, 1e-4f);
+
+    b.replace = true;
+    click (&b.getSaveAsButton());
+    EXPECT_NEAR (PresetContent (preset ("Warm")).mix(), 0.95f, 1e-4f);
+
+    // Chosen with its extension, the dialog itself has already warned.
+    b.askedAbout = juce::File();
+    b.answer = preset ("Dark");
+    click (&b.getSaveAsButton());
+    EXPECT_EQ (b.askedAbout, juce::File());
+    EXPECT_NEAR (PresetContent (preset ("Dark")).mix(), 0.95f, 1e-4f);
+}
+
+TEST_F (PresetBar, SaveAsOntoAnUnwritableFileShowsTheError)
+{
+    auto& b = openBar();
+    const auto notAFolder = folder.getChildFile ("plain.txt");
+    ASSERT_TRUE (notAFolder.replaceWithText ("x"));
+
+    setMix (*processor, 0.55f);
+    processor->setEXTRAState (1, Globals::pRedDotState, Globals::pEXTRATree);
+    const auto nameBefore = processor->getEXTRAState (Globals::pPresetName, Globals::pPresetNameTree).toString();
+
+    b.answer = notAFolder.getChildFile ("Lost.VelaPreset");
+    click (&b.getSaveAsButton());
+
+    EXPECT_EQ (b.alertTitle, "Error whilst saving");
+    EXPECT_EQ (b.alertMessage, "Couldn't write to the specified file!");
+    EXPECT_EQ (b.getPresetCombo().getNumItems(), 4);
+    // Nothing was saved, so the settings still count as unsaved and keep their preset's name.
+    EXPECT_EQ (redDot(), "1");
+    EXPECT_EQ (processor->getEXTRAState (Globals::pPresetName, Globals::pPresetNameTree).toString(), nameBefore);
+}
+
+// The red dot: lit by a parameter change once the editor has settled (the processor's timer
+// starts a second after opening), never by what happens while it opens; loading clears it.
+TEST_F (PresetBar, RedDotLightsOnlyAfterTheEditorHasSettled)
+{
+    EditorRig rig;
+    auto& presetBar = rig.editor->getPresetBar();
+    EXPECT_EQ (rig.editor->getPresetBar().getBounds(), editortest::expectedCentred (419.5f, 12.0f, 330.0f, 19.0f, 839, 563));
+
+    // Waits for a condition while running the message loop, at most a few seconds.
+    auto pumpUntil = [] (auto condition) {
+        for (int i = 0; i < 300 && ! condition(); ++i)
+            pumpMessages (10);
+        return condition();
+    };
+
+    rig.setParameter (P::paramMixKnob, 0.3f);
+    pumpMessages (300);
+    EXPECT_FALSE (presetBar.isRedDotLit());
+
+    // The editor hands change tracking to the processor's timer once it has settled; the
+    // change made while it opened is forgotten by then.
+    ASSERT_TRUE (pumpUntil ([&rig] { return rig.processor.isTimerRunning (0); }));
+    pumpMessages (600);
+    EXPECT_FALSE (presetBar.isRedDotLit());
+
+    rig.setParameter (P::paramMixKnob, 0.35f);
+    ASSERT_TRUE (pumpUntil ([&presetBar] { return presetBar.isRedDotLit(); }));
+
+    const auto image = EditorRig::paint (presetBar);
+    EXPECT_EQ (image.getPixelAt (2, 2), juce::Colours::red);
+
+    // A preset load clears the dot, and the editor's next paint resets both A/B slots.
+    presetBar.getPresetMenuLook().presetMenuUsed = 1;
+    presetBar.getPresetCombo().setSelectedId (2, juce::sendNotificationAsync);
+    pumpMessages (30);
+    EXPECT_FALSE (presetBar.isRedDotLit());
+    EXPECT_NE (EditorRig::paint (presetBar).getPixelAt (2, 2), juce::Colours::red);
+    ASSERT_EQ (presetBar.reinitPending, 1);
+
+    EditorRig::paint (*rig.editor);
+    EXPECT_EQ (presetBar.reinitPending, 0);
+    juce::MemoryBlock now;
+    rig.processor.getStateInformation (now);
+    EXPECT_EQ (rig.processor.stateSlotA, rig.processor.stateSlotB);
+    EXPECT_NEAR (rig.parameter (P::paramMixKnob), 0.2f, 1e-4f);
+}
