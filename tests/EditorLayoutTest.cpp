@@ -136,6 +136,8 @@ TEST (EditorLayout, SizeTabAndInfoDumpStoreTheWindowSize)
     rig.editor->setSize (1200, 805);
     const float dumpBefore = rig.parameter (VelaProcessor::paramInfoDump);
 
+    // The real timer could take the request during the click's message pump; it is called by hand below.
+    rig.editor->stopTimer (0);
     click (rig.panel().windowSizeButton);
     EXPECT_EQ ((int) rig.processor.getEXTRAState (Globals::pWindowWidth, Globals::pEXTRATree), 1200);
     EXPECT_EQ ((int) rig.processor.getEXTRAState (Globals::pWindowHeight, Globals::pEXTRATree), 805);

@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "TestSupport.h"
 
 using namespace editortest;
 using P = VelaProcessor;
@@ -221,6 +222,35 @@ TEST (EditorShell, SetDefaultSizeStoresTheSizeInTheLiveState)
     EXPECT_EQ ((int) rig.processor.getEXTRAState (Globals::pWindowWidth, Globals::pEXTRATree), 1000);
     EXPECT_EQ ((int) rig.processor.getEXTRAState (Globals::pWindowHeight, Globals::pEXTRATree), 671);
     EXPECT_TRUE (rig.processor.infoDumpToggleRequest);
+}
+
+TEST (EditorShell, SetDefaultSizeWritesTheSizeIntoTheDefaultPresetOfThePresetFolder)
+{
+    juce::TemporaryFile folder;
+    const auto presets = folder.getFile();
+    ASSERT_TRUE (presets.createDirectory());
+    vela::test::ScopedPresetFolder scope (presets);
+
+    EditorRig rig;
+    rig.editor->setSize (900, 604);
+    click (rig.panel().windowSizeButton); // the state now carries size entries
+    juce::MemoryBlock state;
+    rig.processor.getStateInformation (state);
+    const auto defaultPreset = presets.getChildFile ("Default" + Globals::presetExtention);
+    ASSERT_TRUE (defaultPreset.replaceWithData (state.getData(), state.getSize()));
+
+    rig.editor->setSize (1100, 738);
+    rig.editor->handleMenuResult (VelaEditor::setDefaultSize);
+
+    const auto stored = vela::test::loadFile (defaultPreset);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (stored.getData(), (int) stored.getSize());
+    ASSERT_NE (xml, nullptr);
+    juce::StringPairArray sizes;
+    for (auto* child : xml->getChildWithTagNameIterator (Globals::pEXTRATree))
+        sizes.set (child->getStringAttribute ("id"), child->getStringAttribute ("value"));
+    EXPECT_EQ (sizes[Globals::pWindowWidth], "1100");
+    EXPECT_EQ (sizes[Globals::pWindowHeight], "738");
+    presets.deleteRecursively();
 }
 
 TEST (EditorShell, PresetLoadResetsBothSlotsAndActivatesA)

@@ -4,6 +4,7 @@
 #include "GuiLayout.h"
 #include "plugin/VelaProcessor.h"
 #include "presets/Globals.h"
+#include "presets/UserFolders.h"
 
 using vela::ParamIndex;
 
@@ -19,8 +20,8 @@ namespace
 
 juce::File VelaEditor::productFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::commonDocumentsDirectory)
-        .getChildFile ("Orvane Kinetic").getChildFile ("Vela Strix");
+    // The same folder the preset library uses, so guides and presets installed together are found.
+    return vela::productDocumentsFolder();
 }
 
 VelaEditor::VelaEditor (VelaProcessor& p)

@@ -2,6 +2,7 @@
 
 #include "plugin/VelaProcessor.h"
 #include "presets/Globals.h"
+#include "presets/UserFolders.h"
 
 // The main menu's actions: About, the user guides and "Set Default Size".
 
@@ -64,7 +65,7 @@ void VelaEditor::openUserGuide (int language)
 void VelaEditor::storeDefaultSize()
 {
     const int width = getWidth(), height = getHeight();
-    const auto presets = productFolder().getChildFile ("Presets");
+    const auto presets = vela::presetFolder();
 
     for (const auto& file : presets.findChildFiles (juce::File::findFiles, false))
     {
