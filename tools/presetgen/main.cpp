@@ -4,7 +4,7 @@
 //   vela_presetgen check DIR     exits 1 unless DIR holds exactly what `write` would make
 //   vela_presetgen install PRESET_DIR [GUIDE_DIR]
 //                                copies the presets (and the user-guide PDFs) into the
-//                                folders the plug-in reads, never replacing a file there
+//                                folders the plug-in reads, never replacing a preset there
 
 #include "FactoryPresets.h"
 
@@ -22,8 +22,9 @@ int usage()
     return 2;
 }
 
-// Copies the files that match into target; a file already there is the user's and stays.
-int installFiles (const juce::File& source, const juce::String& pattern, const juce::File& target)
+// Copies the files that match into target. A preset already there is the user's and stays;
+// the guides are ours, so a newer one replaces the old.
+int installFiles (const juce::File& source, const juce::String& pattern, const juce::File& target, bool replace)
 {
     if (!target.createDirectory())
     {
@@ -37,7 +38,7 @@ int installFiles (const juce::File& source, const juce::String& pattern, const j
     {
         const auto destination = target.getChildFile (file.getFileName());
 
-        if (destination.exists())
+        if (destination.exists() && ! replace)
             ++kept;
         else if (file.copyFileTo (destination))
             ++copied;
@@ -70,11 +71,11 @@ int main (int argc, char** argv)
 
     if (mode == "install")
     {
-        int result = installFiles (folder, "*.VelaPreset", vela::presetFolder());
+        int result = installFiles (folder, "*.VelaPreset", vela::presetFolder(), false);
 
         if (result == 0 && argc > 3)
             result = installFiles (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[3])),
-                                   "Vela Strix User Guide-*.pdf", vela::productDocumentsFolder().getChildFile ("User Guides"));
+                                   "Vela Strix User Guide-*.pdf", vela::productDocumentsFolder().getChildFile ("User Guides"), true);
 
         return result;
     }
