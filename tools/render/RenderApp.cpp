@@ -123,7 +123,8 @@ Options:
   --plot FILE.png     draw input and output level over time, and the HPF, LPF and notch/peak
                       cut-offs over time as the envelope followers move them.
   --response FILE.png draw the magnitude response of the wet path for the final settings
-                      (envelope followers at rest, mix fully wet), with the cut-offs marked.
+                      (drive off, envelope followers at rest, mix fully wet), with the
+                      cut-offs marked.
   --quiet             print nothing but errors (no progress bar, no summary).
   --help              print this text and exit.
 

@@ -283,8 +283,10 @@ Response measureResponse (const juce::MemoryBlock& state, double sampleRate, int
     using P = vela::ParamIndex;
     auto& tree = processor.getValueTreeState();
 
+    // The filters alone: the drive would add its small-signal gain, the followers their movement.
     for (auto [index, value] : {std::pair{P::paramEnvOneOnOffButton, 0.0f}, std::pair{P::paramEnvTwoOnOffButton, 0.0f},
-                                std::pair{P::paramMixKnob, 0.0f}})
+                                std::pair{P::paramMixKnob, 0.0f}, std::pair{P::paramDriveSlider, 0.0f},
+                                std::pair{P::paramOverDriveButton, 0.0f}})
         apply (tree, {index, value});
 
     processor.prepareToPlay (sampleRate, blockSize);
@@ -344,7 +346,7 @@ juce::Image drawResponse (const juce::String& title, const Response& response)
 {
     auto image = makeCanvas (800);
     juce::Graphics g (image);
-    drawTitle (g, title, "Magnitude response of the wet path: envelope followers at rest, mix fully wet");
+    drawTitle (g, title, "Magnitude response of the wet path: drive off, envelope followers at rest, mix fully wet");
 
     const juce::Rectangle<float> area (90.0f, 110.0f, (float) width - 120.0f, 620.0f);
     drawPanel (g, area, "Gain (dB)");

@@ -28,8 +28,8 @@ struct Response
     std::array<bool, 4> filterActive{};
 };
 
-/** The wet path's magnitude response for a state, with the envelope followers at rest and
-    the mix fully wet: a quiet impulse through a processor set up like the render. */
+/** The wet path's magnitude response for a state, with the drive off, the envelope followers
+    at rest and the mix fully wet: a quiet impulse through a processor set up like the render. */
 Response measureResponse (const juce::MemoryBlock& state, double sampleRate, int blockSize);
 
 /** The response on a log-frequency axis, with the active cut-offs marked. */
