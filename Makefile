@@ -54,13 +54,14 @@ RENDER := $(BUILD_DIR)/tools/render/vela-strix-render
 demo: install
 	mkdir -p out
 	$(BUILD_DIR)/tools/render/vela_demo_loop out/demo-loop.wav
+	@echo "Rendered into $(CURDIR)/out with $(RENDER):"
 	@set -e; for entry in "Guitar Auto-Wah|auto-wah" "Notch Phaser|notch-phaser" "Telephone|telephone"; do \
 		name="$${entry%%|*}"; slug="$${entry##*|}"; \
 		$(RENDER) out/demo-loop.wav "out/demo-$$slug.wav" --preset "presets/$$name.VelaPreset" --seed 1 \
 			--plot "out/demo-$$slug.png" --response "out/demo-$$slug-response.png" --quiet; \
 		echo "  $$name: out/demo-$$slug.wav, plot out/demo-$$slug.png, response out/demo-$$slug-response.png"; \
 	done
-	@echo "Input: out/demo-loop.wav. User guides: out/guides/. Renderer: $(RENDER) --help"
+	@echo "  Input: out/demo-loop.wav. User guides: out/guides/ (installed beside the presets)."
 
 # Renders the editor in its default state to out/editor.png and out/editor@2x.png.
 snapshot: build

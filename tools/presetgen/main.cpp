@@ -38,7 +38,7 @@ int installFiles (const juce::File& source, const juce::String& pattern, const j
     {
         const auto destination = target.getChildFile (file.getFileName());
 
-        if (destination.exists() && ! replace)
+        if (destination.exists() && !replace)
             ++kept;
         else if (file.copyFileTo (destination))
             ++copied;

@@ -171,12 +171,14 @@ void apply (juce::AudioProcessorValueTreeState& state, const Assignment& assignm
 juce::String parameterList()
 {
     juce::String list;
+    list << juce::String ("ID").paddedRight (' ', 24) << juce::String ("NAME").paddedRight (' ', 11)
+         << juce::String ("RANGE").paddedRight (' ', 18) << "DEFAULT  [TEXTS]\n";
 
     for (const auto& spec : vela::parameterTable())
     {
         const float start = juce::jlimit (spec.start, spec.end, spec.defaultValue);
         list << (*spec.id).paddedRight (' ', 24) << juce::String (spec.name).paddedRight (' ', 11)
-             << (rangeText (spec)).paddedRight (' ', 18) << "default " << start;
+             << (rangeText (spec)).paddedRight (' ', 18) << start;
 
         const auto texts = legalTexts (spec);
 
