@@ -20,6 +20,7 @@ struct Sandbox
         juce::String error;
         EXPECT_TRUE (velarender::writeAudioFile (input, velarender::makeDemoLoop (48000.0, 0.2), 48000.0, 24, error)) << error;
         folder.getChildFile ("garbage.wav").replaceWithText ("this is no audio");
+        EXPECT_TRUE (velarender::writeAudioFile (folder.getChildFile ("sc44.wav"), velarender::makeDemoLoop (44100.0, 0.2), 44100.0, 16, error));
     }
 
     ~Sandbox() { folder.deleteRecursively(); }
@@ -70,6 +71,8 @@ TEST (RenderErrors, EachCaseSaysWhatIsWrongAndExitsNonZero)
         {"missing preset", {"in.wav", "out.wav", "--preset", "none.VelaPreset"}, "no such file"},
         {"preset that is no state", {"in.wav", "out.wav", "--preset", "garbage.wav"}, "not a Vela Strix preset"},
         {"missing sidechain", {"in.wav", "out.wav", "--sidechain", "none.wav"}, "sidechain"},
+        {"sidechain at another rate", {"in.wav", "out.wav", "--sidechain", "sc44.wav"}, "differs from the input's 48000 Hz"},
+        {"bit depth the format lacks", {"in.wav", "out.flac", "--bits", "32"}, "32-bit is not possible"},
         {"unknown option", {"in.wav", "out.wav", "--louder"}, "unknown option \"--louder\""},
         {"bad block size", {"in.wav", "out.wav", "--block", "3"}, "--block must be"},
         {"no output named", {"in.wav"}, "give an INPUT and an OUTPUT"},
