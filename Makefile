@@ -36,20 +36,32 @@ test: build
 		ctest --output-on-failure -j$(JOBS); \
 	fi
 
+# The bundles, then the user guides (pandoc + WeasyPrint, installed by this step only) and the
+# factory presets into the plug-in's documents folder; a file of the same name there is left alone.
 install: build
 	mkdir -p "$(VST3_DIR)" "$(LV2_DIR)"
 	rm -rf "$(VST3_DIR)/Vela Strix.vst3" "$(LV2_DIR)/Vela Strix.lv2"
 	cp -r "$(ARTEFACTS)/VST3/Vela Strix.vst3" "$(VST3_DIR)/"
 	cp -r "$(ARTEFACTS)/LV2/Vela Strix.lv2" "$(LV2_DIR)/"
 	@echo "Installed into $(VST3_DIR) and $(LV2_DIR)"
+	bash scripts/install-doc-deps.sh
+	bash scripts/build-guides.sh out/guides
+	$(BUILD_DIR)/tools/presetgen/vela_presetgen install presets out/guides
 
+RENDER := $(BUILD_DIR)/tools/render/vela-strix-render
+
+# A generated loop (drums, bass line, chord) through three factory presets with the renderer.
 demo: install
 	mkdir -p out
-	$(BUILD_DIR)/tools/vela_demo_host --make-signal out/test-signal.wav
-	$(BUILD_DIR)/tools/vela_demo_host --plugin "$(VST3_DIR)/Vela Strix.vst3" \
-		--in out/test-signal.wav --out out/vela-strix-demo.wav \
-		--set ov_vela_hcut=1200 --set ov_vela_hcutres=4 --set ov_vela_mix=0
-	@echo "Listen to out/test-signal.wav (input) and out/vela-strix-demo.wav (processed)."
+	$(BUILD_DIR)/tools/render/vela_demo_loop out/demo-loop.wav
+	@echo "Rendered into $(CURDIR)/out with $(RENDER):"
+	@set -e; for entry in "Guitar Auto-Wah|auto-wah" "Notch Phaser|notch-phaser" "Telephone|telephone"; do \
+		name="$${entry%%|*}"; slug="$${entry##*|}"; \
+		$(RENDER) out/demo-loop.wav "out/demo-$$slug.wav" --preset "presets/$$name.VelaPreset" --seed 1 \
+			--plot "out/demo-$$slug.png" --response "out/demo-$$slug-response.png" --quiet; \
+		echo "  $$name: out/demo-$$slug.wav, plot out/demo-$$slug.png, response out/demo-$$slug-response.png"; \
+	done
+	@echo "  Input: out/demo-loop.wav. User guides: out/guides/ (installed beside the presets)."
 
 # Renders the editor in its default state to out/editor.png and out/editor@2x.png.
 snapshot: build

@@ -1,5 +1,6 @@
 #include "VelaProcessor.h"
 
+#include "DriftSeed.h"
 #include "gui/SystemConfig.h"
 #include "gui/VelaEditor.h"
 #include "presets/Globals.h"
@@ -34,6 +35,10 @@ VelaProcessor::VelaProcessor()
     filterBank.prepare (44100.0, 1024, 1);
 
     loadPresetListAndDefaultState();
+
+    // Repeatable drifts when asked for through the environment (offline comparisons).
+    if (const auto seed = vela::driftSeedFromEnvironment())
+        vela::seedDrifts (*this, *seed);
 }
 
 VelaProcessor::~VelaProcessor() = default;
