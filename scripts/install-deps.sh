@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the demo need.
-# Idempotent: does nothing when everything is already there.
+# Installs the Debian packages the build, the tests and the demo need, or the packages given as
+# arguments instead. Idempotent: does nothing when everything is already there.
 set -euo pipefail
 
 PACKAGES=(
@@ -15,6 +15,10 @@ PACKAGES=(
   clang libclang-rt-14-dev
   fonts-dejavu-core
 )
+
+if [ $# -gt 0 ]; then
+  PACKAGES=("$@")
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,4 +1,5 @@
 #include "AudioFiles.h"
+#include "SafeFileWrite.h"
 
 namespace velarender
 {
@@ -96,29 +97,14 @@ bool writeAudioFile (const juce::File& file, const juce::AudioBuffer<float>& aud
         return false;
     }
 
-    if (!file.getParentDirectory().isDirectory())
-    {
-        error = "folder " + file.getParentDirectory().getFullPathName().quoted() + " does not exist";
-        return false;
-    }
-
-    juce::TemporaryFile temporary (file);
-    auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
-
-    if (stream->failedToOpen())
-    {
-        error = "cannot write there: " + stream->getStatus().getErrorMessage();
-        return false;
-    }
-
-    {
+    return writeThroughTemporary (file, error, [&] (std::unique_ptr<juce::FileOutputStream> stream, juce::String& failure) {
         std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), sampleRate,
                                                                                   (unsigned int) audio.getNumChannels(),
                                                                                   bitsPerSample, {}, 0));
 
         if (writer == nullptr)
         {
-            error = format->getFormatName() + " cannot hold " + juce::String (audio.getNumChannels()) + " channels at " + juce::String (sampleRate) + " Hz, " + juce::String (bitsPerSample) + "-bit";
+            failure = format->getFormatName() + " cannot hold " + juce::String (audio.getNumChannels()) + " channels at " + juce::String (sampleRate) + " Hz, " + juce::String (bitsPerSample) + "-bit";
             return false;
         }
 
@@ -126,17 +112,11 @@ bool writeAudioFile (const juce::File& file, const juce::AudioBuffer<float>& aud
 
         if (!writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
         {
-            error = "writing failed (disk full?)";
+            failure = "writing failed (disk full?)";
             return false;
         }
-    }
 
-    if (!temporary.overwriteTargetFileWithTemporary())
-    {
-        error = "cannot replace the file";
-        return false;
-    }
-
-    return true;
+        return true;
+    });
 }
 } // namespace velarender

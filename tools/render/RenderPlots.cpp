@@ -1,6 +1,7 @@
 #include "RenderPlots.h"
 
 #include "RenderFonts.h"
+#include "SafeFileWrite.h"
 #include "plugin/DriftSeed.h"
 #include "plugin/VelaProcessor.h"
 
@@ -416,36 +417,14 @@ juce::Image drawResponse (const juce::String& title, const Response& response)
 
 bool writePng (const juce::Image& image, const juce::File& file, juce::String& error)
 {
-    if (!file.getParentDirectory().isDirectory())
-    {
-        error = "folder " + file.getParentDirectory().getFullPathName().quoted() + " does not exist";
-        return false;
-    }
-
-    juce::TemporaryFile temporary (file);
-
-    {
-        juce::FileOutputStream stream (temporary.getFile());
-
-        if (stream.failedToOpen())
+    return writeThroughTemporary (file, error, [&] (std::unique_ptr<juce::FileOutputStream> stream, juce::String& failure) {
+        if (!juce::PNGImageFormat().writeImageToStream (image, *stream))
         {
-            error = "cannot write there: " + stream.getStatus().getErrorMessage();
+            failure = "PNG encoding failed";
             return false;
         }
 
-        if (!juce::PNGImageFormat().writeImageToStream (image, stream))
-        {
-            error = "PNG encoding failed";
-            return false;
-        }
-    }
-
-    if (!temporary.overwriteTargetFileWithTemporary())
-    {
-        error = "cannot replace the file";
-        return false;
-    }
-
-    return true;
+        return true;
+    });
 }
 } // namespace velarender
