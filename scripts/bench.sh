@@ -3,9 +3,10 @@
 # Google Benchmark figures, the built LV2 beside its open-source peers in a lilv host,
 # silence against signal, construction, memory and editor open time, and the goals.
 #
-#   scripts/bench.sh [--callgrind] [--passes N] [--no-peers]
+#   scripts/bench.sh [--callgrind] [--keep DIR] [--passes N] [--no-peers]
 #     --callgrind   count instructions per frame in the LV2 host (repeatable on a busy
 #                   machine; takes some minutes) instead of timing
+#     --keep DIR    keep the callgrind profiles (callgrind_annotate DIR/callgrind.LABEL.out)
 #
 # The peers (Debian's calf-plugins, x42-plugins, fomp, lsp-plugins-lv2) and valgrind are
 # installed here, not by the build's own dependency list: only this target needs them.

@@ -64,20 +64,21 @@ struct Options
     bool silence = false;
 };
 
-using Pass = std::function<void (bool silence)>;
+/** Runs the signal through once; `settle` runs only its first second, untimed. */
+using Pass = std::function<void (bool silence, bool settle)>;
 } // namespace
 
 // Kept out of line so callgrind can count exactly the timed passes.
 extern "C" __attribute__ ((noinline)) void vela_measured_pass (const Pass* pass, bool silence)
 {
-    (*pass) (silence);
+    (*pass) (silence, false);
 }
 
 namespace
 {
 int timePasses (const Options& o, const juce::String& label, const Pass& pass, int frames)
 {
-    pass (o.silence); // settles everything and applies the settings
+    pass (o.silence, true); // applies the settings and lets everything settle
 
     std::vector<double> times;
     for (int p = 0; p < o.passes; ++p)
@@ -121,11 +122,13 @@ int runSetting (const Options& o)
     juce::AudioBuffer<float> buffer (4, o.block);
     juce::MidiBuffer midi;
 
-    const Pass pass = [&] (bool silence)
+    const Pass pass = [&] (bool silence, bool settle)
     {
-        for (int start = 0; start < frames; start += o.block)
+        const int end = settle ? juce::jmin (frames, (int) velabench::signalRate) : frames;
+
+        for (int start = 0; start < end; start += o.block)
         {
-            const int n = juce::jmin (o.block, frames - start);
+            const int n = juce::jmin (o.block, end - start);
             buffer.setSize (4, n, false, false, true);
 
             for (int ch = 0; ch < 4; ++ch)
@@ -183,11 +186,13 @@ int runOversamplingReference (const Options& o)
     const int frames = signal.frames();
     juce::AudioBuffer<double> buffer (2, o.block);
 
-    const Pass pass = [&] (bool)
+    const Pass pass = [&] (bool, bool settle)
     {
-        for (int start = 0; start < frames; start += o.block)
+        const int end = settle ? juce::jmin (frames, (int) velabench::signalRate) : frames;
+
+        for (int start = 0; start < end; start += o.block)
         {
-            const int n = juce::jmin (o.block, frames - start);
+            const int n = juce::jmin (o.block, end - start);
 
             for (int i = 0; i < n; ++i)
             {

@@ -197,9 +197,9 @@ struct Host
         }
     }
 
-    void pass (bool silence, bool sendParams)
+    void pass (bool silence, bool sendParams, std::uint32_t maxFrames = 0xffffffffu)
     {
-        const auto frames = (std::uint32_t) input->frames();
+        const auto frames = std::min ((std::uint32_t) input->frames(), maxFrames);
 
         for (std::uint32_t start = 0; start < frames; start += block)
         {
@@ -462,8 +462,8 @@ int main (int argc, char** argv)
     for (auto& in : host.instances)
         lilv_instance_activate (in.lilv);
 
-    // One untimed pass sends the settings and lets everything settle.
-    host.pass (silence, true);
+    // One untimed second sends the settings and lets everything settle.
+    host.pass (silence, true, (std::uint32_t) velabench::signalRate);
 
     std::vector<double> times;
     for (int p = 0; p < passes; ++p)

@@ -67,7 +67,8 @@ class Bench:
     def __init__(self, args):
         self.args = args
         self.build = os.path.abspath(args.build)
-        self.work = tempfile.mkdtemp(prefix="vela-bench-")
+        self.work = os.path.abspath(args.keep) if args.keep else tempfile.mkdtemp(prefix="vela-bench-")
+        os.makedirs(self.work, exist_ok=True)
         self.lv2_host = os.path.join(self.build, "tools", "bench", "vela_lv2_cost")
         self.cost = os.path.join(self.build, "tools", "bench", "vela_cost")
         self.gbench = os.path.join(self.build, "benchmarks", "vela_bench")
@@ -172,6 +173,7 @@ def main():
     ap.add_argument("--min-time", default="0.3", help="Google Benchmark minimum time per benchmark, seconds")
     ap.add_argument("--jobs", type=int, default=2, help="parallel callgrind runs")
     ap.add_argument("--no-peers", action="store_true")
+    ap.add_argument("--keep", metavar="DIR", help="keep the callgrind profiles in DIR (for callgrind_annotate)")
     args = ap.parse_args()
 
     bench = Bench(args)
@@ -257,7 +259,8 @@ def main():
     print("   50 instances                    %5.2f s  goal < 2 s                  %s" %
           (total_ms / 1000.0, "met" if total_ms < 2000 else "MISSED"))
     print("   silence never costs more than signal (vela)      %s" % ("met" if silence_ok else "MISSED"))
-    shutil.rmtree(bench.work, ignore_errors=True)
+    if not args.keep:
+        shutil.rmtree(bench.work, ignore_errors=True)
 
 
 if __name__ == "__main__":
