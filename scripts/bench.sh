@@ -30,8 +30,14 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 export CCACHE_SLOPPINESS=time_macros CCACHE_BASEDIR=$ROOT
-cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$BUILD_DIR" -j"$JOBS" --target vela_bench vela_cost vela_lv2_cost VelaStrix_LV2 >&2
+mkdir -p "$BUILD_DIR"
+echo "bench: building Release (log: $BUILD_DIR/bench-build.log)" >&2
+if ! { cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release &&
+       cmake --build "$BUILD_DIR" -j"$JOBS" --target vela_bench vela_cost vela_lv2_cost VelaStrix_LV2; } \
+     >"$BUILD_DIR/bench-build.log" 2>&1; then
+  tail -n 40 "$BUILD_DIR/bench-build.log" >&2
+  exit 1
+fi
 
 BUNDLE="$BUILD_DIR/VelaStrix_artefacts/Release/LV2/Vela Strix.lv2"
 URI=$(sed -n 's/^set(VELA_LV2_URI "\(.*\)")$/\1/p' "$ROOT/CMakeLists.txt")

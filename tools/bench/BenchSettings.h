@@ -19,7 +19,9 @@ struct BenchSetting
 
 inline const std::vector<BenchSetting>& benchSettings()
 {
-    static const std::vector<BenchSetting> list = {
+    static const std::vector<BenchSetting> list = []
+    {
+        std::vector<BenchSetting> settings = {
         { "defaults", "defaults", {} },
         { "all_off", "everything off (HPF, LPF, N/P, OD, OS, EF)", { { "ov_vela_lconoff", 0.0f }, { "ov_vela_hconoff", 0.0f } } },
         { "od", "OD on, drive 60 %", { { "ov_vela_overdrv", 1.0f }, { "ov_vela_drive", 0.6f } } },
@@ -38,8 +40,24 @@ inline const std::vector<BenchSetting>& benchSettings()
             { "ov_vela_amount2", -0.5f }, { "ov_vela_sidechain", 1.0f }, { "ov_vela_mu", 1.0f },
             { "ov_vela_overdrv", 1.0f }, { "ov_vela_drive", 0.6f }, { "ov_vela_os", 1.0f }, { "ov_vela_ostype", 2.0f },
             { "ov_vela_wetdly", 12.0f }, { "ov_vela_range2", 1.0f }, { "ov_vela_mix", 0.3f } } },
+        { "all_on_2x", "everything on, OS \"Intel.\" (2x) instead of \"HD\"", {} },
         { "bypassed", "effect switched off", { { "ov_vela_onoff", 0.0f } } },
-    };
+        };
+
+        // Everything on, but with the 2x oversampling in place of the 8x.
+        const BenchSetting* allOn = nullptr;
+
+        for (const auto& s : settings)
+            if (std::string (s.name) == "all_on")
+                allOn = &s;
+
+        for (auto& s : settings)
+            if (std::string (s.name) == "all_on_2x")
+                for (const auto& v : allOn->values)
+                    s.values.emplace_back (v.first, v.first == "ov_vela_ostype" ? 1.0f : v.second);
+
+        return settings;
+    }();
     return list;
 }
 

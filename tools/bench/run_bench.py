@@ -25,7 +25,7 @@ import subprocess
 import sys
 import tempfile
 
-SETTINGS = ["defaults", "all_off", "od", "os_vint", "os_intel", "os_hd", "analog_lpf", "followers_sc", "all_on"]
+SETTINGS = ["defaults", "all_off", "od", "os_vint", "os_intel", "os_hd", "analog_lpf", "followers_sc", "all_on", "all_on_2x"]
 
 # label, URI, bundle, settings. The settings do the job a user would give them here: a
 # resonant low-pass near 1 kHz, an envelope follower on it, saturation, an EQ with a
@@ -256,6 +256,8 @@ def main():
     else:
         print("   everything on, %% of one core   %5.2f%%  goal < 5 %%                  %s" %
               (100 * all_on / BUDGET_NS, "met" if all_on < 0.05 * BUDGET_NS else "MISSED"))
+        print("     (with \"Intel.\" 2x for \"HD\": %.2f%%; JUCE's 8x round trip for two stages alone: %.2f%%)" %
+              (100 * lv2["vela_all_on_2x"] / BUDGET_NS, 100 * ref / BUDGET_NS))
     print("   50 instances                    %5.2f s  goal < 2 s                  %s" %
           (total_ms / 1000.0, "met" if total_ms < 2000 else "MISSED"))
     print("   silence never costs more than signal (vela)      %s" % ("met" if silence_ok else "MISSED"))
