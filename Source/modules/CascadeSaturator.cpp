@@ -225,7 +225,7 @@ void CascadeSaturator::renderBlock (double* samples, int numSamples, int channel
         {
             const auto v = (float) (g * x[i]);
 
-            if (! (std::abs (v) <= sinSmallLimit))
+            if (!(std::abs (v) <= sinSmallLimit))
                 stages[i] = sineStages (v);
         }
 
