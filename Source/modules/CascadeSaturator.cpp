@@ -113,8 +113,12 @@ double CascadeSaturator::clipCascade (double x) noexcept
     const float low = v < -1.0f ? -1.0f : v;
     float c = low > 1.0f ? 1.0f : low;
 
+    // A multiply by a third instead of a divide by 3: the double may differ in its last bit,
+    // which the rounding to float swallows; dividing would cost more than the rest together.
+    constexpr double third = 1.0 / 3.0;
+
     for (int i = 0; i < 3; ++i)
-        c = (float) (1.5 * (double) c * (1.0 - (double) c * (double) c / 3.0));
+        c = (float) (1.5 * (double) c * (1.0 - (double) c * (double) c * third));
 
     return (double) (c * kGainCompensate);
 }
