@@ -71,8 +71,10 @@ snapshot: build
 		$(BUILD_DIR)/tools/vela_editor_snapshot out; \
 	fi
 
-bench: build
-	$(BUILD_DIR)/benchmarks/vela_bench
+# The benchmark table (scripts/bench.sh); not part of `make test`. It installs the peer
+# plug-ins it compares with. BENCH_ARGS=--callgrind counts instructions instead of timing.
+bench: deps
+	BUILD_DIR=$(BUILD_DIR) JOBS=$(JOBS) bash scripts/bench.sh $(BENCH_ARGS)
 
 clean:
 	rm -rf $(BUILD_DIR) out

@@ -108,3 +108,39 @@ static void BM_Decimator_2x (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 BENCHMARK (BM_Decimator_2x);
+
+// Reference for "HD": JUCE's own 8x FIR oversampling (three half-band equiripple stages,
+// maximum quality) round trip, twice per block, as two oversampled colour stages would
+// use it, with nothing done at the raised rate.
+static void BM_Reference_JuceOversampling8xTwoStages (benchmark::State& state)
+{
+    using OS = juce::dsp::Oversampling<double>;
+    OS first (2, 3, OS::filterHalfBandFIREquiripple, true, false), second (2, 3, OS::filterHalfBandFIREquiripple, true, false);
+
+    for (auto* os : { &first, &second })
+    {
+        os->initProcessing (blockSize);
+        os->reset();
+    }
+
+    const auto source = makeNoise();
+    juce::AudioBuffer<double> buffer (2, blockSize);
+
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (source, true);
+        juce::dsp::AudioBlock<double> block (buffer);
+
+        for (auto* os : { &first, &second })
+        {
+            auto up = os->processSamplesUp (block);
+            benchmark::DoNotOptimize (up.getChannelPointer (0));
+            os->processSamplesDown (block);
+        }
+
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (BM_Reference_JuceOversampling8xTwoStages);

@@ -1,13 +1,18 @@
 #include "plugin/VelaProcessor.h"
 
+#include "BenchSettings.h"
+
 #include <benchmark/benchmark.h>
+
+// Whole-plug-in benchmarks: 48 kHz, stereo main plus stereo sidechain, one run per named
+// setting (tools/bench/BenchSettings.h) at blocks of 512 and 64 samples. Items are stereo
+// frames, so the reported time per item is the cost of one frame.
 
 namespace
 {
-constexpr int blockSize = 512;
 constexpr double sampleRate = 48000.0;
 
-juce::AudioBuffer<float> makeNoise (int channels)
+juce::AudioBuffer<float> makeNoise (int channels, int blockSize)
 {
     juce::AudioBuffer<float> buffer (channels, blockSize);
     juce::Random random (1);
@@ -19,27 +24,26 @@ juce::AudioBuffer<float> makeNoise (int channels)
     return buffer;
 }
 
-struct Setting
+void applySetting (VelaProcessor& processor, const velabench::BenchSetting& setting)
 {
-    const juce::String& id;
-    float value;
-};
+    for (const auto& [id, value] : setting.values)
+    {
+        auto* param = processor.getValueTreeState().getParameter (id);
+        param->setValueNotifyingHost (param->convertTo0to1 (value));
+    }
+}
 
-void runProcessor (benchmark::State& state, std::initializer_list<Setting> settings)
+void runProcessor (benchmark::State& state, const velabench::BenchSetting* setting)
 {
+    const int blockSize = (int) state.range (0);
     juce::ScopedJuceInitialiser_GUI juce;
     VelaProcessor processor;
-
-    for (const auto& s : settings)
-    {
-        auto* param = processor.getValueTreeState().getParameter (s.id);
-        param->setValueNotifyingHost (param->convertTo0to1 (s.value));
-    }
+    applySetting (processor, *setting);
 
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
 
-    const auto noise = makeNoise (4);
+    const auto noise = makeNoise (4, blockSize);
     auto buffer = noise;
     juce::MidiBuffer midi;
 
@@ -52,12 +56,19 @@ void runProcessor (benchmark::State& state, std::initializer_list<Setting> setti
 
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
-} // namespace
 
-// Baseline: copying the host block in, as every run below also does.
-static void BM_Baseline_BlockCopy (benchmark::State& state)
+const bool registered = []
 {
-    const auto noise = makeNoise (4);
+    for (const auto& s : velabench::benchSettings())
+        benchmark::RegisterBenchmark ((std::string ("BM_Processor/") + s.name).c_str(), runProcessor, &s)->Arg (512)->Arg (64);
+
+    return true;
+}();
+
+// Baseline: copying the host block in, as every run above also does.
+void BM_Baseline_BlockCopy (benchmark::State& state)
+{
+    const auto noise = makeNoise (4, 512);
     auto buffer = noise;
 
     for (auto _ : state)
@@ -66,38 +77,8 @@ static void BM_Baseline_BlockCopy (benchmark::State& state)
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
-    state.SetItemsProcessed (state.iterations() * blockSize);
+    state.SetItemsProcessed (state.iterations() * 512);
 }
+} // namespace
+
 BENCHMARK (BM_Baseline_BlockCopy);
-
-// The whole plug-in, 48 kHz stereo plus stereo sidechain, 512-sample blocks.
-static void BM_Processor_Defaults (benchmark::State& state) { runProcessor (state, {}); }
-static void BM_Processor_Bypassed (benchmark::State& state) { runProcessor (state, { { VelaProcessor::paramOnOffToggle, 0.0f } }); }
-static void BM_Processor_Overdrive (benchmark::State& state)
-{
-    runProcessor (state, { { VelaProcessor::paramOverDriveButton, 1.0f }, { VelaProcessor::paramDriveSlider, 0.6f } });
-}
-static void BM_Processor_OversamplingVint (benchmark::State& state)
-{
-    runProcessor (state, { { VelaProcessor::paramOversamplingButton, 1.0f }, { VelaProcessor::paramOversamplingTypeSlider, 0.0f } });
-}
-static void BM_Processor_OversamplingIntel (benchmark::State& state)
-{
-    runProcessor (state, { { VelaProcessor::paramOversamplingButton, 1.0f }, { VelaProcessor::paramOversamplingTypeSlider, 1.0f } });
-}
-static void BM_Processor_OversamplingHD (benchmark::State& state)
-{
-    runProcessor (state, { { VelaProcessor::paramOversamplingButton, 1.0f }, { VelaProcessor::paramOversamplingTypeSlider, 2.0f } });
-}
-static void BM_Processor_AnalogLowPass (benchmark::State& state)
-{
-    runProcessor (state, { { VelaProcessor::pLpfTypeBtn, 1.0f }, { VelaProcessor::paramHighCutoff, 2000.0f } });
-}
-
-BENCHMARK (BM_Processor_Defaults);
-BENCHMARK (BM_Processor_Bypassed);
-BENCHMARK (BM_Processor_Overdrive);
-BENCHMARK (BM_Processor_OversamplingVint);
-BENCHMARK (BM_Processor_OversamplingIntel);
-BENCHMARK (BM_Processor_OversamplingHD);
-BENCHMARK (BM_Processor_AnalogLowPass);

@@ -79,13 +79,8 @@ void VelaProcessor::processDriveSat (juce::AudioBuffer<double>& buffer)
     const double levelIn = summedRms (buffer);
 
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-    {
-        auto* data = buffer.getWritePointer (ch);
-
-        for (int i = 0; i < numSamples; ++i)
-            for (auto& stage : driveCascade)
-                stage->render (data[i], ch);
-    }
+        for (auto& stage : driveCascade)
+            stage->renderBlock (buffer.getWritePointer (ch), numSamples, ch);
 
     const double levelOut = summedRms (buffer);
     float gain = 1.0f;

@@ -1,5 +1,7 @@
 #include "plugin/VelaProcessor.h"
 
+#include <limits>
+
 using vela::ParamIndex;
 
 namespace
@@ -96,11 +98,17 @@ void VelaProcessor::processDspCompressor (juce::AudioBuffer<double>& input, MCom
 {
     const auto threshold = detector.getThreshold();
     const auto thresholdInverse = detector.getThresholdInverse();
-    const auto ratioInverse = detector.getRatioInverse();
+    const auto exponent = detector.getRatioInverse() - 1.0;
     auto& ballistics = detector.getBallistics();
 
     const int numSamples = input.getNumSamples();
     const int numChannels = juce::jmin (input.getNumChannels(), ballistics.getNumChannels());
+
+    // Each sample's gain is (level / threshold)^exponent, counted in dB and floored at
+    // -100 dB. In dB that is 20·exponent·log10 (level / threshold), and a sum of log10s is
+    // the log10 of a product: one logarithm per run of samples instead of a power and a
+    // logarithm per sample. Past `floorRatio` the gain is below -100 dB (or not a number).
+    const double floorRatio = exponent < 0.0 ? std::pow (10.0, -5.0 / exponent) : std::numeric_limits<double>::infinity();
     double sumDb = 0.0;
     int counted = 0;
 
@@ -110,16 +118,41 @@ void VelaProcessor::processDspCompressor (juce::AudioBuffer<double>& input, MCom
         if (input.getMagnitude (ch, 0, numSamples) <= 0.0)
             continue;
 
-        auto* data = input.getWritePointer (ch);
+        // The detector buffer is scratch: its samples become the levels.
+        auto* levels = input.getWritePointer (ch);
+        ballistics.processLevels (ch, levels, levels, numSamples);
         ++counted;
+
+        double product = 1.0, log10Sum = 0.0;
+        int floored = 0;
 
         for (int i = 0; i < numSamples; ++i)
         {
-            const auto level = ballistics.processSample (ch, data[i]);
-            const auto gain = MCompressor<double>::computeGain (level, threshold, thresholdInverse, ratioInverse);
-            sumDb += gain > 0.0 ? juce::jmax (-100.0, 20.0 * std::log10 (gain)) : -100.0;
-            data[i] *= gain;
+            const double level = levels[i];
+
+            if (level < threshold || level <= 0.0 || exponent == 0.0)
+                continue; // a gain of 1, 0 dB
+
+            const double ratio = level * thresholdInverse;
+
+            if (! (ratio <= floorRatio))
+            {
+                ++floored;
+                continue;
+            }
+
+            product *= ratio;
+
+            // Far from overflow: ratio stays below floorRatio, and 1e150 · floorRatio is finite.
+            if (product > 1.0e150)
+            {
+                log10Sum += std::log10 (product);
+                product = 1.0;
+            }
         }
+
+        log10Sum += std::log10 (product);
+        sumDb += 20.0 * exponent * log10Sum - 100.0 * floored;
     }
 
     ballistics.recoverFromNonFinite();

@@ -6,17 +6,14 @@ namespace
 {
 void renderColour (juce::dsp::AudioBlock<double> block, CascadeSaturator& first, CascadeSaturator* second) noexcept
 {
+    const auto numSamples = (int) block.getNumSamples();
+
     for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
     {
-        auto* data = block.getChannelPointer (ch);
+        first.renderBlock (block.getChannelPointer (ch), numSamples, (int) ch);
 
-        for (size_t i = 0; i < block.getNumSamples(); ++i)
-        {
-            first.render (data[i], (int) ch);
-
-            if (second != nullptr)
-                second->render (data[i], (int) ch);
-        }
+        if (second != nullptr)
+            second->renderBlock (block.getChannelPointer (ch), numSamples, (int) ch);
     }
 }
 } // namespace

@@ -12,14 +12,10 @@ const double bleedTrim = std::pow (10.0, -0.045) * std::pow (10.0, -0.2);
 
 void renderThrough (juce::AudioBuffer<double>& buffer, std::initializer_list<CascadeSaturator*> stages) noexcept
 {
+    // Stage after stage over the whole channel: each stage keeps its own state per channel.
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-    {
-        auto* data = buffer.getWritePointer (ch);
-
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            for (auto* stage : stages)
-                stage->render (data[i], ch);
-    }
+        for (auto* stage : stages)
+            stage->renderBlock (buffer.getWritePointer (ch), buffer.getNumSamples(), ch);
 }
 
 void copyInto (juce::AudioBuffer<double>& dest, const juce::AudioBuffer<double>& source) noexcept

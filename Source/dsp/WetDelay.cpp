@@ -6,14 +6,16 @@ void WetDelay::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
     preparedChannels = (int) spec.numChannels;
-    line.prepare (spec);
+    history.setSize (juce::jmax (1, preparedChannels), capacity);
+    writeIndex.assign ((size_t) juce::jmax (1, preparedChannels), 0);
     rampLength = sampleRate >= 44100.0 ? (int) std::floor (sampleRate) : 44100;
     reset();
 }
 
 void WetDelay::reset() noexcept
 {
-    line.reset();
+    history.clear();
+    std::fill (writeIndex.begin(), writeIndex.end(), 0);
     applyPosted();
     current = target;
     countdown = 0;
@@ -55,6 +57,36 @@ void WetDelay::applyPosted() noexcept
     step = (target - current) / rampLength;
 }
 
+void WetDelay::delayRun (int channel, double* samples, int numSamples, int delay) noexcept
+{
+    double* ring = history.getWritePointer (channel);
+    int w = writeIndex[(size_t) channel];
+
+    if (delay == 0)
+    {
+        // No delay: the samples stay as they are and only go into the history.
+        for (int done = 0; done < numSamples;)
+        {
+            const int n = juce::jmin (numSamples - done, capacity - w);
+            std::copy (samples + done, samples + done + n, ring + w);
+            done += n;
+            w = (w + n) % capacity;
+        }
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            ring[w] = samples[i];
+            const int r = w - delay;
+            samples[i] = ring[r < 0 ? r + capacity : r];
+            w = w + 1 == capacity ? 0 : w + 1;
+        }
+    }
+
+    writeIndex[(size_t) channel] = w;
+}
+
 void WetDelay::process (juce::AudioBuffer<double>& buffer) noexcept
 {
     applyPosted();
@@ -62,7 +94,18 @@ void WetDelay::process (juce::AudioBuffer<double>& buffer) noexcept
     const int numSamples = buffer.getNumSamples();
     // Channels beyond the prepared count pass undelayed.
     const int numChannels = juce::jmin (buffer.getNumChannels(), preparedChannels);
+    auto delayNow = [this] { return (int) juce::jlimit ((std::int64_t) 0, (std::int64_t) maximumDelay, current / unitsPerSample); };
 
+    // A steady delay: whole runs at once.
+    if (countdown == 0)
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+            delayRun (ch, buffer.getWritePointer (ch), numSamples, delayNow());
+
+        return;
+    }
+
+    // A gliding delay moves every sample.
     for (int i = 0; i < numSamples; ++i)
     {
         if (countdown > 0)
@@ -71,13 +114,9 @@ void WetDelay::process (juce::AudioBuffer<double>& buffer) noexcept
             current = countdown == 0 ? target : current + step;
         }
 
-        const auto delay = (double) (current / unitsPerSample);
+        const int delay = delayNow();
 
         for (int ch = 0; ch < numChannels; ++ch)
-        {
-            auto* data = buffer.getWritePointer (ch);
-            line.pushSample (ch, data[i]);
-            data[i] = line.popSample (ch, delay, true);
-        }
+            delayRun (ch, buffer.getWritePointer (ch) + i, 1, delay);
     }
 }

@@ -3,6 +3,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
+#include <vector>
 
 /** The "DELAY" stage: an integer delay of up to 44100 samples whose length glides.
 
@@ -42,8 +43,13 @@ public:
 private:
     void applyPosted() noexcept;
 
-    // JUCE keeps one slot more than the maximum delay: this gives a line of exactly `capacity`.
-    juce::dsp::DelayLine<double, juce::dsp::DelayLineInterpolationTypes::None> line { capacity - 1 };
+    /** Writes one channel's run of samples into its history and replaces each with the
+        sample `delay` samples before it. */
+    void delayRun (int channel, double* samples, int numSamples, int delay) noexcept;
+
+    // Per channel: the last `capacity` samples in a ring, and where the next one goes.
+    juce::AudioBuffer<double> history;
+    std::vector<int> writeIndex;
     double sampleRate = 44100.0;
     int preparedChannels = 0;
     int rampLength = 44100;

@@ -105,28 +105,77 @@ void CascadeSaturator::satRender (double& x, int channel) noexcept
 
 void CascadeSaturator::cleanRender (double&, int) noexcept {}
 
-double CascadeSaturator::satClipCascade (double x, int) noexcept
+double CascadeSaturator::clipCascade (double x) noexcept
 {
-    float c = std::clamp ((float) x, -1.0f, 1.0f);
+    // std::clamp spelled as two selects, which compile to min/max without branches
+    // (and, like std::clamp, pass a NaN through), so the loops over it vectorise.
+    const float v = (float) x;
+    const float low = v < -1.0f ? -1.0f : v;
+    float c = low > 1.0f ? 1.0f : low;
+
+    // A multiply by a third instead of a divide by 3: the double may differ in its last bit,
+    // which the rounding to float swallows; dividing would cost more than the rest together.
+    constexpr double third = 1.0 / 3.0;
 
     for (int i = 0; i < 3; ++i)
-        c = (float) (1.5 * (double) c * (1.0 - (double) c * (double) c / 3.0));
+        c = (float) (1.5 * (double) c * (1.0 - (double) c * (double) c * third));
 
     return (double) (c * kGainCompensate);
 }
 
-double CascadeSaturator::satStageCascade (double x, int channel) noexcept
+namespace
 {
-    float a = std::sin ((float) x);
+/** The range over which sinSmall matches std::sin. */
+constexpr float sinSmallLimit = 2.0f;
+
+/** sin for |x| <= sinSmallLimit, within rounding of single precision: the Taylor series
+    to x^21 evaluated in double, whose remainder there is below 4e-16. It has no branches,
+    so loops over it vectorise, which the library call does not. */
+inline float sinSmall (float value) noexcept
+{
+    const double x = value, x2 = x * x;
+    double p = 1.0 / 51090942171709440000.0;
+    p = p * x2 - 1.0 / 121645100408832000.0;
+    p = p * x2 + 1.0 / 355687428096000.0;
+    p = p * x2 - 1.0 / 1307674368000.0;
+    p = p * x2 + 1.0 / 6227020800.0;
+    p = p * x2 - 1.0 / 39916800.0;
+    p = p * x2 + 1.0 / 362880.0;
+    p = p * x2 - 1.0 / 5040.0;
+    p = p * x2 + 1.0 / 120.0;
+    p = p * x2 - 1.0 / 6.0;
+    return (float) (x + x * x2 * p);
+}
+
+/** The three sine stages, given the first stage's sine. Each later stage's input lies in
+    [-1.1, 1.9] (a sine plus a small positive term minus 0.1), within sinSmall's range. */
+inline float sineStagesAfter (float a) noexcept
+{
     const float a2 = a * a, a4 = a2 * a2;
     a = a + std::abs (a4 * a4) - 0.1f;
 
-    float b = std::sin (a);
+    float b = sinSmall (a);
     const float b2 = b * b;
     b = b + std::abs (b2 * b2) - 0.1f;
 
-    const float c = std::sin (b);
-    float d = c + std::abs (c * c) - 0.1f;
+    const float c = sinSmall (b);
+    return c + std::abs (c * c) - 0.1f;
+}
+} // namespace
+
+float CascadeSaturator::sineStages (float x) noexcept
+{
+    return sineStagesAfter (std::abs (x) <= sinSmallLimit ? sinSmall (x) : std::sin (x));
+}
+
+double CascadeSaturator::satClipCascade (double x, int) noexcept
+{
+    return clipCascade (x);
+}
+
+double CascadeSaturator::satStageCascade (double x, int channel) noexcept
+{
+    float d = sineStages ((float) x);
 
     if (channel == 0)
         d -= dcTracker0.process (d);
@@ -134,4 +183,62 @@ double CascadeSaturator::satStageCascade (double x, int channel) noexcept
         d -= dcTracker1.process (d);
 
     return (double) (d * kAltGainCompensate);
+}
+
+void CascadeSaturator::renderBlock (double* samples, int numSamples, int channel) noexcept
+{
+    if (renderFunction == &CascadeSaturator::cleanRender)
+        return;
+
+    if (renderFunction != &CascadeSaturator::satRender)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            render (samples[i], channel);
+
+        return;
+    }
+
+    const double g = drive;
+
+    if (stageFunction == &CascadeSaturator::satClipCascade)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const double x = samples[i];
+            samples[i] = (1.0 - g) * x + clipCascade ((double) (float) (g * x));
+        }
+
+        return;
+    }
+
+    OnePoleLP* tracker = channel == 0 ? &dcTracker0 : (channel == 1 ? &dcTracker1 : nullptr);
+    constexpr int chunk = 256;
+    float stages[chunk];
+
+    for (int start = 0; start < numSamples; start += chunk)
+    {
+        const int n = std::min (chunk, numSamples - start);
+        double* x = samples + start;
+
+        // 1. Branch-free, so it vectorises: right for every input within sinSmall's range.
+        for (int i = 0; i < n; ++i)
+            stages[i] = sineStagesAfter (sinSmall ((float) (g * x[i])));
+
+        // 2. The rare louder input (or a NaN) goes the long way.
+        for (int i = 0; i < n; ++i)
+        {
+            const auto v = (float) (g * x[i]);
+
+            if (!(std::abs (v) <= sinSmallLimit))
+                stages[i] = sineStages (v);
+        }
+
+        // 3. The DC tracker runs sample by sample; then the blend with the dry sample.
+        if (tracker != nullptr)
+            for (int i = 0; i < n; ++i)
+                stages[i] -= tracker->process (stages[i]);
+
+        for (int i = 0; i < n; ++i)
+            x[i] = (1.0 - g) * x[i] + (double) (stages[i] * kAltGainCompensate);
+    }
 }

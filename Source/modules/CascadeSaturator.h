@@ -41,6 +41,10 @@ public:
     /** Processes one sample of a channel in place. */
     void render (double& sample, int channel) noexcept { (this->*renderFunction) (sample, channel); }
 
+    /** Processes a run of one channel's samples in place: the same result as render() on
+        each sample in turn, with the drive read once and the stage chosen once per run. */
+    void renderBlock (double* samples, int numSamples, int channel) noexcept;
+
     /** Has no effect on the audio. */
     void stkReset() override {}
 
@@ -88,6 +92,9 @@ public:
     static constexpr float quiescentStageOutput = -0.2590427f;
 
 private:
+    static double clipCascade (double x) noexcept;
+    static float sineStages (float x) noexcept;
+
     double rampCurrent = 0.0, rampTarget = 0.0;
     std::int32_t rampCountdown = 0;
     double rampStep = 0.0;

@@ -84,6 +84,30 @@ SampleType MBallisticsFilter<SampleType>::processSample (int channel, SampleType
 }
 
 template <typename SampleType>
+void MBallisticsFilter<SampleType>::processLevels (int channel, const SampleType* input, SampleType* levels, int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    const bool rms = getLevelType() == LevelType::rms;
+    const SampleType attack = getAttackCoefficient(), release = getReleaseCoefficient();
+    SampleType env = envelope[(size_t) channel];
+    bool useRelease = false;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const SampleType x = input[i];
+        const SampleType d = rms ? x * x : std::abs (x);
+        useRelease = d <= env;
+        env = (env - d) * (useRelease ? release : attack) + d;
+        levels[i] = rms ? std::sqrt (env) : env;
+    }
+
+    envelope[(size_t) channel] = env;
+    releasing = useRelease ? 1 : 0;
+}
+
+template <typename SampleType>
 void MBallisticsFilter<SampleType>::recoverFromNonFinite() noexcept
 {
     for (auto& env : envelope)

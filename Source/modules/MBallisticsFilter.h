@@ -47,6 +47,10 @@ public:
         below the prepared channel count. */
     SampleType processSample (int channel, SampleType x) noexcept;
 
+    /** processSample over a run of one channel's samples, writing the levels to `levels`
+        (which may be `input`); the settings are read once for the run. */
+    void processLevels (int channel, const SampleType* input, SampleType* levels, int numSamples) noexcept;
+
     /** True when the last sample processed used the release coefficient. */
     bool isReleasing() const noexcept { return releasing != 0; }
 

@@ -119,16 +119,25 @@ void MCompressor<SampleType>::process (const juce::dsp::ProcessContextReplacing<
     const auto ratioInv = getRatioInverse();
     SampleType gain = SampleType (1);
 
+    // The detector runs over a run of samples at a time, then the gains follow.
+    constexpr int chunk = 256;
+    SampleType levels[chunk];
+
     for (size_t ch = 0; ch < numChannels; ++ch)
     {
         const auto* in = input.getChannelPointer (ch);
         auto* out = output.getChannelPointer (ch);
 
-        for (int i = 0; i < numSamples; ++i)
+        for (int start = 0; start < numSamples; start += chunk)
         {
-            const auto level = ballistics.processSample ((int) ch, in[i]);
-            gain = computeGain (level, thresh, thresholdInv, ratioInv);
-            out[i] = in[i] * gain;
+            const int n = juce::jmin (chunk, numSamples - start);
+            ballistics.processLevels ((int) ch, in + start, levels, n);
+
+            for (int i = 0; i < n; ++i)
+            {
+                gain = computeGain (levels[i], thresh, thresholdInv, ratioInv);
+                out[start + i] = in[start + i] * gain;
+            }
         }
     }
 

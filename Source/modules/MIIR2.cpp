@@ -143,14 +143,13 @@ void MIIR2::process (juce::AudioBuffer<double>& buffer) noexcept
     const int channels = juce::jmin (buffer.getNumChannels(), 2);
     const int numSamples = buffer.getNumSamples();
 
+    // JUCE's block loop does the same sums as processSample, with the state in registers.
     for (int ch = 0; ch < channels; ++ch)
     {
         auto& filter = filters[(size_t) ch];
         double* samples = buffer.getWritePointer (ch);
-
-        for (int i = 0; i < numSamples; ++i)
-            samples[i] = filter.processSample (samples[i]);
-
+        juce::dsp::AudioBlock<double> block (&samples, 1, (size_t) numSamples);
+        filter.process (juce::dsp::ProcessContextReplacing<double> (block));
         filter.snapToZero();
     }
 }

@@ -299,11 +299,11 @@ void SaturatorModule::processCascadeSaturator (Block block) noexcept
     const auto channels = (int) block.getNumChannels();
     const auto numSamples = (int) block.getNumSamples();
 
-    // The cascades run in series, each sample-major over the block.
+    // The cascades run in series; each keeps its own state per channel, so a whole
+    // channel at a time gives the same samples as going sample by sample.
     for (auto* cascade : {&cascadeA, &cascadeB})
-        for (int i = 0; i < numSamples; ++i)
-            for (int ch = 0; ch < channels; ++ch)
-                cascade->render (block.getChannelPointer ((size_t) ch)[i], ch);
+        for (int ch = 0; ch < channels; ++ch)
+            cascade->renderBlock (block.getChannelPointer ((size_t) ch), numSamples, ch);
 }
 
 void SaturatorModule::split (const Block& source) noexcept

@@ -1,0 +1,269 @@
+#!/usr/bin/env python3
+"""The benchmark table of `make bench` (scripts/bench.sh builds and calls this).
+
+Runs, in one go, and prints as one table with ratios:
+  1. Google Benchmark (vela_bench): the whole processor per setting, blocks 512 and 64;
+  2. the built LV2 in a lilv host (vela_lv2_cost) per setting, beside its peers, over
+     the fixed 10 s signal at block 512, plus JUCE's 8x oversampling round trip;
+  3. silence against signal;
+  4. construction of 50 instances with 20 presets, heap of one instance, editor open time;
+and the goals, judged on figures of this run.
+
+With --callgrind, parts 2 and 3 count instructions per frame under callgrind instead of
+timing them: slower, but the same on every run however busy the machine is.
+"""
+
+import argparse
+import concurrent.futures
+import datetime
+import json
+import os
+import platform
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+SETTINGS = ["defaults", "all_off", "od", "os_vint", "os_intel", "os_hd", "analog_lpf", "followers_sc", "all_on", "all_on_2x"]
+
+# label, URI, bundle, settings. The settings do the job a user would give them here: a
+# resonant low-pass near 1 kHz, an envelope follower on it, saturation, an EQ with a
+# high-pass, a resonant low-pass and two peaks.
+PEERS = [
+    ("calf_filter", "http://calf.sourceforge.net/plugins/Filter", "/usr/lib/lv2/calf.lv2", "mode=1 freq=1000 res=4"),
+    ("calf_envfilter", "http://calf.sourceforge.net/plugins/EnvelopeFilter", "/usr/lib/lv2/calf.lv2",
+     "mode=1 res=4 attack=5 release=150 upper=6000 lower=300 gain=1 mix=1 level_out=1 sidechain_enable=0"),
+    ("calf_saturator", "http://calf.sourceforge.net/plugins/Saturator", "/usr/lib/lv2/calf.lv2",
+     "drive=5 blend=10 mix=1 pre=1 lp_pre_freq=12000 hp_pre_freq=30 post=1 lp_post_freq=12000 hp_post_freq=30"),
+    ("x42_eq", "http://gareus.org/oss/lv2/fil4#stereo", "/usr/lib/lv2/fil4.lv2",
+     "HighPass=1 HPfreq=40 HPQ=0.7 LowPass=1 LPfreq=1000 LPQ=1.0 LSsec=0 HSsec=0 sec1=1 freq1=300 q1=0.5 gain1=-12 "
+     "sec2=1 freq2=2500 q2=1 gain2=6 sec3=0 sec4=0"),
+    ("fomp_moog_lpf", "http://drobilla.net/plugins/fomp/mvclpf4", "/usr/lib/lv2/fomp.lv2", "freq=1000 res=0.6 poles=4"),
+    ("lsp_para_eq_x16", "http://lsp-plug.in/plugins/lv2/para_equalizer_x16_stereo", "/usr/lib/lv2/lsp-plugins.lv2",
+     "mode=0 fft=0 ft_0=2 fm_0=0 s_0=1 f_0=40 ft_1=4 fm_1=0 s_1=1 f_1=1000 q_1=1 ft_2=1 f_2=300 g_2=0.251 q_2=2 "
+     "ft_3=1 f_3=2500 g_3=2 q_3=1"),
+]
+PEER_CHAIN = ["calf_envfilter", "calf_saturator", "x42_eq"]
+
+BUDGET_NS = 1e9 / 48000.0  # one stereo frame at 48 kHz on one core
+
+
+def run(cmd, env=None):
+    p = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env)
+    if p.returncode != 0:
+        raise RuntimeError("%s failed (%d):\n%s%s" % (" ".join(cmd), p.returncode, p.stdout[-2000:], p.stderr[-2000:]))
+    return p.stdout
+
+
+def result_fields(text):
+    for line in text.splitlines():
+        if line.startswith("RESULT "):
+            return dict(kv.split("=", 1) for kv in line.split()[1:] if "=" in kv)
+    raise RuntimeError("no RESULT line in:\n" + text)
+
+
+class Bench:
+    def __init__(self, args):
+        self.args = args
+        self.build = os.path.abspath(args.build)
+        self.work = os.path.abspath(args.keep) if args.keep else tempfile.mkdtemp(prefix="vela-bench-")
+        os.makedirs(self.work, exist_ok=True)
+        self.lv2_host = os.path.join(self.build, "tools", "bench", "vela_lv2_cost")
+        self.cost = os.path.join(self.build, "tools", "bench", "vela_cost")
+        self.gbench = os.path.join(self.build, "benchmarks", "vela_bench")
+        self.bundle = args.bundle
+        self.uri = args.uri
+
+    # -- one measurement: ns per frame (time) or instructions per frame (callgrind)
+    def measure(self, label, cmd):
+        if self.args.callgrind:
+            out_file = os.path.join(self.work, "callgrind.%s.out" % label)
+            fields = result_fields(run(["valgrind", "--tool=callgrind", "--toggle-collect=vela_measured_pass",
+                                        "--callgrind-out-file=" + out_file] + cmd + ["--passes", "1"]))
+            with open(out_file) as f:
+                total = next(int(l.split()[1]) for l in f if l.startswith(("summary:", "totals:")))
+            return total / float(fields["frames"])
+        fields = result_fields(run(cmd + ["--passes", str(self.args.passes)]))
+        return float(fields["ns_min"])
+
+    def lv2_cmd(self, uri, bundle, settings, silence=False):
+        cmd = [self.lv2_host, "--bundle", bundle]
+        for s in settings:
+            cmd += ["--set", s]
+        if silence:
+            cmd.append("--silence")
+        return cmd + [uri]
+
+    def vela_settings(self, name):
+        return run([self.cost, "--print-setting", name]).split()
+
+    def jobs(self):
+        """Every LV2-host and reference measurement: label -> command."""
+        jobs = {}
+        for name in SETTINGS:
+            jobs["vela_" + name] = self.lv2_cmd(self.uri, self.bundle, self.vela_settings(name))
+        for name in ("defaults", "all_on"):
+            jobs["vela_%s_silence" % name] = self.lv2_cmd(self.uri, self.bundle, self.vela_settings(name), silence=True)
+        if not self.args.no_peers:
+            for label, uri, bundle, settings in PEERS:
+                jobs[label] = self.lv2_cmd(uri, bundle, settings.split())
+            for label, uri, bundle, settings in PEERS:
+                if label in PEER_CHAIN:
+                    jobs[label + "_silence"] = self.lv2_cmd(uri, bundle, settings.split(), silence=True)
+        jobs["juce_os8x_two_stages"] = [self.cost, "--reference-os8x"]
+        return jobs
+
+    def run_lv2(self):
+        jobs = self.jobs()
+        results = {}
+        if self.args.callgrind:
+            # Instruction counts do not mind sharing the cores.
+            with concurrent.futures.ThreadPoolExecutor(max_workers=self.args.jobs) as pool:
+                futures = {pool.submit(self.measure, k, v): k for k, v in jobs.items()}
+                for f in concurrent.futures.as_completed(futures):
+                    results[futures[f]] = f.result()
+                    print("  measured %s" % futures[f], file=sys.stderr)
+        else:
+            for k, v in jobs.items():
+                results[k] = self.measure(k, v)
+                print("  measured %s" % k, file=sys.stderr)
+        return results
+
+    def run_gbench(self):
+        out = run([self.gbench, "--benchmark_filter=BM_Processor/|BM_Reference_Juce", "--benchmark_format=json",
+                   "--benchmark_min_time=%s" % self.args.min_time])
+        data = json.loads(out)
+        figures = {}
+        for b in data["benchmarks"]:
+            if "items_per_second" in b:
+                figures[b["name"]] = 1e9 / b["items_per_second"]
+        return figures, data.get("context", {})
+
+    def run_construction(self):
+        return result_fields(run([self.cost, "--construct", "50", "--presets", "20"]))
+
+    def run_editor(self):
+        cmd = [self.cost, "--editor", "--passes", "5"]
+        if not os.environ.get("DISPLAY"):
+            if not shutil.which("xvfb-run"):
+                return None
+            cmd = ["xvfb-run", "-a", "-s", "-screen 0 1920x1200x24"] + cmd
+        return result_fields(run(cmd))
+
+
+def machine_line():
+    cpu = platform.processor() or "?"
+    try:
+        with open("/proc/cpuinfo") as f:
+            cpu = next(l.split(":", 1)[1].strip() for l in f if l.startswith("model name"))
+    except (OSError, StopIteration):
+        pass
+    return "%s, %d cores, Linux %s, %s" % (cpu, os.cpu_count() or 0, platform.release(),
+                                          datetime.datetime.utcnow().strftime("%Y-%m-%d %H:%M UTC"))
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--build", default="build")
+    ap.add_argument("--bundle", required=True, help="the built LV2 bundle")
+    ap.add_argument("--uri", required=True, help="the plug-in's LV2 URI")
+    ap.add_argument("--callgrind", action="store_true", help="count instructions instead of timing parts 2 and 3")
+    ap.add_argument("--passes", type=int, default=5, help="timed passes per LV2 run (the minimum is reported)")
+    ap.add_argument("--min-time", default="0.3", help="Google Benchmark minimum time per benchmark, seconds")
+    ap.add_argument("--jobs", type=int, default=2, help="parallel callgrind runs")
+    ap.add_argument("--no-peers", action="store_true")
+    ap.add_argument("--keep", metavar="DIR", help="keep the callgrind profiles in DIR (for callgrind_annotate)")
+    args = ap.parse_args()
+
+    bench = Bench(args)
+    print("Running Google Benchmark ...", file=sys.stderr)
+    gb, _ = bench.run_gbench()
+    print("Running the LV2 host%s ..." % (" under callgrind" if args.callgrind else ""), file=sys.stderr)
+    lv2 = bench.run_lv2()
+    print("Construction and editor ...", file=sys.stderr)
+    construction = bench.run_construction()
+    editor = bench.run_editor()
+
+    unit = "Ir/frame" if args.callgrind else "ns/frame"
+    git = subprocess.run(["git", "rev-parse", "--short", "HEAD"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                         text=True).stdout.strip()
+    print()
+    print("Vela Strix benchmark (%s)  git %s" % ("callgrind" if args.callgrind else "timed", git or "?"))
+    print("machine: " + machine_line())
+    print()
+    print("1. Google Benchmark, whole processor, 48 kHz stereo + sidechain, ns per stereo frame")
+    print("   %-16s %10s %10s %8s %12s %8s" % ("setting", "block 512", "block 64", "64/512", "vs defaults", "% core"))
+    base = gb.get("BM_Processor/defaults/512")
+    for name in SETTINGS + ["bypassed"]:
+        a, b = gb.get("BM_Processor/%s/512" % name), gb.get("BM_Processor/%s/64" % name)
+        if a is None:
+            continue
+        print("   %-16s %10.1f %10.1f %8.2f %12.2f %7.2f%%" % (name, a, b or 0, (b or 0) / a, a / base, 100 * a / BUDGET_NS))
+    ref_gb = gb.get("BM_Reference_JuceOversampling8xTwoStages")
+    if ref_gb:
+        print("   %-16s %10.1f %21s %12s   (JUCE 8x FIR round trip, two stages)" % ("juce_os8x_x2", ref_gb, "", ""))
+    print()
+
+    print("2. LV2 in a lilv host, 10 s of pink noise and drums, 48 kHz stereo, block 512, %s%s" %
+          (unit, "" if args.callgrind else " (min of %d passes)" % args.passes))
+    print("   %-22s %12s %12s %8s" % ("plug-in / setting", unit, "vs defaults", "% core" if not args.callgrind else ""))
+    vdef = lv2["vela_defaults"]
+    for name in SETTINGS:
+        v = lv2["vela_" + name]
+        print("   %-22s %12.1f %12.2f %s" % ("vela " + name, v, v / vdef, "%7.2f%%" % (100 * v / BUDGET_NS) if not args.callgrind else ""))
+    for label, _, _, _ in PEERS:
+        if label in lv2:
+            v = lv2[label]
+            print("   %-22s %12.1f %12.2f %s" % (label, v, v / vdef, "%7.2f%%" % (100 * v / BUDGET_NS) if not args.callgrind else ""))
+    chain = sum(lv2[p] for p in PEER_CHAIN) if all(p in lv2 for p in PEER_CHAIN) else None
+    if chain:
+        print("   %-22s %12.1f %12.2f   (%s)" % ("peer chain", chain, chain / vdef, " + ".join(PEER_CHAIN)))
+    ref = lv2["juce_os8x_two_stages"]
+    print("   %-22s %12.1f %12.2f   (in process)" % ("juce_os8x_x2", ref, ref / vdef))
+    print()
+
+    print("3. Silence against signal (%s, 10 s each)" % unit)
+    print("   %-22s %12s %12s %8s" % ("", "signal", "silence", "ratio"))
+    silence_ok = True
+    for label in ["vela_defaults", "vela_all_on"] + [p + "" for p in PEER_CHAIN]:
+        if label + "_silence" in lv2:
+            s, z = lv2[label], lv2[label + "_silence"]
+            if label.startswith("vela") and z > s * (1.0 if args.callgrind else 1.1):
+                silence_ok = False
+            print("   %-22s %12.1f %12.1f %8.2f" % (label, s, z, z / s))
+    print()
+
+    print("4. Instances and editor")
+    total_ms = float(construction["total_ms"])
+    print("   50 instances constructed in one process, 20 presets in the folder: %.0f ms (%.1f ms each)" %
+          (total_ms, float(construction["per_instance_ms"])))
+    print("   heap of one instance, prepared for 48 kHz / 512: %s KiB" % construction["heap_per_instance_kib"])
+    if editor:
+        print("   editor open (create + first paint): %s ms median of 5, after the first" % editor["open_ms_med"])
+    else:
+        print("   editor open: not measured (no display and no xvfb-run)")
+    print()
+
+    print("5. Goals (ratios of this run)")
+    hd, all_on = lv2["vela_os_hd"], lv2["vela_all_on"]
+    if chain:
+        print("   defaults / peer chain           %6.2f   goal <= 1.00, aim <= 0.50   %s" %
+              (vdef / chain, "met" if vdef <= chain else "MISSED"))
+    print("   HD / JUCE 8x two-stage trip     %6.2f   goal <= 2.50                %s" % (hd / ref, "met" if hd <= 2.5 * ref else "MISSED"))
+    if args.callgrind:
+        print("   everything on: %.0f Ir/frame (see the timed run for %% of a core)" % all_on)
+    else:
+        print("   everything on, %% of one core   %5.2f%%  goal < 5 %%                  %s" %
+              (100 * all_on / BUDGET_NS, "met" if all_on < 0.05 * BUDGET_NS else "MISSED"))
+        print("     (with \"Intel.\" 2x for \"HD\": %.2f%%; JUCE's 8x round trip for two stages alone: %.2f%%)" %
+              (100 * lv2["vela_all_on_2x"] / BUDGET_NS, 100 * ref / BUDGET_NS))
+    print("   50 instances                    %5.2f s  goal < 2 s                  %s" %
+          (total_ms / 1000.0, "met" if total_ms < 2000 else "MISSED"))
+    print("   silence never costs more than signal (vela)      %s" % ("met" if silence_ok else "MISSED"))
+    if not args.keep:
+        shutil.rmtree(bench.work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
