@@ -197,6 +197,8 @@ private:
     void setUpSignalPath();
 
     void processHostBlock (juce::AudioBuffer<float>& buffer);
+    /** Clears every filter, delay and oversampler state after a block came out non-finite. */
+    void clearSignalPathState() noexcept;
     void updateFiltersForBlock();
     void processWet (juce::AudioBuffer<double>& buffer);
 
