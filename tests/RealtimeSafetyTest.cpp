@@ -153,3 +153,29 @@ TEST (RealtimeSafety, EverySwitchCombinationAndOversamplingType)
     std::cout << "[ realtime ] " << blocks << " blocks, " << handlerCalls << " handler calls"
               << (sanitizerLinked() ? ", under RealtimeSanitizer" : ", allocation count only") << std::endl;
 }
+
+// The sanitizer build must really stop on what the audio thread may not do; otherwise the
+// test above would pass for want of a working runtime.
+TEST (RealtimeSafety, SanitizerStopsAnAllocationAndALock)
+{
+    if (! sanitizerLinked())
+        GTEST_SKIP() << "RealtimeSanitizer runtime not linked into this build";
+
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    EXPECT_DEATH (
+        {
+            RealtimeScope realtime;
+            auto* p = new std::vector<int> (100);
+            delete p;
+        },
+        "real-time unsafe function");
+
+    EXPECT_DEATH (
+        {
+            juce::CriticalSection lock;
+            RealtimeScope realtime;
+            const juce::ScopedLock held (lock);
+        },
+        "real-time unsafe function");
+}
