@@ -27,6 +27,9 @@ struct Options
     /** Normalised values outside 0..1, NaN and Inf, as a broken host might send. */
     bool hostileValues = true;
 
+    /** Blocks of twice the prepared maximum among the sizes. */
+    bool oversizeBlocks = true;
+
     /** Toggled now and then: the plug-in's on/off switch, the wrapper's bypass. */
     std::vector<juce::AudioProcessorParameter*> bypassParameters;
 
@@ -97,7 +100,11 @@ public:
             if (r % 2 == 1)
                 processor.releaseResources();
 
-            processor.setRateAndBufferSizeDetails (rate, maximum);
+            // A plug-in wrapper sets these before it prepares its processor; a hosted instance
+            // sets its own (setting them first would make it skip the preparation).
+            if (dynamic_cast<juce::AudioPluginInstance*> (&processor) == nullptr)
+                processor.setRateAndBufferSizeDetails (rate, maximum);
+
             processor.prepareToPlay (rate, maximum);
             runBlocks (maximum, options.blocksPerRate);
         }
@@ -123,7 +130,8 @@ private:
     int nextBlockSize (int preparedMaximum)
     {
         const int sizes[] = { 0, 1, 7, 441, preparedMaximum, 2 * preparedMaximum };
-        return sizes[random.nextInt (6)];
+        const int size = sizes[random.nextInt (options.oversizeBlocks ? 6 : 5)];
+        return options.oversizeBlocks ? size : juce::jmin (size, preparedMaximum);
     }
 
     float nextValue()
