@@ -31,8 +31,11 @@ struct Input
 
 juce::File scratchFolder()
 {
-    static const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                   .getChildFile ("vela-preset-fuzz-" + juce::String (juce::Time::currentTimeMillis()));
+    // In memory where there is a tmpfs: the file writes sync, and a loaded disk would make
+    // single runs take seconds.
+    static const auto base = juce::File ("/dev/shm").isDirectory() ? juce::File ("/dev/shm")
+                                                                   : juce::File::getSpecialLocation (juce::File::tempDirectory);
+    static const auto folder = base.getChildFile ("vela-preset-fuzz-" + juce::String (juce::Time::currentTimeMillis()));
     return folder;
 }
 
@@ -54,7 +57,8 @@ juce::String nameFrom (Input& in)
     if ((flags & 6) != 0)
         name << Globals::presetExtention;
 
-    return name.isEmpty() ? juce::String ("x") : name;
+    // "." and ".." name the folder and its parent, not files in it.
+    return name.isEmpty() || name == "." || name == ".." ? juce::String ("x") : name;
 }
 
 /** Content: raw bytes, or a state blob around them (so the XML readers see them). */
