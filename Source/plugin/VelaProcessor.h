@@ -394,7 +394,9 @@ private:
     std::atomic<int> directionOne { -1 }, directionTwo { -1 };
     std::atomic<float> driftValue { 0.0f };
     juce::int64 lastDriftTime = 0;
-    std::function<int (int)> driftRandom = [] (int n) { return juce::Random::getSystemRandom().nextInt (n); };
+    // Each instance draws from its own generator: the system one is shared by every instance's
+    // audio thread without a lock.
+    std::function<int (int)> driftRandom = [random = juce::Random()] (int n) mutable { return random.nextInt (n); };
     std::function<juce::int64()> driftClock = [] { return (juce::int64) juce::Time::getMillisecondCounter(); };
     juce::Random moduleRandom;
     std::array<std::atomic<float>, 4> publishedCutoffs {};
