@@ -78,3 +78,22 @@ bench: deps
 
 clean:
 	rm -rf $(BUILD_DIR) out
+
+# Reliability runs too long for every CI run (figures in README's Testing section).
+.PHONY: asan tsan fuzz
+
+# The unit suite under AddressSanitizer + UndefinedBehaviorSanitizer, in build-asan.
+asan: deps
+	bash scripts/sanitize.sh asan
+
+# The multi-threaded tests (audio, state, parameters, editor at once) under ThreadSanitizer, in build-tsan.
+tsan: deps
+	bash scripts/sanitize.sh tsan
+
+# Each libFuzzer target for FUZZ_SECONDS over its corpus (CI runs them for 30 s each).
+FUZZ_SECONDS ?= 600
+fuzz: deps
+	bash tests/fuzz/run-fuzzer.sh build $(BUILD_DIR)/fuzz
+	bash tests/fuzz/run-fuzzer.sh run $(BUILD_DIR)/fuzz vela_state_fuzzer tests/fuzz/corpus $(FUZZ_SECONDS)
+	bash tests/fuzz/run-fuzzer.sh run $(BUILD_DIR)/fuzz vela_preset_fuzzer tests/fuzz/corpus-preset $(FUZZ_SECONDS)
+	bash tests/fuzz/run-fuzzer.sh run $(BUILD_DIR)/fuzz vela_text_fuzzer tests/fuzz/corpus-text $(FUZZ_SECONDS)

@@ -13,6 +13,7 @@ PACKAGES=(
   liblilv-dev lilv-utils lv2-dev
   xvfb xauth
   clang libclang-rt-14-dev
+  libclang-rt-19-dev sordi
   fonts-dejavu-core
 )
 

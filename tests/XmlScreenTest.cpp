@@ -145,3 +145,29 @@ TEST (XmlScreen, EveryDocumentTheWriterProducesPassesAndReadsBack)
         EXPECT_TRUE (read->isEquivalentTo (viaFramework.get(), false));
     }
 }
+
+// Blobs that would make JUCE's reader run past its buffer (cut or malformed UTF-8) or never
+// return (a processing instruction in content) are refused before it sees them.
+TEST (XmlScreen, BlobsTheFrameworkReaderMustNeverSee)
+{
+    const std::string header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
+    const std::string rows[] = {
+        header + "<Vela_Strix><A><??>A",
+        header + "<Vela_Strix><PARAM id=\"a\" value=\"\xc3\"/></Vela_Strix>",
+        header + "<Vela_Strix><PARAM id=\"a\" value=\"\xe2\x82\"/></Vela_Strix>",
+        header + "<Vela_Strix>\xf4\x90\x80\x80</Vela_Strix>",
+        header + "<Vela_Strix><PARAM id=\"a\" value=\"0.5\"/>",
+        header + "<Vela_Strix a=\"&#x",
+        header + std::string (200, '<'),
+    };
+
+    for (const auto& text : rows)
+    {
+        juce::MemoryOutputStream out;
+        out.write ("VC2!", 4);
+        out.writeInt ((int) text.size());
+        out.write (text.data(), text.size());
+        out.writeByte (0);
+        EXPECT_EQ (vela::readStateXml (out.getData(), out.getDataSize()), nullptr) << testing::PrintToString (text);
+    }
+}

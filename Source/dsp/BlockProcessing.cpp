@@ -1,6 +1,7 @@
 #include "plugin/VelaProcessor.h"
 
 #include "dsp/BlockPieces.h"
+#include "dsp/NonFiniteGuard.h"
 
 using vela::ParamIndex;
 
@@ -38,13 +39,7 @@ void VelaProcessor::processHostBlock (juce::AudioBuffer<float>& buffer)
     resizeForBlock (hostCopy, hostChannels, numSamples);
 
     for (int ch = 0; ch < hostChannels; ++ch)
-    {
-        const float* src = buffer.getReadPointer (ch);
-        double* dst = hostCopy.getWritePointer (ch);
-
-        for (int i = 0; i < numSamples; ++i)
-            dst[i] = (double) src[i];
-    }
+        vela::guard::convertInput (buffer.getReadPointer (ch), hostCopy.getWritePointer (ch), numSamples);
 
     resizeForBlock (mainBuffer, mainChannels, numSamples);
 
@@ -117,19 +112,19 @@ void VelaProcessor::processHostBlock (juce::AudioBuffer<float>& buffer)
 
         previousBypassValue.store (onOffValue);
 
+        if (! vela::guard::isOutputFinite (mainBuffer, mainChannels, numSamples))
+        {
+            clearSignalPathState();
+            mainBuffer.clear();
+        }
+
         // 8. Back into the host buffer; the sidechain channels go back unchanged.
         for (int ch = 0; ch < mainChannels; ++ch)
             hostCopy.copyFrom (ch, 0, mainBuffer, ch, 0, numSamples);
     }
 
     for (int ch = 0; ch < hostChannels; ++ch)
-    {
-        const double* src = hostCopy.getReadPointer (ch);
-        float* dst = buffer.getWritePointer (ch);
-
-        for (int i = 0; i < numSamples; ++i)
-            dst[i] = (float) src[i];
-    }
+        vela::guard::convertOutput (hostCopy.getReadPointer (ch), buffer.getWritePointer (ch), numSamples);
 
     // Channels beyond what we process (an output wider than the input) carry nothing.
     for (int ch = hostChannels; ch < buffer.getNumChannels(); ++ch)

@@ -26,6 +26,10 @@ void VelaProcessor::rerunFromParameter (const juce::String& parameterID)
 
 void VelaProcessor::parameterChanged (const juce::String& parameterID, float value)
 {
+    // A host that sends NaN would poison every setting derived from it: keep the last good value.
+    if (! std::isfinite (value))
+        return;
+
     parametersTouched.store (true);
 
     const int index = vela::indexOfParameter (parameterID);

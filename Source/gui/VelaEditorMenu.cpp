@@ -1,5 +1,6 @@
 #include "VelaEditor.h"
 
+#include "plugin/StateBlob.h"
 #include "plugin/VelaProcessor.h"
 #include "presets/Globals.h"
 #include "presets/UserFolders.h"
@@ -77,7 +78,8 @@ void VelaEditor::storeDefaultSize()
         if (! file.loadFileAsData (data))
             break;
 
-        auto xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
+        // A file on disk is outside bytes: the screened reader, never JUCE's XML reader directly.
+        auto xml = vela::readStateXml (data.getData(), data.getSize());
 
         if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (Globals::pluginNameInPresetFile))
             break;

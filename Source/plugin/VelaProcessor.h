@@ -203,6 +203,8 @@ private:
     void setUpSignalPath();
 
     void processHostBlock (juce::AudioBuffer<float>& buffer);
+    /** Clears every filter, delay and oversampler state after a block came out non-finite. */
+    void clearSignalPathState() noexcept;
     void updateFiltersForBlock();
     void processWet (juce::AudioBuffer<double>& buffer);
 
@@ -399,7 +401,9 @@ private:
     std::atomic<int> directionOne { -1 }, directionTwo { -1 };
     std::atomic<float> driftValue { 0.0f };
     juce::int64 lastDriftTime = 0;
-    std::function<int (int)> driftRandom = [] (int n) { return juce::Random::getSystemRandom().nextInt (n); };
+    // Each instance draws from its own generator: the system one is shared by every instance's
+    // audio thread without a lock.
+    std::function<int (int)> driftRandom = [random = juce::Random()] (int n) mutable { return random.nextInt (n); };
     std::function<juce::int64()> driftClock = [] { return (juce::int64) juce::Time::getMillisecondCounter(); };
     juce::Random moduleRandom;
     std::array<std::atomic<float>, 4> publishedCutoffs {};

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds the unit tests with a sanitizer and runs them.
+#   sanitize.sh asan   AddressSanitizer + UndefinedBehaviorSanitizer, the whole unit suite
+#   sanitize.sh tsan   ThreadSanitizer, the tests that run audio, state and parameters on
+#                      several threads at once
+# Each has its own build folder (build-asan, build-tsan); ccache keeps rebuilds short.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+kind="${1:?usage: sanitize.sh asan|tsan}"
+build="build-$kind"
+export CCACHE_SLOPPINESS=time_macros CCACHE_BASEDIR="$PWD"
+
+case "$kind" in
+  asan)
+    flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+    # Leak checking would report JUCE's deliberate singletons at exit.
+    export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=0"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    filter="*"
+    ;;
+  tsan)
+    flags="-fsanitize=thread -fno-omit-frame-pointer"
+    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
+    filter="HostTorture.*:*Thread*:*Concurren*"
+    ;;
+  *)
+    echo "usage: sanitize.sh asan|tsan" >&2
+    exit 2
+    ;;
+esac
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELA_BUILD_BENCHMARKS=OFF \
+      -DVELA_FUZZ_STATE_READER=OFF \
+      -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
+      -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" >/dev/null
+cmake --build "$build" -j"${JOBS:-$(nproc)}" --target vela_tests
+
+run() {
+  if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+    xvfb-run -a -s "-screen 0 1920x1200x24" "$@"
+  else
+    "$@"
+  fi
+}
+
+run "$build/tests/vela_tests" --gtest_filter="$filter" --gtest_brief=1
