@@ -146,6 +146,22 @@ TEST (State, BlobWriterMatchesTheFrameworkByteForByte)
     EXPECT_EQ (xmlTextOf (fromFramework).rfind (vela::test::xmlHeader() + "<Vela_Strix>", 0), 0u);
 }
 
+TEST (State, BlobWriterDropsTextBetweenElements)
+{
+    // Text before an element with many attributes and children made JUCE's single-line writer
+    // stream a null line break (found by the preset-folder fuzzer).
+    auto xml = juce::parseXML ("<Vela_Strix>stray<PARAM id=\"ov_vela_mix\" value=\"0.5\" a=\"aaaaaaaaaaaaaaaa\" "
+                               "b=\"bbbbbbbbbbbbbbbbbbbbbbb\" c=\"ccccccccccccccccccccccccccc\"><X/>text<Y/></PARAM></Vela_Strix>");
+    ASSERT_NE (xml, nullptr);
+
+    const auto blob = vela::writeStateBlob (*xml);
+    const auto back = vela::readStateXml (blob.getData(), blob.getSize());
+    ASSERT_NE (back, nullptr);
+    EXPECT_EQ (back->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()),
+               "<Vela_Strix><PARAM id=\"ov_vela_mix\" value=\"0.5\" a=\"aaaaaaaaaaaaaaaa\" b=\"bbbbbbbbbbbbbbbbbbbbbbb\" "
+               "c=\"ccccccccccccccccccccccccccc\"><X/><Y/></PARAM></Vela_Strix>");
+}
+
 // Each row edits the XML text of a saved blob before it is restored into a processor
 // whose Mix sits at 0.4 and whose other parameters are at their defaults.
 TEST (State, RestoreTable)

@@ -95,8 +95,7 @@ void VelaEditor::storeDefaultSize()
                 child->setAttribute ("value", height);
         }
 
-        juce::MemoryBlock out;
-        juce::AudioProcessor::copyXmlToBinary (*xml, out);
+        const auto out = vela::writeStateBlob (*xml);
         file.replaceWithData (out.getData(), out.getSize());
         break;
     }

@@ -30,15 +30,61 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, size_t sizeInB
     return juce::parseXML (juce::String::fromUTF8 (text, (int) length));
 }
 
+namespace
+{
+// An element holding both text and elements.
+bool isMixed (const juce::XmlElement& xml)
+{
+    bool text = false, elements = false;
+
+    for (auto* child : xml.getChildIterator())
+        (child->isTextElement() ? text : elements) = true;
+
+    return text && elements;
+}
+
+bool containsMixedContent (const juce::XmlElement& xml)
+{
+    if (isMixed (xml))
+        return true;
+
+    for (auto* child : xml.getChildIterator())
+        if (containsMixedContent (*child))
+            return true;
+
+    return false;
+}
+
+void deleteTextFromMixedContent (juce::XmlElement& xml)
+{
+    if (isMixed (xml))
+        xml.deleteAllTextElements();
+
+    for (auto* child : xml.getChildIterator())
+        deleteTextFromMixedContent (*child);
+}
+} // namespace
+
 juce::MemoryBlock writeStateBlob (const juce::XmlElement& xml, int numTrailingZeros)
 {
+    // JUCE's single-line writer indents an element that follows text as if lines were on and then
+    // streams its null line break: a preset file with text between its elements crashed the
+    // rewrite of its index. The state carries nothing in such text, so it is written without it.
+    std::unique_ptr<juce::XmlElement> withoutText;
+
+    if (containsMixedContent (xml))
+    {
+        withoutText = std::make_unique<juce::XmlElement> (xml);
+        deleteTextFromMixedContent (*withoutText);
+    }
+
     juce::MemoryBlock blob;
 
     {
         juce::MemoryOutputStream out (blob, false);
         out.writeInt ((int) stateBlobMagic);
         out.writeInt (0);
-        xml.writeTo (out, juce::XmlElement::TextFormat().singleLine());
+        (withoutText != nullptr ? *withoutText : xml).writeTo (out, juce::XmlElement::TextFormat().singleLine());
         out.writeRepeatedByte (0, (size_t) juce::jmax (0, numTrailingZeros));
     }
 
