@@ -23,6 +23,12 @@ inline void pumpMessages (int milliseconds)
     while (juce::Time::getMillisecondCounter() < end)
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
+
+    // Then until nothing is pending, so that on a busy machine every queued notification has
+    // still been delivered when the test looks.
+    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
 }
 
 /** Clicks a button the way the user does; JUCE delivers the click through the message loop. */

@@ -1,18 +1,15 @@
+#include "TestSupport.h"
 #include "plugin/VelaProcessor.h"
 
 #include <gtest/gtest.h>
+
+using vela::test::setParameter;
 
 namespace
 {
 constexpr double rate = 44100.0;
 constexpr int block = 256;
 enum Cutoff { hpf = 0, lpf = 1, notchOne = 2, notchTwo = 3 };
-
-void setParameter (VelaProcessor& p, const juce::String& id, float value)
-{
-    auto* param = p.getValueTreeState().getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
 
 struct Follower
 {

@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "EditorTestSupport.h"
 #include "gui/LedCircleComponent.h"
 
@@ -5,30 +6,17 @@
 #include <set>
 
 using editortest::EditorRig;
+using editortest::click;
+using editortest::pumpMessages;
 using P = VelaProcessor;
 using Ring = LedCircleComponent;
 
+using vela::test::setParameter;
+
 namespace
 {
-/** Runs the message loop for a while and then until nothing is pending, so that on a busy
-    machine every queued notification has still been delivered when the test looks. */
-void pumpMessages (int milliseconds)
-{
-    editortest::pumpMessages (milliseconds);
-
-    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-    {
-    }
-}
-
 constexpr double rate = 44100.0;
 constexpr int block = 256;
-
-void setParameter (VelaProcessor& p, const juce::String& id, float value)
-{
-    auto* param = p.getValueTreeState().getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
 
 /** A processor running at 44.1 kHz that a test feeds with a loud, slowly rising signal. */
 struct RunningProcessor

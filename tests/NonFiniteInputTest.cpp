@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "dsp/NonFiniteGuard.h"
 #include "plugin/VelaProcessor.h"
 
@@ -6,16 +7,12 @@
 #include <cfloat>
 #include <limits>
 
+using vela::test::setParameter;
+
 namespace
 {
 constexpr float nanValue = std::numeric_limits<float>::quiet_NaN();
 constexpr float infValue = std::numeric_limits<float>::infinity();
-
-void setParameter (VelaProcessor& p, const juce::String& id, float value)
-{
-    auto* param = p.getValueTreeState().getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
 
 struct Setting
 {

@@ -4,28 +4,12 @@
 #include "presets/UserFolders.h"
 
 using editortest::EditorRig;
+using editortest::click;
+using editortest::pumpMessages;
 using P = VelaProcessor;
 
 namespace
 {
-/** Runs the message loop for a while and then until nothing is pending, so that on a busy
-    machine every queued notification has still been delivered when the test looks. */
-void pumpMessages (int milliseconds)
-{
-    editortest::pumpMessages (milliseconds);
-
-    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-    {
-    }
-}
-
-/** Clicks a button as the user does; the click arrives through the message loop. */
-void click (juce::Button* button)
-{
-    button->triggerClick();
-    pumpMessages (15);
-}
-
 /** A preset bar whose save dialog and alerts are played by the test. */
 struct ScriptedBar : PresetManagerGui
 {

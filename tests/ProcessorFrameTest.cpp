@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "AllocationCounter.h"
 #include "plugin/VelaProcessor.h"
 
@@ -5,15 +6,11 @@
 
 using vela::ParamIndex;
 
+using vela::test::setParameter;
+
 namespace
 {
 using Set = juce::AudioChannelSet;
-
-void setParameter (VelaProcessor& p, const juce::String& id, float value)
-{
-    auto* param = p.getValueTreeState().getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
 
 // A host buffer: main channels first, then sidechain channels, filled with distinct ramps.
 juce::AudioBuffer<float> makeHostBuffer (int channels, int samples)

@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "AllocationCounter.h"
 #include "plugin/VelaProcessor.h"
 
@@ -9,6 +10,8 @@ extern "C" void __rtsan_realtime_enter() __attribute__ ((weak));
 extern "C" void __rtsan_realtime_exit() __attribute__ ((weak));
 
 using vela::ParamIndex;
+
+using vela::test::setParameter;
 
 namespace
 {
@@ -30,12 +33,6 @@ struct RealtimeScope
             __rtsan_realtime_exit();
     }
 };
-
-void setParameter (VelaProcessor& p, const juce::String& id, float value)
-{
-    auto* param = p.getValueTreeState().getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
 
 // The switches that choose a code path, each tried on and off with all the others.
 struct Switch

@@ -1,17 +1,14 @@
+#include "TestSupport.h"
 #include "FilterTestUtils.h"
 #include "dsp/ResonancePeak.h"
 #include "plugin/VelaProcessor.h"
 
 using namespace filtertest;
 
+using vela::test::setParameter;
+
 namespace
 {
-void setParameter (VelaProcessor& p, const juce::String& id, float value)
-{
-    auto* param = p.getValueTreeState().getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
-
 void prepareAndRunOneBlock (VelaProcessor& processor, double fs)
 {
     processor.setRateAndBufferSizeDetails (fs, 256);

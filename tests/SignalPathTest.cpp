@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "AllocationCounter.h"
 #include "plugin/VelaProcessor.h"
 
@@ -5,14 +6,10 @@
 
 using vela::ParamIndex;
 
+using vela::test::setParameter;
+
 namespace
 {
-void setParameter (VelaProcessor& p, const juce::String& id, float value)
-{
-    auto* param = p.getValueTreeState().getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
-
 struct Setting
 {
     const juce::String& id;

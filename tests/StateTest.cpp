@@ -8,14 +8,10 @@
 #include <functional>
 #include <string>
 
+using vela::test::setParameter;
+
 namespace
 {
-void setParameter (VelaProcessor& p, const juce::String& id, float value)
-{
-    auto* param = p.getValueTreeState().getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
-
 float parameterValue (VelaProcessor& p, const juce::String& id)
 {
     auto* param = p.getValueTreeState().getParameter (id);

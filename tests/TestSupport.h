@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plugin/VelaProcessor.h"
 #include "presets/UserFolders.h"
 
 #include <juce_core/juce_core.h>
@@ -9,6 +10,13 @@
 
 namespace vela::test
 {
+/** Sets a parameter in its own units, as host automation does. */
+inline void setParameter (VelaProcessor& p, const juce::String& id, float value)
+{
+    auto* param = p.getValueTreeState().getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (value));
+}
+
 /** A fresh folder under the system's temporary folder, deleted with everything in it on destruction. */
 struct TemporaryFolder
 {
