@@ -22,6 +22,23 @@ double outputGainTargetFor (double thresholddB) noexcept;
 
 /** floor (0.001·sampleRate) samples. */
 int outputGainRampLengthFor (double sampleRate) noexcept;
+
+/** Both limiters' stages: a gentle 4:1 stage (2 ms / 200 ms), then a near brick wall of the
+    given ratio with a 1 µs attack and the given release. */
+template <typename Stage>
+void configureStages (Stage& first, Stage& second, double firstThresholddB, double thresholddB,
+                      double secondRatio, double releaseMs) noexcept
+{
+    first.setThreshold (firstThresholddB);
+    first.setRatio (4.0);
+    first.setAttack (2.0);
+    first.setRelease (200.0);
+
+    second.setThreshold (thresholddB);
+    second.setRatio (secondRatio);
+    second.setAttack (0.001);
+    second.setRelease (releaseMs);
+}
 } // namespace LimiterDesign
 
 /** Two compressor stages in series (a gentle 4:1 stage, then a near brick wall),

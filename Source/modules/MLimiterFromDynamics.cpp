@@ -28,16 +28,9 @@ void MLimiterFromDynamics<SampleType>::reset() noexcept
 template <typename SampleType>
 void MLimiterFromDynamics<SampleType>::update() noexcept
 {
-    firstStage.setThreshold (firstStageThresholdDb);
-    firstStage.setRatio (4.0);
-    firstStage.setAttack (2.0);
-    firstStage.setRelease (200.0);
-
     const double threshold = thresholdDb.load (std::memory_order_relaxed);
-    secondStage.setThreshold (threshold);
-    secondStage.setRatio (1000.0);
-    secondStage.setAttack (0.001);
-    secondStage.setRelease (releaseMs.load (std::memory_order_relaxed));
+    LimiterDesign::configureStages (firstStage, secondStage, firstStageThresholdDb, threshold, 1000.0,
+                                    releaseMs.load (std::memory_order_relaxed));
 
     outputGainTarget.store (LimiterDesign::outputGainTargetFor (threshold), std::memory_order_relaxed);
 }

@@ -147,12 +147,7 @@ SaturatorModule::SaturatorModule (int channels, int, int)
     secondShelfFilter.setCutoffFrequency (getParameter (Param::secondShelfingFilterFreq));
     diHighpassFilter.setCutoffFrequency (getParameter (Param::diHighpass));
 
-    outputGain.setLevelWithoutRamp (getParameter (Param::outputGain));
-    trimGain.setLevelWithoutRamp (getParameter (Param::trim));
-    inputMSGain.setLevelWithoutRamp (getParameter (Param::inVolMS));
-    outputMSGain.setLevelWithoutRamp (getParameter (Param::outVolMS));
-    highShelfGain.setLevelWithoutRamp (getParameter (Param::highpassShelfingGain));
-    secondShelfGain.setLevelWithoutRamp (getParameter (Param::secondShelfingFilterGain));
+    settleGainsOnParameters();
     mixer.setMix (getParameter (Param::mix));
 
     createOversamplers();
@@ -208,6 +203,16 @@ void SaturatorModule::createOversamplers()
     oversampler4x = make (2);
     oversampler8x = make (3);
     oversamplerChannels = channels;
+}
+
+void SaturatorModule::settleGainsOnParameters() noexcept
+{
+    outputGain.setLevelWithoutRamp (getParameter (Param::outputGain));
+    trimGain.setLevelWithoutRamp (getParameter (Param::trim));
+    inputMSGain.setLevelWithoutRamp (getParameter (Param::inVolMS));
+    outputMSGain.setLevelWithoutRamp (getParameter (Param::outVolMS));
+    highShelfGain.setLevelWithoutRamp (getParameter (Param::highpassShelfingGain));
+    secondShelfGain.setLevelWithoutRamp (getParameter (Param::secondShelfingFilterGain));
 }
 
 void SaturatorModule::setFilterCutoff (Filter& filter, double frequencyHz) noexcept
@@ -325,12 +330,7 @@ void SaturatorModule::prepareToPlay (double newSampleRate, int newBlockSize, int
     cascadeA.setStageMode (0);
     cascadeB.setStageMode (0);
 
-    outputGain.setLevelWithoutRamp (getParameter (Param::outputGain));
-    trimGain.setLevelWithoutRamp (getParameter (Param::trim));
-    inputMSGain.setLevelWithoutRamp (getParameter (Param::inVolMS));
-    outputMSGain.setLevelWithoutRamp (getParameter (Param::outVolMS));
-    highShelfGain.setLevelWithoutRamp (getParameter (Param::highpassShelfingGain));
-    secondShelfGain.setLevelWithoutRamp (getParameter (Param::secondShelfingFilterGain));
+    settleGainsOnParameters();
     prepared = true;
 }
 

@@ -194,6 +194,8 @@ private:
     void set (Param p, float v) noexcept { values[(size_t) p].store (v, std::memory_order_relaxed); }
     bool isOn (Param p) const noexcept { return getParameter (p) != 0.0f; }
     void applySettings (std::uint32_t which) noexcept;
+    // The gains jump to their parameters' levels (no ramp): used where the module starts afresh.
+    void settleGainsOnParameters() noexcept;
     void setFilterCutoff (Filter& filter, double frequencyHz) noexcept;
     void createOversamplers();
     JuceOversampler* hdOversampler() noexcept;
