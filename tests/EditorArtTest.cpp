@@ -136,7 +136,8 @@ TEST (EditorArt, ValueLabelsShowOnHoverAndAcceptParameterText)
     // The screen reader hears the parameter's name.
     EXPECT_EQ (hpf.getTitle(), "HPF");
     EXPECT_EQ (panel.getButton (P::paramOnOffToggle)->getTitle(), "Bypass");
-    EXPECT_TRUE (hpf.getWantsKeyboardFocus());
+    // Keys belong to the host: a clicked knob never takes them.
+    EXPECT_FALSE (hpf.getWantsKeyboardFocus());
 
     // Hover shows the label; the transparent stepped overlay never does.
     auto source = juce::Desktop::getInstance().getMainMouseSource();

@@ -23,7 +23,7 @@ TEST (EditorInterlocks, DecadeRangeMovesTheNotchKnobBetweenDecades)
     auto& range = *panel.getKnob (P::paramRangeOneState);
 
     rig.setParameter (P::paramNotchPeakOne, 1500.0f);
-    range.setValue (1.0, juce::sendNotificationSync);
+    userSets (range, 1.0);
     click (panel.getButton (P::paramRangeOneOnOffButton));
     ASSERT_EQ (rig.parameter (P::paramRangeOneOnOffButton), 1.0f);
 
@@ -31,7 +31,7 @@ TEST (EditorInterlocks, DecadeRangeMovesTheNotchKnobBetweenDecades)
     // 1500 Hz in decade 1 -> decade 0: 150; then decade 2: 150 * 100.
     for (const auto& step : { Step { 1.0, 200.0, 2000.0, 1500.0 }, Step { 0.0, 20.0, 200.0, 150.0 }, Step { 2.0, 2000.0, 20000.0, 15000.0 } })
     {
-        range.setValue (step.range, juce::sendNotificationSync);
+        userSets (range, step.range);
         EXPECT_DOUBLE_EQ (frequency.getMinimum(), step.start) << step.range;
         EXPECT_DOUBLE_EQ (frequency.getMaximum(), step.end) << step.range;
         EXPECT_NEAR (frequency.getValue(), step.frequency, 0.01) << step.range;
@@ -60,12 +60,12 @@ TEST (EditorInterlocks, SteppedHpfMovesInElevenSteps)
 
     for (int i = 10; i >= 0; --i)
     {
-        panel.hpfSteppedKnob->setValue (i, juce::sendNotificationSync);
+        userSets (*panel.hpfSteppedKnob, i);
         EXPECT_NEAR (rig.parameter (P::pHpfSldr), steps[i], 0.01) << "step " << i;
     }
 
     // The overlay only takes whole steps.
-    panel.hpfSteppedKnob->setValue (4.4, juce::sendNotificationSync);
+    userSets (*panel.hpfSteppedKnob, 4.4);
     EXPECT_DOUBLE_EQ (panel.hpfSteppedKnob->getValue(), 4.0);
 
     click (&rig.editor->getSteppedToggle());
@@ -112,10 +112,11 @@ TEST (EditorInterlocks, LpfStepElevenIsTheSampleRatesUpperLimit)
         EditorRig rig (rate);
         auto& stepped = *rig.panel().lpfSteppedKnob;
 
-        stepped.setValue (10.0, juce::sendNotificationSync);
+        click (&rig.editor->getSteppedToggle());
+        userSets (stepped, 10.0);
         EXPECT_NEAR (rig.parameter (P::paramHighCutoff), 10000.0f, 0.01f);
 
-        stepped.setValue (11.0, juce::sendNotificationSync);
+        userSets (stepped, 11.0);
         EXPECT_NEAR (rig.parameter (P::paramHighCutoff), limit, 0.01f) << rate;
         EXPECT_DOUBLE_EQ (rig.panel().lpfKnob->getMaximum(), limit);
         EXPECT_EQ (rig.processor.getLpfRangeEnd(), limit);

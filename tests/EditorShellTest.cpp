@@ -73,39 +73,34 @@ TEST (EditorShell, SampleRateChangesReachLpfLimitAndOversamplingTypes)
     auto& selector = editor.getOversamplingTypeSelector();
     auto& lpf = *rig.panel().lpfKnob;
 
-    selector.setValue (2.0, juce::sendNotificationSync);   // HD
+    userSets (selector, 2.0);   // HD
 
-    struct Step { double rate; float limit; int types; double type; };
+    // Above 96 kHz two types are offered; a stored HD stays the user's choice throughout.
+    struct Step { double rate; float limit; int types; };
     const Step steps[] = {
-        { 48000.0, 22000.0f, 3, 2.0 },
-        { 96000.0, 24000.0f, 3, 2.0 },
-        { 192000.0, 24000.0f, 2, 0.0 },   // HD is not offered: back to the first type
-        { 44100.0, 20000.0f, 3, 2.0 },    // the chosen type returns
+        { 48000.0, 22000.0f, 3 },
+        { 96000.0, 24000.0f, 3 },
+        { 192000.0, 24000.0f, 2 },
+        { 44100.0, 20000.0f, 3 },
     };
 
     for (const auto& step : steps)
     {
+        rig.setSampleRate (step.rate);
+        editor.timerCallback (0);
+
         if (step.rate == 96000.0)
-        {
-            rig.setSampleRate (step.rate);
-            editor.timerCallback (0);
-            lpf.setValue (23000.0, juce::sendNotificationSync);
-        }
-        else
-        {
-            rig.setSampleRate (step.rate);
-            editor.timerCallback (0);
-        }
+            userSets (lpf, 23000.0);
 
         EXPECT_EQ (rig.processor.editorSampleRate, (int) step.rate);
         EXPECT_EQ (rig.processor.getLpfRangeEnd(), step.limit) << step.rate;
         EXPECT_DOUBLE_EQ (lpf.getMaximum(), step.limit) << step.rate;
         EXPECT_EQ (editor.getOversamplingTypeLook().getNumberOfTypes(), step.types) << step.rate;
-        EXPECT_DOUBLE_EQ (selector.getValue(), step.type) << step.rate;
-        EXPECT_NEAR (rig.parameter (P::paramOversamplingTypeSlider), (float) step.type, 1e-6f) << step.rate;
+        EXPECT_DOUBLE_EQ (selector.getValue(), 2.0) << step.rate;
+        EXPECT_EQ (rig.parameter (P::paramOversamplingTypeSlider), 2.0f) << step.rate;
     }
 
-    // The knob stood at 23000 Hz: at 44.1 kHz it jumps to the limit.
+    // The knob stood at 23000 Hz: at 44.1 kHz the stored value comes down to the limit.
     EXPECT_NEAR (rig.parameter (P::paramHighCutoff), 20000.0f, 0.01f);
     EXPECT_NEAR (rig.processor.getParameterValue (vela::ParamIndex::paramHighCutoff), 20000.0f, 0.01f);
 }

@@ -38,6 +38,14 @@ inline void click (juce::Button* button)
     pumpMessages (15);
 }
 
+/** The user's own move of a knob: a gesture around the new value, as a drag, the wheel or a
+    typed value makes it. A bare setValue stands for a value the host pushed. */
+inline void userSets (juce::Slider& knob, double value)
+{
+    const juce::Slider::ScopedDragNotification gesture (knob);
+    knob.setValue (value, juce::sendNotificationSync);
+}
+
 /** A processor at a sample rate with its editor open, as a host would have them. */
 struct EditorRig
 {

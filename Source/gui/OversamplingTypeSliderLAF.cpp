@@ -48,6 +48,8 @@ void OversamplingTypeSliderLAF::advance()
     if (next >= numberOfTypes)
         next = 0;
 
+    // One complete gesture, so the host records the click like a drag.
+    const juce::Slider::ScopedDragNotification gesture (*slider);
     slider->setValue ((double) next, juce::sendNotificationSync);
     slider->repaint();
 }

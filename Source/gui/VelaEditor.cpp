@@ -6,16 +6,9 @@
 #include "presets/Globals.h"
 #include "presets/UserFolders.h"
 
-using vela::ParamIndex;
-
 namespace
 {
     const juce::String productVersion { "2.3.0" };
-
-    void keepSkew (juce::Slider& s, double start, double end)
-    {
-        s.setNormalisableRange ({ start, end, 0.0, s.getSkewFactor() });
-    }
 } // namespace
 
 juce::File VelaEditor::productFolder()
@@ -43,21 +36,18 @@ VelaEditor::VelaEditor (VelaProcessor& p)
     };
 
     for (auto [button, look] : topBar)
-    {
         button->setLookAndFeel (look);
-        button->setWantsKeyboardFocus (true);
-    }
 
     abSelector.setLookAndFeel (&selectorLook);
     abCopyButton.setLookAndFeel (&copyButtonLook);
     abCopyButton.setClickingTogglesState (false);
 
-    powerAttachment = std::make_unique<ButtonAttachment> (state, VelaProcessor::paramOnOffToggle, powerToggle);
-    phaseDryAttachment = std::make_unique<ButtonAttachment> (state, VelaProcessor::paramPhaseFlipButtonForDry, phaseDryToggle);
-    phaseWetAttachment = std::make_unique<ButtonAttachment> (state, VelaProcessor::paramPhaseFlipButtonForWet, phaseWetToggle);
-    sidechainAttachment = std::make_unique<ButtonAttachment> (state, VelaProcessor::paramSideChainButton, sidechainToggle);
-    steppedAttachment = std::make_unique<ButtonAttachment> (state, VelaProcessor::paramSteppedButton, steppedToggle);
-    oversamplingAttachment = std::make_unique<ButtonAttachment> (state, VelaProcessor::paramOversamplingButton, oversamplingToggle);
+    powerAttachment = std::make_unique<SwitchAttachment> (state, VelaProcessor::paramOnOffToggle, powerToggle);
+    phaseDryAttachment = std::make_unique<SwitchAttachment> (state, VelaProcessor::paramPhaseFlipButtonForDry, phaseDryToggle);
+    phaseWetAttachment = std::make_unique<SwitchAttachment> (state, VelaProcessor::paramPhaseFlipButtonForWet, phaseWetToggle);
+    sidechainAttachment = std::make_unique<SwitchAttachment> (state, VelaProcessor::paramSideChainButton, sidechainToggle);
+    steppedAttachment = std::make_unique<SwitchAttachment> (state, VelaProcessor::paramSteppedButton, steppedToggle);
+    oversamplingAttachment = std::make_unique<SwitchAttachment> (state, VelaProcessor::paramOversamplingButton, oversamplingToggle);
     oversamplingTypeAttachment = std::make_unique<SliderAttachment> (state, VelaProcessor::paramOversamplingTypeSlider, oversamplingTypeSelector);
     oversamplingTypeSelector.setDoubleClickReturnValue (false, 0.0);
 
@@ -106,10 +96,12 @@ VelaEditor::VelaEditor (VelaProcessor& p)
     abSelector.setToggleState (processor.activeStateSlot != 0, juce::dontSendNotification);
     copyButtonLook.setCopyDirection (abSelector.getToggleState() ? 0 : 1);
 
+    // The rate the editor opens at is not a change: the LPF knob's range and the number of
+    // oversampling types follow it, but no stored value is touched.
+    applySampleRate ((int) processor.getSampleRate(), false);
+
     startTimer (0, 100);
     startTimer (4, 1000);
-    // Applies the stepped overlay once the attachments have pushed their first values.
-    startTimer (5, 200);
     checkVersionFromState();
 
     addKeyListener (this);
@@ -119,14 +111,27 @@ VelaEditor::VelaEditor (VelaProcessor& p)
         b->addListener (this);
 
     resized();
+    passKeysToTheHost (*this);
     constructedMarker = constructionFinished;
+}
+
+void VelaEditor::passKeysToTheHost (juce::Component& c)
+{
+    // Nothing the user clicks takes the keyboard, so keys reach the host (its transport and
+    // shortcuts) instead of stepping a knob or clicking a switch. A knob's text box still takes
+    // keys while it is being edited: its editor is made on demand and asks for focus itself.
+    for (auto* child : c.getChildren())
+    {
+        child->setWantsKeyboardFocus (false);
+        child->setMouseClickGrabsKeyboardFocus (false);
+        passKeysToTheHost (*child);
+    }
 }
 
 VelaEditor::~VelaEditor()
 {
     stopTimer (0);
     stopTimer (4);
-    stopTimer (5);
     removeMouseListener (this);
     removeKeyListener (this);
 
@@ -177,12 +182,10 @@ void VelaEditor::paint (juce::Graphics& g)
         g.drawImage (backgroundImage, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
     }
 
-    // A processor that never filled its A/B slots (no default preset) gets them on the first
-    // paint; filled slots survive closing and reopening the editor.
-    const bool slotsEmpty = processor.stateSlotA.isEmpty() && processor.stateSlotB.isEmpty();
-
-    if (takePresetReloadRequest() || slotsEmpty)
+    if (takePresetReloadRequest())
         reinitialiseAfterPresetLoad();
+    else if (processor.stateSlotA.isEmpty() && processor.stateSlotB.isEmpty())
+        fillABSlots();   // a processor without a default preset; nothing the host sees changes
 }
 
 bool VelaEditor::takePresetReloadRequest()
@@ -194,13 +197,18 @@ bool VelaEditor::takePresetReloadRequest()
     return true;
 }
 
-void VelaEditor::reinitialiseAfterPresetLoad()
+void VelaEditor::fillABSlots()
 {
     processor.getStateInformation (processor.stateSlotA);
     processor.getStateInformation (processor.stateSlotB);
     processor.activeStateSlot = 1;
     abSelector.setToggleState (true, juce::dontSendNotification);
     copyButtonLook.setCopyDirection (0);
+}
+
+void VelaEditor::reinitialiseAfterPresetLoad()
+{
+    fillABSlots();
     checkVersionFromState();
     processor.setEXTRAState (getWidth(), Globals::pWindowWidth, Globals::pWindowWTree);
     processor.setEXTRAState (getHeight(), Globals::pWindowHeight, Globals::pWindowHTree);
@@ -316,67 +324,25 @@ void VelaEditor::buttonClicked (juce::Button* b)
     }
     else if (b == &steppedToggle)
     {
-        steppedModeChanged();
+        mainPanel.applySteppedOverlay (steppedToggle.getToggleState());
+
+        // Only the user's switch snaps the frequencies; a pushed value (restore, preset, host)
+        // shows or hides the overlays and leaves the stored frequencies alone.
+        if (steppedToggle.getToggleState() && ! steppedAttachment->isApplyingParameterValue())
+            mainPanel.enterSteppedMode();
     }
 }
 
-void VelaEditor::steppedModeChanged()
+void VelaEditor::applySampleRate (int sampleRate, bool changedWhileOpen)
 {
-    auto& panel = mainPanel;
+    processor.editorSampleRate = sampleRate;
 
-    if (! steppedToggle.getToggleState())
-    {
-        panel.hpfSteppedKnob->setVisible (false);
-        panel.lpfSteppedKnob->setVisible (false);
-        return;
-    }
+    // Above 96 kHz "HD" runs at the highest factor the rate allows, which is what "Intel."
+    // runs: the selector offers two types, and a stored "HD" stays the user's choice.
+    oversamplingTypeLook.setNumberOfTypes (sampleRate > 96000 ? 2 : 3);
+    oversamplingTypeSelector.repaint();
 
-    const int hpfStep = VelaGUI::hpfStepFor ((float) panel.hpfKnob->getValue());
-    panel.hpfSteppedKnob->setValue (hpfStep, juce::sendNotificationAsync);
-    panel.hpfSteppedKnob->setVisible (true);
-
-    if (hpfStep >= 0 && hpfStep <= 10)
-        panel.hpfKnob->setValue (VelaGUI::hpfStepFrequencies[hpfStep], juce::sendNotificationSync);
-
-    const int lpfStep = VelaGUI::lpfStepFor ((float) panel.lpfKnob->getValue());
-    panel.lpfSteppedKnob->setValue (lpfStep, juce::sendNotificationAsync);
-    panel.lpfSteppedKnob->setVisible (true);
-    panel.sliderValueChanged (panel.lpfSteppedKnob);
-}
-
-//==============================================================================
-void VelaEditor::applyLpfLimit (float limit)
-{
-    auto& lpf = *mainPanel.lpfKnob;
-
-    if (lpf.getValue() < 20.0 || lpf.getValue() > (double) limit)
-        lpf.setValue (limit, juce::sendNotificationSync);
-
-    keepSkew (lpf, 20.0, limit);
-    processor.setLpfRangeEnd (limit);
-    lpf.setDoubleClickReturnValue (true, limit);
-    processor.parameterChanged (VelaProcessor::paramHighCutoff, (float) lpf.getValue());
-}
-
-void VelaEditor::applySteppedOverlayState()
-{
-    auto& panel = mainPanel;
-
-    if (processor.getParameterValue (ParamIndex::paramSteppedButton) != 0.0f)
-    {
-        panel.lpfSteppedKnob->setVisible (true);
-        panel.lpfSteppedKnob->setAlpha (0.0f);
-        panel.lpfKnob->setMouseDragSensitivity (1200);
-    }
-    else
-    {
-        panel.lpfSteppedKnob->setVisible (false);
-        panel.lpfKnob->setMouseDragSensitivity (400);
-    }
-
-    const int step = VelaGUI::lpfStepFor (processor.getParameterValue (ParamIndex::paramHighCutoff));
-    panel.lpfSteppedKnob->setValue (step, juce::sendNotificationAsync);
-    panel.sliderValueChanged (panel.lpfSteppedKnob);
+    mainPanel.updateHPFLimits (changedWhileOpen);
 }
 
 void VelaEditor::timerCallback (int timerID)
@@ -394,30 +360,7 @@ void VelaEditor::timerCallback (int timerID)
         const int sampleRate = (int) processor.getSampleRate();
 
         if (sampleRate != processor.editorSampleRate)
-        {
-            processor.editorSampleRate = sampleRate;
-
-            if (sampleRate <= 96000)
-            {
-                if (savedOversamplingType > -1.0f)
-                    oversamplingTypeSelector.setValue (savedOversamplingType, juce::sendNotificationSync);
-
-                oversamplingTypeLook.setNumberOfTypes (3);
-            }
-            else
-            {
-                savedOversamplingType = processor.getParameterValue (ParamIndex::paramOversamplingTypeSlider);
-                oversamplingTypeLook.setNumberOfTypes (2);
-
-                if (juce::roundToInt (oversamplingTypeSelector.getValue()) == 2)
-                {
-                    oversamplingTypeSelector.setValue (0.0, juce::sendNotificationSync);
-                    oversamplingTypeSelector.repaint();
-                }
-            }
-
-            applyLpfLimit (VelaGUI::lpfLimitFor ((double) sampleRate));
-        }
+            applySampleRate (sampleRate, true);
 
         if (aboutRequested != aboutShown)
         {
@@ -432,10 +375,5 @@ void VelaEditor::timerCallback (int timerID)
         stopTimer (4);
         processor.clearParametersTouched();
         processor.startTimer (0, 400);
-    }
-    else if (timerID == 5)
-    {
-        stopTimer (5);
-        applySteppedOverlayState();
     }
 }

@@ -3,6 +3,7 @@
 #include "ABPresetButtonLAF.h"
 #include "ButtonLAF.h"
 #include "OversamplingTypeSliderLAF.h"
+#include "SwitchAttachment.h"
 #include "VelaGUI.h"
 #include "VersionWindowGui.h"
 #include "presets/PresetManagerGui.h"
@@ -47,6 +48,9 @@ public:
         hears that the state changed. */
     void reinitialiseAfterPresetLoad();
 
+    /** Both A/B slots take the current state and A becomes active; nothing the host sees changes. */
+    void fillABSlots();
+
     /** The user guide for a language index (0 English, 1 German, 2 Spanish). */
     juce::File getUserGuide (int language) const { return userGuideFiles[juce::jlimit (0, 2, language)]; }
 
@@ -82,10 +86,9 @@ private:
     void openAbout();
     void openUserGuide (int language);
     void storeDefaultSize();
-    void steppedModeChanged();
-    void applyLpfLimit (float limit);
-    void applySteppedOverlayState();
+    void applySampleRate (int sampleRate, bool changedWhileOpen);
     bool takePresetReloadRequest();
+    static void passKeysToTheHost (juce::Component&);
 
     VelaProcessor& processor;
 
@@ -114,14 +117,12 @@ private:
 
     VelaGUI mainPanel;
 
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    std::unique_ptr<ButtonAttachment> powerAttachment, phaseDryAttachment, phaseWetAttachment,
+    std::unique_ptr<SwitchAttachment> powerAttachment, phaseDryAttachment, phaseWetAttachment,
                                       sidechainAttachment, steppedAttachment, oversamplingAttachment;
     std::unique_ptr<SliderAttachment> oversamplingTypeAttachment;
 
     juce::File userGuideFiles[3];
-    float savedOversamplingType = -1.0f;
     int skipNextSwap = 0;
     int constructedMarker = 0;
 

@@ -37,14 +37,17 @@ VelaGUI::VelaGUI (VelaProcessor& p)
     for (auto* h : labelHotspots)
         h->addListener (this);
 
-    updateHPFLimits();
+    // Opening the panel shows the stored values as they are: the interlocks below only set
+    // ranges, overlays and indicators.
+    updateHPFLimits (false);
     initialiseSteppedKnob (*hpfSteppedKnob, true);
     initialiseSteppedKnob (*lpfSteppedKnob, false);
+    applySteppedOverlay (isSteppedModeOn());
 
     for (const auto& id : { VelaProcessor::paramOnOffToggle, VelaProcessor::pHpfAvtBtn, VelaProcessor::paramRangeInOutOneSlider,
                             VelaProcessor::paramRangeInOutTwoSlider, VelaProcessor::paramHighcutOnOffButton,
                             VelaProcessor::paramRangeOneOnOffButton, VelaProcessor::paramRangeTwoOnOffButton })
-        buttonClicked (&button (id));
+        handleButton (&button (id), false);
 
     checkSallenKey();
     startTimer (0, 30);
@@ -161,41 +164,95 @@ float VelaGUI::limiterLedOpacity (float reductionDb) noexcept
 
 void VelaGUI::initialiseSteppedKnob (juce::Slider& s, bool isHpf)
 {
+    // The overlay keeps its own parameter's stored step; it moves only under the user's hand.
     s.setNormalisableRange (isHpf ? juce::NormalisableRange<double> (0.0, 10.0, 1.0)
                                   : juce::NormalisableRange<double> (1.0, 11.0, 1.0));
     s.setAlpha (0.0f);
     s.setPopupDisplayEnabled (false, false, nullptr);
+}
 
-    if (processor.getParameterValue (ParamIndex::paramSteppedButton) != 0.0f)
+bool VelaGUI::isSteppedModeOn() const noexcept
+{
+    return state.getRawParameterValue (VelaProcessor::paramSteppedButton)->load() != 0.0f;
+}
+
+void VelaGUI::applySteppedOverlay (bool steppedModeOn)
+{
+    steppedOverlayShown = steppedModeOn;
+
+    for (auto* overlay : { hpfSteppedKnob, lpfSteppedKnob })
     {
-        s.setVisible (true);
-        const float f = processor.getParameterValue (isHpf ? ParamIndex::pHpfSldr : ParamIndex::paramHighCutoff);
-        s.setValue (isHpf ? hpfStepFor (f) : lpfStepFor (f), juce::sendNotificationAsync);
+        overlay->setVisible (steppedModeOn);
+        overlay->setAlpha (0.0f);
+    }
+
+    // Stepped, the LPF knob turns finer under the overlay; otherwise it feels like every knob.
+    const int index = knobs.indexOf (lpfKnob);
+    const int normal = juce::jmax (1, (int) (knobPlaces.getReference (index).dragWidths * (float) lpfKnob->getWidth()));
+    lpfKnob->setMouseDragSensitivity (steppedModeOn ? 1200 : normal);
+}
+
+void VelaGUI::setAsGesture (juce::Slider& s, double value)
+{
+    // A complete gesture, as a drag would make it: the host sees begin, value and end.
+    const juce::Slider::ScopedDragNotification gesture (s);
+    s.setValue (value, juce::sendNotificationSync);
+}
+
+void VelaGUI::snapFrequencyToStep (const juce::Slider& steppedKnob)
+{
+    const int step = juce::roundToInt (steppedKnob.getValue());
+
+    if (&steppedKnob == hpfSteppedKnob)
+    {
+        if (step >= 0 && step <= 10)
+            setAsGesture (*hpfKnob, hpfStepFrequencies[step]);
     }
     else
     {
-        s.setVisible (false);
+        updateHPFLimits (true);
+
+        if (step >= 1 && step <= 10)
+            setAsGesture (*lpfKnob, lpfStepFrequencies[step]);
+        else if (step == 11)
+            setAsGesture (*lpfKnob, processor.getLpfRangeEnd());
     }
 }
 
-void VelaGUI::updateHPFLimits()
+void VelaGUI::enterSteppedMode()
+{
+    setAsGesture (*hpfSteppedKnob, hpfStepFor ((float) hpfKnob->getValue()));
+    snapFrequencyToStep (*hpfSteppedKnob);
+    setAsGesture (*lpfSteppedKnob, lpfStepFor ((float) lpfKnob->getValue()));
+    snapFrequencyToStep (*lpfSteppedKnob);
+}
+
+void VelaGUI::updateHPFLimits (bool clampStoredValue)
 {
     const float limit = lpfLimitFor (processor.getSampleRate());
+    auto* parameter = state.getParameter (VelaProcessor::paramHighCutoff);
 
-    if (lpfKnob->getValue() < 20.0 || lpfKnob->getValue() > (double) limit)
-        lpfKnob->setValue (limit, juce::sendNotificationSync);
+    if (clampStoredValue && parameter->convertFrom0to1 (parameter->getValue()) > limit)
+    {
+        // Written to the parameter, not the knob: the knob may already stand at the limit.
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (limit));
+        parameter->endChangeGesture();
+    }
 
     lpfKnob->setNormalisableRange (rangeWithSkewOf (VelaProcessor::paramHighCutoff, 20.0, limit));
+    lpfKnob->setValue (parameter->convertFrom0to1 (parameter->getValue()), juce::dontSendNotification);
     processor.setLpfRangeEnd (limit);
     lpfKnob->setDoubleClickReturnValue (true, limit);
 }
 
-void VelaGUI::applyDecadeRange (int which)
+void VelaGUI::applyDecadeRange (int which, bool convertFrequency)
 {
     const bool first = which == 1;
     auto& rangeKnob = knob (first ? VelaProcessor::paramRangeOneState : VelaProcessor::paramRangeTwoState);
     auto& frequencyKnob = knob (first ? VelaProcessor::paramNotchPeakOne : VelaProcessor::paramNotchPeakTwo);
     const auto& frequencyID = first ? VelaProcessor::paramNotchPeakOne : VelaProcessor::paramNotchPeakTwo;
+    const auto stored = (double) state.getRawParameterValue (frequencyID)->load();
 
     if (! button (first ? VelaProcessor::paramRangeOneOnOffButton : VelaProcessor::paramRangeTwoOnOffButton).getToggleState())
         return;
@@ -224,8 +281,13 @@ void VelaGUI::applyDecadeRange (int which)
     }
 
     frequencyKnob.setNormalisableRange (rangeWithSkewOf (frequencyID, start, end));
-    frequencyKnob.setValue (f, juce::sendNotificationAsync);
-    processor.parameterChanged (frequencyID, f);
+
+    // Only the user's own move of the range carries the frequency into the new decade; a
+    // pushed range (restore, preset, host) leaves the stored frequency as it is.
+    if (convertFrequency)
+        setAsGesture (frequencyKnob, f);
+    else
+        frequencyKnob.setValue (stored, juce::dontSendNotification);
 }
 
 void VelaGUI::checkSallenKey()
@@ -251,31 +313,29 @@ void VelaGUI::saveCurrentPluginWindowSize()
 //==============================================================================
 void VelaGUI::sliderValueChanged (juce::Slider* s)
 {
-    if (s == hpfSteppedKnob)
+    if (s == hpfSteppedKnob || s == lpfSteppedKnob)
     {
-        const int i = juce::roundToInt (s->getValue());
-
-        if (i >= 0 && i <= 10)
-            hpfKnob->setValue (hpfStepFrequencies[i], juce::sendNotificationSync);
-    }
-    else if (s == lpfSteppedKnob)
-    {
-        updateHPFLimits();
-        const int step = juce::roundToInt (s->getValue());
-
-        if (step >= 1 && step <= 10)
-            lpfKnob->setValue (lpfStepFrequencies[step], juce::sendNotificationSync);
-        else if (step == 11)
-            lpfKnob->setValue (processor.getLpfRangeEnd(), juce::sendNotificationSync);
+        if (isInUserGesture (s) && isSteppedModeOn())
+            snapFrequencyToStep (*s);
     }
     else if (s == getKnob (VelaProcessor::paramRangeOneState))
     {
-        applyDecadeRange (1);
+        applyDecadeRange (1, isInUserGesture (s));
     }
     else if (s == getKnob (VelaProcessor::paramRangeTwoState))
     {
-        applyDecadeRange (2);
+        applyDecadeRange (2, isInUserGesture (s));
     }
+}
+
+void VelaGUI::sliderDragStarted (juce::Slider* s)
+{
+    slidersInGesture.add (s);
+}
+
+void VelaGUI::sliderDragEnded (juce::Slider* s)
+{
+    slidersInGesture.removeFirstMatchingValue (s);
 }
 
 void VelaGUI::updateFilterRing (juce::Button* b)
@@ -321,6 +381,12 @@ void VelaGUI::setPower (bool on)
 
 void VelaGUI::buttonClicked (juce::Button* b)
 {
+    const auto* attachment = buttonAttachments[buttons.indexOf (dynamic_cast<juce::ToggleButton*> (b))];
+    handleButton (b, attachment == nullptr || ! attachment->isApplyingParameterValue());
+}
+
+void VelaGUI::handleButton (juce::Button* b, bool fromUser)
+{
     using P = VelaProcessor;
 
     if (b == getButton (P::paramOnOffToggle))
@@ -335,12 +401,18 @@ void VelaGUI::buttonClicked (juce::Button* b)
     else if (b == getButton (P::paramRangeOneOnOffButton) || b == getButton (P::paramRangeTwoOnOffButton))
     {
         const bool first = b == getButton (P::paramRangeOneOnOffButton);
+        const auto& frequencyID = first ? P::paramNotchPeakOne : P::paramNotchPeakTwo;
 
         if (b->getToggleState())
-            applyDecadeRange (first ? 1 : 2);
+        {
+            applyDecadeRange (first ? 1 : 2, fromUser);
+        }
         else
-            knob (first ? P::paramNotchPeakOne : P::paramNotchPeakTwo)
-                .setNormalisableRange (rangeWithSkewOf (first ? P::paramNotchPeakOne : P::paramNotchPeakTwo, 20.0, 20000.0));
+        {
+            auto& frequency = knob (frequencyID);
+            frequency.setNormalisableRange (rangeWithSkewOf (frequencyID, 20.0, 20000.0));
+            frequency.setValue (state.getRawParameterValue (frequencyID)->load(), juce::dontSendNotification);
+        }
     }
     else if (b == windowSizeButton)
     {
@@ -356,8 +428,10 @@ void VelaGUI::buttonClicked (juce::Button* b)
 
         if (h.click != nullptr)
             h.click->triggerClick();
+        else if (h.slider != nullptr && h.async)
+            h.slider->setValue (h.value, juce::sendNotificationAsync);
         else if (h.slider != nullptr)
-            h.slider->setValue (h.value, h.async ? juce::sendNotificationAsync : juce::sendNotificationSync);
+            setAsGesture (*h.slider, h.value);
     }
 }
 
@@ -396,6 +470,8 @@ void VelaGUI::resized()
         s->setMouseDragSensitivity (juce::jmax (1, (int) (knobPlaces.getReference (i).dragWidths * (float) box.getWidth())));
         s->resized();   // re-run the look's layout with the new look size
     }
+
+    applySteppedOverlay (steppedOverlayShown);
 
     for (int i = 0; i < buttons.size(); ++i)
     {

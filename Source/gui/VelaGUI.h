@@ -4,6 +4,7 @@
 #include "KnobLAFs.h"
 #include "LedCircleComponent.h"
 #include "SliderLAF.h"
+#include "SwitchAttachment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -11,7 +12,12 @@ class VelaProcessor;
 
 /** The main control panel: every sound control of the editor with its parameter binding, the
     interlocks between them (stepped modes, decade ranges, the LPF's upper limit, the
-    alternative LPF, the power switch) and the invisible hotspots over the printed labels. */
+    alternative LPF, the power switch) and the invisible hotspots over the printed labels.
+
+    Only the user's own gestures move parameters here. Values pushed by the host, a restore, a
+    preset or A/B reach the controls through their attachments and change nothing else: an
+    interlock that would move another parameter runs only inside a gesture (a knob's drag,
+    wheel, double-click or typed value, a click on a switch or a printed label). */
 class VelaGUI : public juce::Component,
                 public juce::Slider::Listener,
                 public juce::Button::Listener,
@@ -24,11 +30,23 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void sliderValueChanged (juce::Slider*) override;
+    void sliderDragStarted (juce::Slider*) override;
+    void sliderDragEnded (juce::Slider*) override;
     void buttonClicked (juce::Button*) override;
     void timerCallback (int timerID) override;
 
-    /** Limits the LPF knob to the sample rate's upper frequency (despite the name). */
-    void updateHPFLimits();
+    /** Limits the LPF knob to the sample rate's upper frequency (despite the name). With
+        clampStoredValue a stored LPF above the limit is lowered to it, as one complete gesture
+        the host records; without it only the knob's range changes. */
+    void updateHPFLimits (bool clampStoredValue);
+
+    /** Shows or hides the stepped overlays and sets the LPF knob's drag feel for stepped mode
+        on or off. Writes no parameter. */
+    void applySteppedOverlay (bool steppedModeOn);
+
+    /** The user switched stepped mode on: both stepped knobs take the step of their filter's
+        frequency and the frequencies snap to those steps. */
+    void enterSteppedMode();
 
     /** Hides and disables the LPF slope knob while the alternative LPF is on. */
     void checkSallenKey();
@@ -107,7 +125,12 @@ private:
     void buildHotspots();
     void buildRings();
     void initialiseSteppedKnob (juce::Slider&, bool isHpf);
-    void applyDecadeRange (int which);
+    void applyDecadeRange (int which, bool convertFrequency);
+    void handleButton (juce::Button*, bool fromUser);
+    void snapFrequencyToStep (const juce::Slider& steppedKnob);
+    bool isInUserGesture (const juce::Slider* s) const noexcept { return slidersInGesture.contains (s); }
+    bool isSteppedModeOn() const noexcept;
+    static void setAsGesture (juce::Slider&, double value);
     void updateFilterRing (juce::Button*);
     void setPower (bool on);
     juce::Slider& knob (const juce::String& id) const;
@@ -130,7 +153,8 @@ private:
     juce::Array<Hotspot> hotspots;
 
     juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachments;
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::ButtonAttachment> buttonAttachments;
+    juce::OwnedArray<SwitchAttachment> buttonAttachments;   // parallel to buttons; null for the size tab
+    juce::Array<const juce::Slider*> slidersInGesture;
 
     juce::Array<juce::Image> limiterLed;
     juce::Rectangle<int> limiterLedBounds;
@@ -140,6 +164,7 @@ private:
     juce::Array<Place> ringPlaces;
 
     int lastSallenKeyState = -1;
+    bool steppedOverlayShown = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelaGUI)
 };

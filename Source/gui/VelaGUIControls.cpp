@@ -135,7 +135,6 @@ void VelaGUI::buildKnobs()
                                 false, 80, 20);
 
         s->setLookAndFeel (look);
-        s->setWantsKeyboardFocus (true);
 
         if (auto* parameter = state.getParameter (*row.id))
             s->setTitle (parameter->getName (64));
@@ -169,19 +168,19 @@ void VelaGUI::buildButtons()
         auto* look = buttonLooks.add (new LAFs::ButtonLAF (row.type, isSizeTab));
         auto* b = buttons.add (new juce::ToggleButton());
         b->setLookAndFeel (look);
-        b->setWantsKeyboardFocus (true);
 
         if (row.id != nullptr)
         {
             if (auto* parameter = state.getParameter (*row.id))
                 b->setTitle (parameter->getName (64));
 
-            buttonAttachments.add (new juce::AudioProcessorValueTreeState::ButtonAttachment (state, *row.id, *b));
+            buttonAttachments.add (new SwitchAttachment (state, *row.id, *b));
             buttonIDs.add (*row.id);
         }
         else
         {
             b->setTitle ("Store window size");
+            buttonAttachments.add (nullptr);
             buttonIDs.add ({});
             windowSizeButton = b;
         }
@@ -193,7 +192,7 @@ void VelaGUI::buildButtons()
 
     // The host learns of a changed window size when this hidden parameter flips.
     infoDumpToggle = buttons.add (new juce::ToggleButton());
-    buttonAttachments.add (new juce::AudioProcessorValueTreeState::ButtonAttachment (state, VelaProcessor::paramInfoDump, *infoDumpToggle));
+    buttonAttachments.add (new SwitchAttachment (state, VelaProcessor::paramInfoDump, *infoDumpToggle));
     buttonIDs.add (VelaProcessor::paramInfoDump);
     lookOfButton.add (nullptr);
     buttonPlaces.add ({ 0.0f, 0.0f, 0.0f, 0.0f, true, 0.0f });

@@ -1,4 +1,4 @@
-#include "host/PluginHost.h"
+#include "HostTestSupport.h"
 #include "torture/TortureDriver.h"
 
 #include <gtest/gtest.h>
@@ -6,24 +6,12 @@
 #include <chrono>
 #include <future>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
 constexpr double loadRate = 48000.0;
 constexpr int loadBlock = 512;
 
-void pumpMessages (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-}
+using hosttest::pumpMessages;
 
 /** Waits for a worker; one that does not finish in time is taken for a deadlock. */
 template <typename T>

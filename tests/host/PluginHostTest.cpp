@@ -1,3 +1,4 @@
+#include "HostTestSupport.h"
 #include "host/PluginHost.h"
 
 #include <gtest/gtest.h>
@@ -27,18 +28,6 @@ const ExpectedParameter someParameters[] = {
     { "ov_vela_bias_sldr", "Bias", -36.0f, 9.0f, "-36 dB", "9 dB" },
 };
 
-const char* const allIds[] = {
-    "ov_vela_infodump", "ov_vela_lcut", "ov_vela_hcut", "ov_vela_lcutstpslr", "ov_vela_hcutstpslr", "ov_vela_np1",
-    "ov_vela_np2", "ov_vela_onoff", "ov_vela_rio1", "ov_vela_rio2", "ov_vela_range1", "ov_vela_range2",
-    "ov_vela_np1st", "ov_vela_np2st", "ov_vela_mix", "ov_vela_lcutres", "ov_vela_hcutres", "ov_vela_moutvol",
-    "ov_vela_os", "ov_vela_drive", "ov_vela_attack", "ov_vela_release", "ov_vela_amount", "ov_vela_attack2",
-    "ov_vela_release2", "ov_vela_amount2", "ov_vela_envsw", "ov_vela_envsw2", "ov_vela_lconoff", "ov_vela_hconoff",
-    "ov_vela_envsp1", "ov_vela_envsp2", "ov_vela_ostype", "ov_vela_dphase", "ov_vela_wphase", "ov_vela_lcslope",
-    "ov_vela_hcslope", "ov_vela_drvpos", "ov_vela_range1sw", "ov_vela_range2sw", "ov_vela_overdrv",
-    "ov_vela_wetdly", "ov_vela_sidechain", "ov_vela_stepped", "ov_vela_env1onoff", "ov_vela_env2onoff",
-    "ov_vela_peaktype1", "ov_vela_peaktype2", "ov_vela_envtunehpf", "ov_vela_envtunehighcut", "ov_vela_mu",
-    "ov_vela_delaypos", "ov_vela_masterout", "ov_vela_lpfxbtn", "ov_vela_altdrivebtn", "ov_vela_bias_sldr",
-};
 
 constexpr double rate = 48000.0;
 constexpr int blockSize = 256;
@@ -87,7 +76,7 @@ TEST_P (HostedPlugin, ListsEveryParameterWithItsNameAndRange)
     const int count = plugin->getParameters().size();
     EXPECT_TRUE (count == 56 || count == 57) << count;
 
-    for (auto* id : allIds)
+    for (auto* id : hosttest::allIds)
         EXPECT_NE (velahost::findParameter (*plugin, id), nullptr) << id;
 
     for (const auto& expected : someParameters)
@@ -178,7 +167,7 @@ TEST_P (HostedPlugin, StateRoundTripsIntoASecondInstance)
     second->prepareToPlay (rate, blockSize);
     runOneBlock (*second);
 
-    for (auto* id : allIds)
+    for (auto* id : hosttest::allIds)
     {
         auto* a = velahost::findParameter (*first, id);
         auto* b = velahost::findParameter (*second, id);

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "host/PluginHost.h"
+
+#include <map>
+
+namespace juce
+{
+// JUCE's Linux message loop step; the modal loop helpers are compiled out of this build.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace hosttest
+{
+/** Runs the message loop (async notifications, timers, the hosted editor) for a while. */
+inline void pumpMessages (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
+
+/** The plug-in's 56 parameter identifiers, as a host lists them. */
+inline const char* const allIds[] = {
+    "ov_vela_infodump", "ov_vela_lcut", "ov_vela_hcut", "ov_vela_lcutstpslr", "ov_vela_hcutstpslr", "ov_vela_np1",
+    "ov_vela_np2", "ov_vela_onoff", "ov_vela_rio1", "ov_vela_rio2", "ov_vela_range1", "ov_vela_range2",
+    "ov_vela_np1st", "ov_vela_np2st", "ov_vela_mix", "ov_vela_lcutres", "ov_vela_hcutres", "ov_vela_moutvol",
+    "ov_vela_os", "ov_vela_drive", "ov_vela_attack", "ov_vela_release", "ov_vela_amount", "ov_vela_attack2",
+    "ov_vela_release2", "ov_vela_amount2", "ov_vela_envsw", "ov_vela_envsw2", "ov_vela_lconoff", "ov_vela_hconoff",
+    "ov_vela_envsp1", "ov_vela_envsp2", "ov_vela_ostype", "ov_vela_dphase", "ov_vela_wphase", "ov_vela_lcslope",
+    "ov_vela_hcslope", "ov_vela_drvpos", "ov_vela_range1sw", "ov_vela_range2sw", "ov_vela_overdrv",
+    "ov_vela_wetdly", "ov_vela_sidechain", "ov_vela_stepped", "ov_vela_env1onoff", "ov_vela_env2onoff",
+    "ov_vela_peaktype1", "ov_vela_peaktype2", "ov_vela_envtunehpf", "ov_vela_envtunehighcut", "ov_vela_mu",
+    "ov_vela_delaypos", "ov_vela_masterout", "ov_vela_lpfxbtn", "ov_vela_altdrivebtn", "ov_vela_bias_sldr",
+};
+
+/** Every parameter's value as the host sees it (normalised), by identifier. */
+inline std::map<juce::String, float> hostValues (juce::AudioProcessor& plugin)
+{
+    std::map<juce::String, float> values;
+
+    for (auto* id : allIds)
+        if (auto* p = velahost::findParameter (plugin, id))
+            values[id] = p->getValue();
+
+    return values;
+}
+} // namespace hosttest
