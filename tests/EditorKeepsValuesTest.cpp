@@ -72,6 +72,19 @@ const Setting settingsToOpenOn[] = {
       { { &P::paramOversamplingButton, 1.0f }, { &P::paramOversamplingTypeSlider, 2.0f }, { &P::paramHighCutoff, 23000.0f } } },
 };
 
+/** The plain values a preset file stores, read from its text rather than through a processor. */
+std::map<juce::String, float> storedInFile (const juce::File& file)
+{
+    const auto blob = vela::test::loadFile (file);
+    std::map<juce::String, float> values;
+
+    if (auto xml = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, (int) blob.getSize() - 9)))
+        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+            values[param->getStringAttribute ("id")] = (float) param->getDoubleAttribute ("value");
+
+    return values;
+}
+
 juce::Array<juce::File> factoryPresets()
 {
     auto files = juce::File (VELA_FACTORY_PRESET_DIR).findChildFiles (juce::File::findFiles, false, "*.VelaPreset");
@@ -121,9 +134,44 @@ TEST (EditorKeepsValues, RestoresWithTheEditorOpenComeBackAsStored)
 
             rig.processor.setStateInformation (blob.getData(), (int) blob.getSize());
             runEditorByItself (*rig.editor);
-            expectSameValues (allValues (reference), allValues (rig.processor),
-                              file.getFileNameWithoutExtension().toStdString() + " at " + std::to_string ((int) rate));
+            const auto what = file.getFileNameWithoutExtension().toStdString() + " at " + std::to_string ((int) rate);
+            expectSameValues (allValues (reference), allValues (rig.processor), what);
+
+            const auto stored = storedInFile (file);
+            ASSERT_EQ (stored.size(), 56u) << what;
+
+            for (const auto& [id, value] : stored)
+                EXPECT_NEAR (rig.parameter (id), value, 1e-4f * juce::jmax (1.0f, std::abs (value))) << what << ": " << id;
         }
+    }
+}
+
+TEST (EditorKeepsValues, PresetsChosenFromTheBarComeInAsStored)
+{
+    vela::test::TemporaryFolder presets;
+
+    for (const auto& file : factoryPresets())
+        ASSERT_TRUE (file.copyFileTo (presets.folder.getChildFile (file.getFileName())));
+
+    const vela::test::ScopedPresetFolder scoped (presets.folder);
+    EditorRig rig (48000.0);
+    auto& bar = rig.editor->getPresetBar();
+    auto& list = bar.getPresetCombo();
+    ASSERT_GE (list.getNumItems(), 16);
+    bar.getPresetMenuLook().presetMenuUsed = 1;   // as after the user opened the list
+
+    for (int item = list.getNumItems(); item >= 1; --item)
+    {
+        list.setSelectedId (item, juce::sendNotificationAsync);
+        runEditorByItself (*rig.editor);
+
+        const auto name = list.getItemText (item - 1);
+        const auto stored = storedInFile (presets.folder.getChildFile (name + Globals::presetExtention));
+        ASSERT_EQ (stored.size(), 56u) << name;
+
+        for (const auto& [id, value] : stored)
+            if (id != P::paramInfoDump)   // the load itself tells the host through this switch
+                EXPECT_NEAR (rig.parameter (id), value, 1e-4f * juce::jmax (1.0f, std::abs (value))) << name << ": " << id;
     }
 }
 
