@@ -4,32 +4,13 @@
 #include "gui/VelaEditor.h"
 #include "plugin/VelaProcessor.h"
 #include "presets/Globals.h"
+#include "MessagePump.h"
 
 #include <gtest/gtest.h>
 
-namespace juce
-{
-// JUCE's Linux message loop step; the modal loop helpers are compiled out of this build.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace editortest
 {
-/** Runs the message loop (async notifications, timers) for a while. */
-inline void pumpMessages (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-
-    // Then until nothing is pending, so that on a busy machine every queued notification has
-    // still been delivered when the test looks.
-    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-    {
-    }
-}
+using vela::test::pumpMessages;
 
 /** Clicks a button the way the user does; JUCE delivers the click through the message loop. */
 inline void click (juce::Button* button)

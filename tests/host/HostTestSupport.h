@@ -1,26 +1,13 @@
 #pragma once
 
+#include "MessagePump.h"
 #include "host/PluginHost.h"
 
 #include <map>
 
-namespace juce
-{
-// JUCE's Linux message loop step; the modal loop helpers are compiled out of this build.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace hosttest
 {
-/** Runs the message loop (async notifications, timers, the hosted editor) for a while. */
-inline void pumpMessages (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-}
+using vela::test::pumpMessages;
 
 /** The plug-in's 56 parameter identifiers, as a host lists them. */
 inline const char* const allIds[] = {
