@@ -246,7 +246,8 @@ juce::Result writeFileChecked (const juce::File& file, const FileContentWriter& 
         CheckedStream stream (system, fd);
         const auto produced = writeContent (stream);
         stream.flush();
-        streamError = produced.failed() ? produced.getErrorMessage() : stream.getError();
+        // The stream's own failure is the cause when there is one; an encoder only sees its effect.
+        streamError = stream.failed() ? stream.getError() : produced.getErrorMessage();
         length = stream.getLength();
     }
 
