@@ -361,3 +361,21 @@ TEST (PresetList, DefaultWindowSizeGoesToTheOneDefault)
     ASSERT_TRUE (manager.storeDefaultWindowSize (900, 604).wasOk());
     EXPECT_EQ (exact.getLastModificationTime().toMilliseconds(), longAgo.toMilliseconds());
 }
+
+// Without a default preset the first listed file stays first: the listing is in name order, so
+// that file is the same on every file system and after any rewrite.
+TEST (PresetList, ListingIsInNameOrder)
+{
+    vela::test::TemporaryFolder temp;
+    for (const auto& name : { "c", "B", "a", "d" })
+        writeBlob (temp.folder.getChildFile (juce::String (name) + Globals::presetExtention), "<Vela_Strix/>");
+
+    PresetManager manager (temp.folder);
+    EXPECT_EQ (namesOf (manager.fillTheFileArray ({})), (Names { "B", "a", "c", "d" }));
+    EXPECT_EQ (namesOf (manager.scan()), (Names { "B", "a", "c", "d" }));
+
+    // Replaced files get new directory entries; the list does not move.
+    for (const auto& name : { "B", "a" })
+        writeBlob (temp.folder.getChildFile (juce::String (name) + Globals::presetExtention), "<Vela_Strix/>");
+    EXPECT_EQ (namesOf (manager.scan()), (Names { "B", "a", "c", "d" }));
+}

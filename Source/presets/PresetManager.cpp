@@ -3,6 +3,8 @@
 #include "Globals.h"
 #include "util/CheckedFileWrite.h"
 
+#include <algorithm>
+
 PresetManager::PresetManager (juce::File folderOfPresets)
     : presetFolder (std::move (folderOfPresets))
 {
@@ -13,11 +15,21 @@ juce::Array<juce::File> PresetManager::fillTheFileArray (juce::Array<juce::File>
     const auto listed = presetFolder.findChildFiles (juce::File::findFiles, false, "*" + Globals::presetExtention,
                                                      juce::File::FollowSymlinks::yes);
 
+    juce::Array<juce::File> presets;
+
     // Hidden files are not presets, but they are the user's: leave them where they are.
     for (const auto& file : listed)
         if (! file.getFileName().startsWithChar ('.'))
-            files.add (file);
+            presets.add (file);
 
+    // The directory's own order differs between file systems and changes when a file is
+    // replaced; in name order the list (and so every stored index) stays the same from scan to
+    // scan and machine to machine.
+    std::sort (presets.begin(), presets.end(), [] (const juce::File& a, const juce::File& b) {
+        return a.getFileName().compare (b.getFileName()) < 0;
+    });
+
+    files.addArray (presets);
     return files;
 }
 

@@ -20,8 +20,9 @@ class PresetManager
 public:
     explicit PresetManager (juce::File folderOfPresets);
 
-    /** Appends the folder's preset files, in directory-listing order. Files whose name
-        begins with "." (companion files some file systems create) are skipped and left on disk. */
+    /** Appends the folder's preset files, in byte order of their names (never the directory's
+        own order, which a rewrite may change). Files whose name begins with "." (companion
+        files some file systems create) are skipped and left on disk. */
     juce::Array<juce::File> fillTheFileArray (juce::Array<juce::File> files);
 
     /** Moves the default preset (findDefaultPreset) to index 0. */

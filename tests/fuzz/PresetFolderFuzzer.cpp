@@ -132,13 +132,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         }
     }
 
-    // A second scan finds nothing to change: whatever the first one wrote is its own fixed point.
+    // A second scan finds the same order and nothing to change: whatever the first one wrote
+    // is its own fixed point.
     std::map<juce::String, juce::MemoryBlock> afterFirst;
 
     for (const auto& file : list)
         file.loadFileAsData (afterFirst[file.getFileName()]);
 
-    manager.scan();
+    if (manager.scan() != list)
+        __builtin_trap();
 
     for (const auto& file : list)
     {
