@@ -2,6 +2,7 @@
 #include "plugin/StateBlob.h"
 #include "presets/Globals.h"
 #include "presets/PresetManager.h"
+#include "util/CheckedFileWrite.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,12 @@ TEST (PresetList, OrderTable)
         { { "c", "A", "Default", "b" }, { "Default", "A", "b", "c" } },
         { { "Default", "c", "b", "A" }, { "Default", "A", "b", "c" } },
         { { "x", "default", "y" }, { "default", "x", "y" } },           // lower-case default counts
-        { { "x", "DEFAULT", "Default" }, { "DEFAULT", "Default", "x" } }, // only the first one moves
+        // Names that differ only in case are one default: the exact name wins, otherwise the
+        // first in byte order, whatever the listing order.
+        { { "x", "DEFAULT", "Default" }, { "Default", "DEFAULT", "x" } },
+        { { "default", "x", "Default" }, { "Default", "default", "x" } },
+        { { "x", "default", "DEFAULT" }, { "DEFAULT", "default", "x" } },
+        { { "DEFAULT", "x", "default" }, { "DEFAULT", "default", "x" } },
         { { "c", "b", "a" }, { "c", "a", "b" } },                       // no default: the first stays first
         { { "b", "a" }, { "b", "a" } },                                 // two files are never sorted
         { { "a", "Default" }, { "Default", "a" } },
@@ -218,4 +224,158 @@ TEST (PresetList, PresetNameDropsTheExtension)
     EXPECT_EQ (PresetManager::presetNameOf (juce::File ("/p/A.b.VelaPreset")), "A.b");
     EXPECT_EQ (PresetManager::presetNameOf (juce::File ("/p/.VelaPreset")), "");
     EXPECT_EQ (PresetManager::presetNameOf (juce::File ("/p/abc")), "");
+}
+
+// The scan writes a file only when its bytes change, and then in one go the bytes the two
+// rewriting steps make one after the other.
+TEST (PresetList, ScanWritesOnlyWhatChangesAndKeepsTheStoredForm)
+{
+    vela::test::TemporaryFolder temp;
+    const auto stepwise = temp.folder.getChildFile ("stepwise");
+    const auto scanned = temp.folder.getChildFile ("scanned");
+
+    for (const auto& folder : { stepwise, scanned })
+    {
+        ASSERT_TRUE (folder.createDirectory());
+        const auto file = [&] (const juce::String& name) { return folder.getChildFile (name + Globals::presetExtention); };
+        writeBlob (file ("Default"), "<Vela_Strix><PARAM id=\"ov_vela_mix\" value=\"0.5\"/></Vela_Strix>");
+        writeBlob (file ("c"), "<Vela_Strix><EXTRA2 id=\"ov_vela_presetindex\" value=\"7\"/><PRESETNAME id=\"ov_vela_presetname\" value=\"x\"/></Vela_Strix>");
+        writeBlob (file ("b"), "<Vela_Strix><EXTRA2 id=\"ov_vela_presetindex\" value=\"1.0\"/><PRESETNAME id=\"ov_vela_presetname\" value=\"b\"/></Vela_Strix>");
+        writeBlob (file ("x"), "<Other/>");
+        file ("t").replaceWithText ("not a preset");
+    }
+
+    PresetManager stepManager (stepwise);
+    fullScan (stepManager);
+    PresetManager scanManager (scanned);
+    EXPECT_EQ (namesOf (scanManager.scan()), (Names { "Default", "b", "c", "t", "x" }));
+    EXPECT_TRUE (scanManager.getWriteFailures().isEmpty());
+
+    // Back-dated, so any rewrite shows in the time stamp whatever the clock's resolution.
+    const juce::Time longAgo (2001, 0, 1, 12, 0);
+    std::vector<std::pair<juce::File, juce::MemoryBlock>> before;
+
+    for (const auto& file : scanned.findChildFiles (juce::File::findFiles, false))
+    {
+        const auto twin = stepwise.getChildFile (file.getFileName());
+        EXPECT_EQ (vela::test::loadFile (file), vela::test::loadFile (twin)) << file.getFileName();
+        ASSERT_TRUE (file.setLastModificationTime (longAgo));
+        before.emplace_back (file, vela::test::loadFile (file));
+    }
+
+    scanManager.scan();
+
+    for (const auto& [file, bytes] : before)
+    {
+        EXPECT_EQ (vela::test::loadFile (file), bytes) << file.getFileName();
+        EXPECT_EQ (file.getLastModificationTime().toMilliseconds(), longAgo.toMilliseconds()) << file.getFileName();
+    }
+}
+
+// A preset kept elsewhere and linked into the folder is rewritten where it lives; the link stays.
+TEST (PresetList, LinkedPresetStaysALink)
+{
+    vela::test::TemporaryFolder temp;
+    const auto elsewhere = temp.folder.getChildFile ("Pad.VelaPreset");
+    writeBlob (elsewhere, "<Vela_Strix/>");
+    const auto folder = temp.folder.getChildFile ("Presets");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto link = folder.getChildFile ("Warm Pad.VelaPreset");
+    ASSERT_TRUE (elsewhere.createSymbolicLink (link, false));
+
+    PresetManager manager (folder);
+    manager.scan();
+
+    EXPECT_TRUE (link.isSymbolicLink());
+    const auto xml = xmlOf (elsewhere);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getChildByName (Globals::pPresetNameTree)->getStringAttribute ("value"), "Warm Pad");
+}
+
+// Loading has the scan's size cap and refuses what is no state of this plug-in, in words for the user.
+TEST (PresetList, LoadingChecksSizeAndContent)
+{
+    vela::test::TemporaryFolder temp;
+    const auto file = temp.folder.getChildFile ("Pad.VelaPreset");
+
+    // A valid start followed by enough padding to pass the cap by one byte.
+    auto tooLarge = vela::test::blobOf (vela::test::xmlHeader() + "<Vela_Strix/>");
+    tooLarge.setSize ((size_t) PresetManager::maxPresetFileBytes + 1, true);
+    auto justFits = tooLarge;
+    justFits.setSize ((size_t) PresetManager::maxPresetFileBytes);
+
+    const std::pair<juce::MemoryBlock, const char*> rows[] = {
+        { vela::test::blobOf (vela::test::xmlHeader() + "<vela_strix/>"), nullptr },
+        { justFits, nullptr },
+        { tooLarge, "is too large to be a preset" },
+        { vela::test::blobOf (vela::test::xmlHeader() + "<Other/>"), "is not a preset of this plug-in" },
+        { juce::MemoryBlock ("VC2!\0\0\0\0", 8), "is damaged" },
+    };
+
+    for (const auto& [content, problem] : rows)
+    {
+        ASSERT_TRUE (vela::writeFileChecked (file, content).wasOk());
+        juce::MemoryBlock data ("stale", 5);
+        const auto result = PresetManager::loadPresetFile (file, data);
+
+        if (problem == nullptr)
+        {
+            EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+            EXPECT_EQ (data, content);
+        }
+        else
+        {
+            EXPECT_TRUE (result.getErrorMessage().contains (problem)) << result.getErrorMessage();
+            EXPECT_TRUE (result.getErrorMessage().contains ("\"Pad\""));
+            EXPECT_TRUE (data.isEmpty());
+        }
+    }
+
+    juce::MemoryBlock data;
+    EXPECT_TRUE (PresetManager::loadPresetFile (temp.folder.getChildFile ("none.VelaPreset"), data).getErrorMessage().contains ("cannot be read"));
+}
+
+// "Set Default Size" edits the one default preset, whatever its letter case and listing order.
+TEST (PresetList, DefaultWindowSizeGoesToTheOneDefault)
+{
+    vela::test::TemporaryFolder temp;
+    const auto exact = temp.folder.getChildFile ("Default.VelaPreset");
+    const auto other = temp.folder.getChildFile ("default.VelaPreset");
+    const std::string body = "<Vela_Strix><EXTRA id=\"ov_vela_width\" value=\"1\"/><EXTRA id=\"ov_vela_height\" value=\"2\"/></Vela_Strix>";
+    writeBlob (exact, body);
+    writeBlob (other, body);
+    const auto otherBefore = vela::test::loadFile (other);
+
+    PresetManager manager (temp.folder);
+    ASSERT_TRUE (manager.storeDefaultWindowSize (900, 604).wasOk());
+
+    const auto xml = xmlOf (exact);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getChildElement (0)->getIntAttribute ("value"), 900);
+    EXPECT_EQ (xml->getChildElement (1)->getIntAttribute ("value"), 604);
+    EXPECT_EQ (vela::test::loadFile (other), otherBefore);
+
+    // Nothing to change, nothing written.
+    const juce::Time longAgo (2001, 0, 1, 12, 0);
+    ASSERT_TRUE (exact.setLastModificationTime (longAgo));
+    ASSERT_TRUE (manager.storeDefaultWindowSize (900, 604).wasOk());
+    EXPECT_EQ (exact.getLastModificationTime().toMilliseconds(), longAgo.toMilliseconds());
+}
+
+// Without a default preset the first listed file stays first: the listing is in name order, so
+// that file is the same on every file system and after any rewrite.
+TEST (PresetList, ListingIsInNameOrder)
+{
+    vela::test::TemporaryFolder temp;
+    for (const auto& name : { "c", "B", "a", "d" })
+        writeBlob (temp.folder.getChildFile (juce::String (name) + Globals::presetExtention), "<Vela_Strix/>");
+
+    PresetManager manager (temp.folder);
+    EXPECT_EQ (namesOf (manager.fillTheFileArray ({})), (Names { "B", "a", "c", "d" }));
+    EXPECT_EQ (namesOf (manager.scan()), (Names { "B", "a", "c", "d" }));
+
+    // Replaced files get new directory entries; the list does not move.
+    for (const auto& name : { "B", "a" })
+        writeBlob (temp.folder.getChildFile (juce::String (name) + Globals::presetExtention), "<Vela_Strix/>");
+    EXPECT_EQ (namesOf (manager.scan()), (Names { "B", "a", "c", "d" }));
 }

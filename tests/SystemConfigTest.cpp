@@ -98,3 +98,18 @@ TEST (SystemConfig, DamagedFilesAreIgnored)
         EXPECT_EQ (vela::test::loadFile (SystemConfig::getConfigFile()), content);
     }
 }
+
+// A file that cannot be written is no reason to stop, and leaves nothing behind that would
+// later count as an existing file.
+TEST (SystemConfig, UnwritableFolderIsReportedAndLeavesNoFile)
+{
+    vela::test::TemporaryFolder temp;
+    const auto notAFolder = temp.folder.getChildFile ("plain");
+    ASSERT_TRUE (notAFolder.replaceWithText ("x"));
+    const vela::test::ScopedEnvironment environment (vela::configFolderVariable, notAFolder.getChildFile ("VelaSystem").getFullPathName());
+
+    SystemConfig store;
+    EXPECT_TRUE (store.getCreationResult().failed());
+    EXPECT_FALSE (SystemConfig::getConfigFile().exists());
+    EXPECT_EQ (store.getStoredWindowWidth(), -99);
+}

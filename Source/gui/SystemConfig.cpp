@@ -2,6 +2,7 @@
 
 #include "plugin/XmlScreen.h"
 #include "presets/UserFolders.h"
+#include "util/CheckedFileWrite.h"
 
 #include <cstring>
 
@@ -51,12 +52,12 @@ SystemConfig::SystemConfig()
 
     const auto json = juce::JSON::toString (juce::JSON::parse (defaultJson));
 
-    // create() makes the missing folders; a failure is ignored and construction goes on.
-    if (file.create().wasOk())
-    {
-        const auto content = encode (json);
-        file.replaceWithData (content.getData(), content.getSize());
-    }
+    // Construction goes on whatever happens. A failed write leaves no file at all (never an
+    // empty one that would count as existing), so the next instance tries again.
+    creationResult = file.getParentDirectory().createDirectory();
+
+    if (creationResult.wasOk())
+        creationResult = vela::writeFileChecked (file, encode (json));
 }
 
 juce::File SystemConfig::getConfigFile()

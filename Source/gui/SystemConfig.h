@@ -24,6 +24,10 @@ public:
     int getStoredWindowWidth() const noexcept { return storedWindowWidth; }
     int getStoredWindowHeight() const noexcept { return storedWindowHeight; }
 
+    /** Whether creating a missing file worked (ok when the file already existed). Nothing is
+        shown to the user: the file holds no work of theirs. */
+    const juce::Result& getCreationResult() const noexcept { return creationResult; }
+
     /** The hidden file: ".systemconfig" inside vela::systemConfigFolder(). */
     static juce::File getConfigFile();
 
@@ -45,6 +49,7 @@ private:
 
     int storedWindowWidth = -99;
     int storedWindowHeight = -99;
+    juce::Result creationResult = juce::Result::ok();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SystemConfig)
 };

@@ -1,9 +1,6 @@
 #include "VelaEditor.h"
 
-#include "plugin/StateBlob.h"
 #include "plugin/VelaProcessor.h"
-#include "presets/Globals.h"
-#include "presets/UserFolders.h"
 
 // The main menu's actions: About, the user guides and "Set Default Size".
 
@@ -65,40 +62,11 @@ void VelaEditor::openUserGuide (int language)
 
 void VelaEditor::storeDefaultSize()
 {
-    const int width = getWidth(), height = getHeight();
-    const auto presets = vela::presetFolder();
+    // Without a readable default preset nothing is written; a failed write keeps the file.
+    const auto stored = processor.getPresetManager().storeDefaultWindowSize (getWidth(), getHeight());
 
-    for (const auto& file : presets.findChildFiles (juce::File::findFiles, false))
-    {
-        if (! file.getFileName().equalsIgnoreCase ("Default" + Globals::presetExtention))
-            continue;
-
-        juce::MemoryBlock data;
-
-        if (! file.loadFileAsData (data))
-            break;
-
-        // A file on disk is outside bytes: the screened reader, never JUCE's XML reader directly.
-        auto xml = vela::readStateXml (data.getData(), data.getSize());
-
-        if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (Globals::pluginNameInPresetFile))
-            break;
-
-        if (xml->getChildByName (Globals::pEXTRATree) == nullptr)
-            xml->createNewChildElement (Globals::pEXTRATree);
-
-        for (auto* child : xml->getChildWithTagNameIterator (Globals::pEXTRATree))
-        {
-            if (child->getStringAttribute ("id") == Globals::pWindowWidth)
-                child->setAttribute ("value", width);
-            else if (child->getStringAttribute ("id") == Globals::pWindowHeight)
-                child->setAttribute ("value", height);
-        }
-
-        const auto out = vela::writeStateBlob (*xml);
-        file.replaceWithData (out.getData(), out.getSize());
-        break;
-    }
+    if (stored.failed())
+        presetBar.reportSaveFailure (stored);
 
     mainPanel.saveCurrentPluginWindowSize();
     processor.infoDumpToggleRequest = true;

@@ -45,11 +45,8 @@ VelaProcessor::~VelaProcessor() = default;
 
 void VelaProcessor::loadPresetListAndDefaultState()
 {
-    presetFiles = presetManager.fillTheFileArray ({});
-    presetFiles = presetManager.pushTheDefaultToTop (presetFiles);
-    presetFiles = presetManager.sortThePresetsAlphabetically (presetFiles);
-    presetFiles = presetManager.parseAndChangeTheIndexNumOFPresets (presetFiles);
-    presetFiles = presetManager.setPresetNames (presetFiles);
+    // A rewrite that fails keeps the file as it was; construction goes on.
+    presetFiles = presetManager.scan();
 
     // No extra entries exist yet, so this reads "Invalid Tree!!", which is index 0: the default preset.
     const int index = (int) getEXTRAState (Globals::pPresetIndex, Globals::pEXTRATree);
@@ -59,7 +56,11 @@ void VelaProcessor::loadPresetListAndDefaultState()
 
     juce::MemoryBlock preset;
 
-    if (! presetFiles.getReference (index).loadFileAsData (preset) || preset.isEmpty())
+    const auto& file = presetFiles.getReference (index);
+
+    // The scan's size cap: a huge file is not a preset and is not read. One that is read but
+    // holds no state is ignored by setStateInformation.
+    if (file.getSize() > PresetManager::maxPresetFileBytes || ! file.loadFileAsData (preset) || preset.isEmpty())
         return;
 
     setStateInformation (preset.getData(), (int) preset.getSize());

@@ -5,9 +5,12 @@
 #include "UserFolders.h"
 #include "gui/ArtLibrary.h"
 #include "plugin/VelaProcessor.h"
+#include "util/CheckedFileWrite.h"
 
 const char* const PresetManagerGui::saveErrorTitle = "Error whilst saving";
 const char* const PresetManagerGui::saveErrorMessage = "Couldn't write to the specified file!";
+const char* const PresetManagerGui::nothingSelectedMessage = "No preset is selected, so there is no file to save over. Use Save As to save these settings under a name.";
+const char* const PresetManagerGui::loadErrorTitle = "Error whilst loading";
 
 namespace
 {
@@ -84,10 +87,8 @@ void PresetManagerGui::scanPresets()
 {
     repaint();
 
-    auto& manager = processor.getPresetManager();
-    auto files = presetList();
-    files = manager.parseAndChangeTheIndexNumOFPresets (files);
-    files = manager.setPresetNames (files);
+    // A preset that cannot be rewritten keeps its old content; the list is built all the same.
+    const auto files = processor.getPresetManager().scan();
 
     presetCombo.clear (juce::sendNotificationAsync);
 
@@ -156,9 +157,20 @@ void PresetManagerGui::loadSelectedPreset()
         return;
 
     juce::MemoryBlock data;
+    const auto loaded = PresetManager::loadPresetFile (files.getReference (k), data);
 
-    if (! files.getReference (k).loadFileAsData (data))
+    if (loaded.failed())
+    {
+        // Only the user's own choice is answered; while the bar is built the selection just
+        // shows the index the state holds.
+        if (presetMenuLook.presetMenuUsed == 1)
+        {
+            selectPresetInUse();
+            showAlert (juce::translate (loadErrorTitle), loaded.getErrorMessage());
+        }
+
         return;
+    }
 
     processor.setEXTRAState (k, Globals::pPresetIndex, Globals::pEXTRATree);
 
@@ -183,6 +195,15 @@ void PresetManagerGui::loadSelectedPreset()
     // missing-entry answer.
     if (! name.equalsIgnoreCase ("false") && name != Globals::invalidTree)
         presetCombo.setText (name, juce::sendNotificationAsync);
+}
+
+void PresetManagerGui::selectPresetInUse()
+{
+    // Without a notification: the settings stay as they are, and a later save goes to the
+    // preset they came from, never to the file that failed.
+    const int index = entryAsInt (processor, Globals::pPresetIndex, Globals::pEXTRATree);
+    presetCombo.setSelectedId (presetCombo.getItemId (index), juce::dontSendNotification);
+    presetMenuChanged();
 }
 
 //==============================================================================
@@ -211,53 +232,87 @@ void PresetManagerGui::stepSelection (int delta)
         return;
 
     presetMenuLook.presetMenuUsed = 1;
-    presetCombo.setSelectedId (target, juce::sendNotificationAsync);
+
+    // Loaded once, here: a notification arriving later would load again, and after a failed
+    // load it would apply the preset in use over the current settings.
+    presetCombo.setSelectedId (target, juce::dontSendNotification);
+    presetMenuChanged();
     comboBoxChanged (&presetCombo);
+}
+
+PresetManagerGui::SavedMarkers PresetManagerGui::markAsSaved (const juce::String& name)
+{
+    SavedMarkers before { processor.getEXTRAState (Globals::pPresetName, Globals::pPresetNameTree), isRedDotLit() };
+    processor.setEXTRAState (name, Globals::pPresetName, Globals::pPresetNameTree);
+    clearRedDot();
+    return before;
+}
+
+void PresetManagerGui::restoreMarkers (const SavedMarkers& before)
+{
+    // The settings were not saved as a preset of the list: they keep the name of the preset
+    // they came from and, if they differed from it, the red dot.
+    if (before.name.toString() != Globals::invalidTree)
+        processor.setEXTRAState (before.name, Globals::pPresetName, Globals::pPresetNameTree);
+    else
+        for (int i = processor.getValueTreeState().state.getNumChildren(); --i >= 0;)
+            if (const auto child = processor.getValueTreeState().state.getChild (i);
+                child.getType().toString().equalsIgnoreCase (Globals::pPresetNameTree)
+                && child.getProperty ("id").toString().equalsIgnoreCase (Globals::pPresetName))
+                processor.getValueTreeState().state.removeChild (i, nullptr);
+
+    if (before.redDotLit)
+        processor.setEXTRAState (1, Globals::pRedDotState, Globals::pEXTRATree);
+
+    repaint();
+}
+
+void PresetManagerGui::reportSaveFailure (const juce::Result& result)
+{
+    showAlert (juce::translate (saveErrorTitle), juce::translate (saveErrorMessage) + "\n\n" + result.getErrorMessage());
 }
 
 void PresetManagerGui::overwriteSelectedPreset()
 {
-    const auto text = presetCombo.getItemText (presetCombo.getSelectedItemIndex());
-    const bool wasLit = isRedDotLit();
+    const int k = presetCombo.getSelectedItemIndex();
+    const auto text = presetCombo.getItemText (k);
+    juce::File target;
 
-    processor.setEXTRAState (text, Globals::pPresetName, Globals::pPresetNameTree);
-    clearRedDot();
+    // The folder may have changed since the list was built: only the file that carries the
+    // item's name is ever overwritten.
+    if (k >= 0)
+        for (const auto& f : presetList())
+            if (PresetManager::presetNameOf (f) == text)
+            {
+                target = f;
+                break;
+            }
+
+    // Nothing is written in either case, so nothing may look saved.
+    if (k < 0)
+    {
+        showAlert (juce::translate (saveErrorTitle), juce::translate (nothingSelectedMessage));
+        return;
+    }
+
+    if (target == juce::File())
+    {
+        reportSaveFailure (juce::Result::fail ("The preset " + text.quoted() + " is no longer in the preset folder."));
+        return;
+    }
+
+    const auto before = markAsSaved (text);
     repaint();
 
-    const auto files = presetList();
-    const int k = presetCombo.getSelectedItemIndex();
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    const auto written = vela::writeFileChecked (target, state);
 
-    if (juce::isPositiveAndBelow (k, files.size()))
+    if (written.failed())
     {
-        // The folder may have changed since the list was built: only the file that carries the
-        // item's name is ever overwritten.
-        auto target = files.getReference (k);
-
-        if (PresetManager::presetNameOf (target) != text)
-        {
-            target = juce::File();
-
-            for (const auto& f : files)
-                if (PresetManager::presetNameOf (f) == text)
-                {
-                    target = f;
-                    break;
-                }
-        }
-
-        juce::MemoryBlock state;
-        processor.getStateInformation (state);
-
-        if (target == juce::File() || ! target.replaceWithData (state.getData(), state.getSize()))
-        {
-            // Nothing was saved: the settings still differ from the preset.
-            if (wasLit)
-                processor.setEXTRAState (1, Globals::pRedDotState, Globals::pEXTRATree);
-
-            showAlert (juce::translate (saveErrorTitle), juce::translate (saveErrorMessage));
-            repaint();
-            return;
-        }
+        restoreMarkers (before);
+        reportSaveFailure (written);
+        return;
     }
 
     reinitPending = 1;
@@ -346,25 +401,29 @@ void PresetManagerGui::savePresetAs (const juce::File& chosen)
 
 void PresetManagerGui::writeNewPreset (const juce::File& file)
 {
-    const auto previousName = processor.getEXTRAState (Globals::pPresetName, Globals::pPresetNameTree);
-    const bool wasLit = isRedDotLit();
-
-    processor.setEXTRAState (PresetManager::presetNameOf (file), Globals::pPresetName, Globals::pPresetNameTree);
-    clearRedDot();
+    const auto before = markAsSaved (PresetManager::presetNameOf (file));
 
     juce::MemoryBlock state;
     processor.getStateInformation (state);
+    const auto written = vela::writeFileChecked (file, state);
 
-    if (! file.replaceWithData (state.getData(), state.getSize()))
+    if (written.failed())
     {
-        // Nothing was saved: keep the name of the preset in use and the unsaved marker.
-        if (previousName.toString() != Globals::invalidTree)
-            processor.setEXTRAState (previousName, Globals::pPresetName, Globals::pPresetNameTree);
+        restoreMarkers (before);
+        reportSaveFailure (written);
+        return;
+    }
 
-        if (wasLit)
-            processor.setEXTRAState (1, Globals::pRedDotState, Globals::pEXTRATree);
+    // Only a file of the list becomes the preset in use; a copy saved anywhere else is just a
+    // file, and the list (and the settings) stay as they were.
+    bool inList = false;
 
-        showAlert (juce::translate (saveErrorTitle), juce::translate (saveErrorMessage));
+    for (const auto& f : presetList())
+        inList = inList || vela::isSameFile (f, file);
+
+    if (! inList)
+    {
+        restoreMarkers (before);
         return;
     }
 
@@ -372,12 +431,12 @@ void PresetManagerGui::writeNewPreset (const juce::File& file)
 
     for (int j = 0; j < scannedPresets.size(); ++j)
     {
-        if (scannedPresets.getReference (j).getFileName() != file.getFileName())
+        if (! vela::isSameFile (scannedPresets.getReference (j), file))
             continue;
 
         juce::MemoryBlock saved;
 
-        if (scannedPresets.getReference (j).loadFileAsData (saved))
+        if (PresetManager::loadPresetFile (scannedPresets.getReference (j), saved).wasOk())
             processor.setStateInformation (saved.getData(), (int) saved.getSize());
 
         processor.setEXTRAState (j, Globals::pPresetIndex, Globals::pEXTRATree);

@@ -74,9 +74,18 @@ public:
     /** Set when a preset was loaded or overwritten; the editor clears it and resets A/B. */
     int reinitPending = 0;
 
+    /** Tells the user that a save failed: the alert's title and message, then the reason. */
+    void reportSaveFailure (const juce::Result& result);
+
     /** Title and message of the alert a failed save shows. */
     static const char* const saveErrorTitle;
     static const char* const saveErrorMessage;
+
+    /** The message when Save is pressed with no preset of the list selected. */
+    static const char* const nothingSelectedMessage;
+
+    /** Title of the alert when a chosen preset cannot be loaded (the message says why). */
+    static const char* const loadErrorTitle;
 
 protected:
     /** Opens the save dialog and calls back with the chosen file (an empty one when
@@ -96,6 +105,17 @@ private:
     void stepSelection (int delta);
     void overwriteSelectedPreset();
     void writeNewPreset (const juce::File& file);
+    void selectPresetInUse();
+
+    /** The name entry and red dot as they were before a save marked the settings as saved. */
+    struct SavedMarkers
+    {
+        juce::var name;
+        bool redDotLit = false;
+    };
+
+    SavedMarkers markAsSaved (const juce::String& name);
+    void restoreMarkers (const SavedMarkers& before);
 
     VelaProcessor& processor;
 

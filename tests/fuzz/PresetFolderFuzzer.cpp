@@ -7,6 +7,7 @@
 #include "presets/PresetManager.h"
 
 #include <cstdint>
+#include <map>
 #include <set>
 
 namespace
@@ -107,12 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     }
 
     PresetManager manager (folder);
-    juce::Array<juce::File> list;
-    list = manager.fillTheFileArray (list);
-    list = manager.pushTheDefaultToTop (list);
-    list = manager.sortThePresetsAlphabetically (list);
-    list = manager.parseAndChangeTheIndexNumOFPresets (list);
-    list = manager.setPresetNames (list);
+    const auto list = manager.scan();
 
     if ((size_t) list.size() != visible.size())
         __builtin_trap();
@@ -134,6 +130,25 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             if (entry == nullptr || entry->getStringAttribute ("value") != PresetManager::presetNameOf (file))
                 __builtin_trap();
         }
+    }
+
+    // A second scan finds the same order and nothing to change: whatever the first one wrote
+    // is its own fixed point.
+    std::map<juce::String, juce::MemoryBlock> afterFirst;
+
+    for (const auto& file : list)
+        file.loadFileAsData (afterFirst[file.getFileName()]);
+
+    if (manager.scan() != list)
+        __builtin_trap();
+
+    for (const auto& file : list)
+    {
+        juce::MemoryBlock content;
+        file.loadFileAsData (content);
+
+        if (content != afterFirst[file.getFileName()])
+            __builtin_trap();
     }
 
     folder.deleteRecursively();

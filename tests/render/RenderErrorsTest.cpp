@@ -1,6 +1,7 @@
 #include "AudioFiles.h"
 #include "DemoLoop.h"
 #include "RenderApp.h"
+#include "presets/PresetManager.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,7 @@ TEST (RenderErrors, EachCaseSaysWhatIsWrongAndExitsNonZero)
         {"unknown output format", {"in.wav", "out.mp3"}, "unknown format \".mp3\""},
         {"missing preset", {"in.wav", "out.wav", "--preset", "none.VelaPreset"}, "no such file"},
         {"preset that is no state", {"in.wav", "out.wav", "--preset", "garbage.wav"}, "not a Vela Strix preset"},
+        {"preset over the size cap", {"in.wav", "out.wav", "--preset", "huge.VelaPreset"}, "too large to be a preset"},
         {"missing sidechain", {"in.wav", "out.wav", "--sidechain", "none.wav"}, "sidechain"},
         {"sidechain at another rate", {"in.wav", "out.wav", "--sidechain", "sc44.wav"}, "differs from the input's 48000 Hz"},
         {"bit depth the format lacks", {"in.wav", "out.flac", "--bits", "32"}, "32-bit is not possible"},
@@ -79,6 +81,8 @@ TEST (RenderErrors, EachCaseSaysWhatIsWrongAndExitsNonZero)
     };
 
     box.folder.getChildFile ("sub.wav").createDirectory();
+    juce::MemoryBlock huge ((size_t) PresetManager::maxPresetFileBytes + 1, true);
+    box.folder.getChildFile ("huge.VelaPreset").replaceWithData (huge.getData(), huge.getSize());
 
     for (const auto& c : cases)
     {

@@ -5,10 +5,13 @@
 //   vela_presetgen install PRESET_DIR [GUIDE_DIR]
 //                                copies the presets (and the user-guide PDFs) into the
 //                                folders the plug-in reads, never replacing a preset there
+//                                (nor adding one whose name differs from it only in letter case)
 
 #include "FactoryPresets.h"
+#include "Installer.h"
 
 #include "presets/UserFolders.h"
+#include "util/CheckedFileWrite.h"
 
 #include <juce_events/juce_events.h>
 
@@ -22,41 +25,6 @@ int usage()
     return 2;
 }
 
-// Copies the files that match into target. A preset already there is the user's and stays;
-// the guides are ours, so a newer one replaces the old.
-int installFiles (const juce::File& source, const juce::String& pattern, const juce::File& target, bool replace)
-{
-    if (!target.createDirectory())
-    {
-        std::cerr << "vela_presetgen: cannot create " << target.getFullPathName() << std::endl;
-        return 1;
-    }
-
-    int copied = 0, kept = 0;
-
-    for (const auto& file : source.findChildFiles (juce::File::findFiles, false, pattern))
-    {
-        const auto destination = target.getChildFile (file.getFileName());
-
-        if (destination.exists() && !replace)
-            ++kept;
-        else if (file.copyFileTo (destination))
-            ++copied;
-        else
-        {
-            std::cerr << "vela_presetgen: cannot copy to " << destination.getFullPathName() << std::endl;
-            return 1;
-        }
-    }
-
-    std::cout << "Installed " << copied << " file(s) into " << target.getFullPathName();
-
-    if (kept > 0)
-        std::cout << " (" << kept << " already there, left as they were)";
-
-    std::cout << std::endl;
-    return 0;
-}
 } // namespace
 
 int main (int argc, char** argv)
@@ -71,11 +39,12 @@ int main (int argc, char** argv)
 
     if (mode == "install")
     {
-        int result = installFiles (folder, "*.VelaPreset", vela::presetFolder(), false);
+        int result = velapresets::installFiles (folder, "*.VelaPreset", vela::presetFolder(), false, std::cout, std::cerr);
 
         if (result == 0 && argc > 3)
-            result = installFiles (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[3])),
-                                   "Vela Strix User Guide-*.pdf", vela::productDocumentsFolder().getChildFile ("User Guides"), true);
+            result = velapresets::installFiles (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[3])),
+                                                "Vela Strix User Guide-*.pdf", vela::productDocumentsFolder().getChildFile ("User Guides"),
+                                                true, std::cout, std::cerr);
 
         return result;
     }
@@ -106,9 +75,9 @@ int main (int argc, char** argv)
 
         if (mode == "write")
         {
-            if (!file.replaceWithData (blob.getData(), blob.getSize()))
+            if (const auto result = vela::writeFileChecked (file, blob); result.failed())
             {
-                std::cerr << "vela_presetgen: cannot write " << file.getFullPathName() << std::endl;
+                std::cerr << "vela_presetgen: " << result.getErrorMessage() << std::endl;
                 return 1;
             }
         }

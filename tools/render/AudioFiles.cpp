@@ -1,10 +1,27 @@
 #include "AudioFiles.h"
-#include "SafeFileWrite.h"
+
+#include "util/CheckedFileWrite.h"
 
 namespace velarender
 {
 namespace
 {
+    /** Lends the checked write's stream to an audio writer, which insists on owning and
+        deleting the stream it is given. */
+    class BorrowedStream final : public juce::OutputStream
+    {
+    public:
+        explicit BorrowedStream (juce::OutputStream& s) : target (s) {}
+
+        bool write (const void* data, size_t numBytes) override { return target.write (data, numBytes); }
+        void flush() override { target.flush(); }
+        bool setPosition (juce::int64 position) override { return target.setPosition (position); }
+        juce::int64 getPosition() override { return target.getPosition(); }
+
+    private:
+        juce::OutputStream& target;
+    };
+
     std::unique_ptr<juce::AudioFormat> formatFor (const juce::File& file)
     {
         const auto ext = file.getFileExtension().toLowerCase();
@@ -97,26 +114,26 @@ bool writeAudioFile (const juce::File& file, const juce::AudioBuffer<float>& aud
         return false;
     }
 
-    return writeThroughTemporary (file, error, [&] (std::unique_ptr<juce::FileOutputStream> stream, juce::String& failure) {
-        std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), sampleRate,
+    const auto result = vela::writeFileChecked (file, [&] (juce::OutputStream& out) {
+        auto borrowed = std::make_unique<BorrowedStream> (out);
+        std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (borrowed.get(), sampleRate,
                                                                                   (unsigned int) audio.getNumChannels(),
                                                                                   bitsPerSample, {}, 0));
 
         if (writer == nullptr)
-        {
-            failure = format->getFormatName() + " cannot hold " + juce::String (audio.getNumChannels()) + " channels at " + juce::String (sampleRate) + " Hz, " + juce::String (bitsPerSample) + "-bit";
-            return false;
-        }
+            return juce::Result::fail (format->getFormatName() + " cannot hold " + juce::String (audio.getNumChannels()) + " channels at " + juce::String (sampleRate) + " Hz, " + juce::String (bitsPerSample) + "-bit");
 
-        stream.release(); // the writer owns it now
+        borrowed.release(); // the writer owns it now
 
-        if (!writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
-        {
-            failure = "writing failed (disk full?)";
-            return false;
-        }
+        // The writer's header goes out when it is deleted, which must happen before the file is
+        // closed; a failure there is kept by the checked stream.
+        const bool written = writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+        writer.reset();
 
-        return true;
+        return written ? juce::Result::ok() : juce::Result::fail ("the encoder failed");
     });
+
+    error = result.getErrorMessage();
+    return result.wasOk();
 }
 } // namespace velarender

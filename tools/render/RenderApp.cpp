@@ -3,6 +3,7 @@
 #include "AudioFiles.h"
 #include "RenderPlots.h"
 #include "Renderer.h"
+#include "presets/PresetManager.h"
 
 #include <filesystem>
 #include <ostream>
@@ -357,6 +358,10 @@ int runRenderer (const juce::StringArray& args, std::ostream& out, std::ostream&
     {
         if (!options.preset.existsAsFile())
             return fail ("preset " + quotedPath (options.preset) + ": no such file", 1);
+
+        // The plug-in's own cap: anything larger is not a preset and is not read.
+        if (options.preset.getSize() > PresetManager::maxPresetFileBytes)
+            return fail ("preset " + quotedPath (options.preset) + ": too large to be a preset", 1);
 
         if (!options.preset.loadFileAsData (request.state) || request.state.isEmpty())
             return fail ("preset " + quotedPath (options.preset) + ": cannot be read", 1);

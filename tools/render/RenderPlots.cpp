@@ -1,9 +1,9 @@
 #include "RenderPlots.h"
 
 #include "RenderFonts.h"
-#include "SafeFileWrite.h"
 #include "plugin/DriftSeed.h"
 #include "plugin/VelaProcessor.h"
+#include "util/CheckedFileWrite.h"
 
 namespace velarender
 {
@@ -417,14 +417,12 @@ juce::Image drawResponse (const juce::String& title, const Response& response)
 
 bool writePng (const juce::Image& image, const juce::File& file, juce::String& error)
 {
-    return writeThroughTemporary (file, error, [&] (std::unique_ptr<juce::FileOutputStream> stream, juce::String& failure) {
-        if (!juce::PNGImageFormat().writeImageToStream (image, *stream))
-        {
-            failure = "PNG encoding failed";
-            return false;
-        }
-
-        return true;
+    const auto result = vela::writeFileChecked (file, [&image] (juce::OutputStream& out) {
+        return juce::PNGImageFormat().writeImageToStream (image, out) ? juce::Result::ok()
+                                                                      : juce::Result::fail ("PNG encoding failed");
     });
+
+    error = result.getErrorMessage();
+    return result.wasOk();
 }
 } // namespace velarender

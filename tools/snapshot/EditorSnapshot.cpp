@@ -5,6 +5,7 @@
 #include "plugin/VelaProcessor.h"
 #include "presets/Globals.h"
 #include "presets/UserFolders.h"
+#include "util/CheckedFileWrite.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -28,10 +29,15 @@ namespace
 
     bool writePng (const juce::Image& image, const juce::File& file)
     {
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat png;
-        return out.openedOk() && png.writeImageToStream (image, out);
+        const auto result = vela::writeFileChecked (file, [&image] (juce::OutputStream& out) {
+            return juce::PNGImageFormat().writeImageToStream (image, out) ? juce::Result::ok()
+                                                                          : juce::Result::fail ("PNG encoding failed");
+        });
+
+        if (result.failed())
+            std::cerr << result.getErrorMessage() << "\n";
+
+        return result.wasOk();
     }
 } // namespace
 
@@ -63,7 +69,12 @@ int main (int argc, char** argv)
 
         juce::MemoryBlock defaults;
         VelaProcessor().getStateInformation (defaults);
-        presets.getChildFile ("Default" + Globals::presetExtention).replaceWithData (defaults.getData(), defaults.getSize());
+
+        if (const auto result = vela::writeFileChecked (presets.getChildFile ("Default" + Globals::presetExtention), defaults); result.failed())
+        {
+            std::cerr << result.getErrorMessage() << "\n";
+            return 1;
+        }
     }
 
     VelaProcessor processor;
