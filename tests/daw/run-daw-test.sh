@@ -93,23 +93,31 @@ extract_state() { # format session-dir snapshot out
 declare -A SUMMARY
 
 # EXPORTS exports of a session. ardour7-export sometimes aborts in its teardown (glibc heap
-# messages), also without the plug-in: an attempt that exits non-zero is counted and retried,
-# up to three attempts. An export is good when an attempt exits 0 and its file passes the
+# messages) or hangs as the export starts (its main thread waits for its butler thread, which
+# waits on a lock; no plug-in code on any stack), also in a session without the plug-in. Such
+# an attempt is counted and retried, up to five attempts; a hang is killed after 30 s (an
+# export takes about 4 s). An export is good when an attempt exits 0 and its file passes the
 # checks. Sets good and SUMMARY[format].
 export_repeatedly() { # format dir name
-  local format=$1 dir=$2 name=$3 i attempt rc result crashes=0 crashed_but_correct=0
+  local format=$1 dir=$2 name=$3 i attempt rc result crashes=0 hangs=0 crashed_but_correct=0
   good=0
   for i in $(seq 1 "$EXPORTS"); do
     local out="$WORK/$format-export-$i.wav"
-    for attempt in 1 2 3; do
-      timeout 300 "$WORK/bin/ardour7-export" -b float -o "$out" "$dir" "$name" > "$out.$attempt.log" 2>&1
+    for attempt in 1 2 3 4 5; do
+      rm -f "$out"
+      timeout -k 5 30 "$WORK/bin/ardour7-export" -b float -o "$out" "$dir" "$name" > "$out.$attempt.log" 2>&1
       rc=$?
       [ $rc -eq 0 ] && break
-      crashes=$((crashes + 1))
-      echo "  export $i, attempt $attempt: ardour7-export ended with $rc:" \
-        "$(grep -o -m1 -i '[a-z(): !]*\(free\|corrupt\|segmentation\|abort\)[a-z(): !]*' "$out.$attempt.log" | head -n 1)"
-      if [ "$format" != none ] && "$CHECK" audio "$out" "$WORK/$format-reference.wav" "$WORK/$format-input.wav" 0.5 1e-3 -40 > /dev/null; then
-        crashed_but_correct=$((crashed_but_correct + 1))
+      if [ $rc -eq 124 ] || [ $rc -eq 137 ]; then
+        hangs=$((hangs + 1))
+        echo "  export $i, attempt $attempt: ardour7-export hung, killed after 30 s"
+      else
+        crashes=$((crashes + 1))
+        echo "  export $i, attempt $attempt: ardour7-export ended with $rc:" \
+          "$(grep -o -m1 -i '[a-z(): !]*\(free\|corrupt\|segmentation\|abort\)[a-z(): !]*' "$out.$attempt.log" | head -n 1)"
+        if [ "$format" != none ] && "$CHECK" audio "$out" "$WORK/$format-reference.wav" "$WORK/$format-input.wav" 0.5 1e-3 -40 > /dev/null; then
+          crashed_but_correct=$((crashed_but_correct + 1))
+        fi
       fi
     done
     if [ "$format" = none ]; then
@@ -123,7 +131,7 @@ export_repeatedly() { # format dir name
       echo "  export $i: BAD (exit $rc): $result"
     fi
   done
-  SUMMARY[$format]="$good of $EXPORTS exports good; $crashes attempts ended non-zero and were retried ($crashed_but_correct of those had written a correct file)"
+  SUMMARY[$format]="$good of $EXPORTS exports good; retried: $crashes attempts that aborted ($crashed_but_correct of them after writing a correct file), $hangs that hung"
 }
 for format in LV2 VST3; do
   echo "== $format"
