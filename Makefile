@@ -29,11 +29,12 @@ build: configure
 # larger than the editor's biggest tested size (the editor may grow to 90 % of the screen).
 XVFB_SCREEN := -s "-screen 0 1920x1200x24"
 
+# Everything but Ardour (label "daw"), which `make daw-test` runs.
 test: build
 	cd $(BUILD_DIR) && if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
-		xvfb-run -a $(XVFB_SCREEN) ctest --output-on-failure -j$(JOBS); \
+		xvfb-run -a $(XVFB_SCREEN) ctest --output-on-failure -j$(JOBS) -LE daw; \
 	else \
-		ctest --output-on-failure -j$(JOBS); \
+		ctest --output-on-failure -j$(JOBS) -LE daw; \
 	fi
 
 # Ardour, headless (tests/daw): installs Debian's ardour when it is missing, then runs the CTest
