@@ -319,6 +319,15 @@ int audio (const juce::File& exported, const juce::File& reference, const juce::
     if (out == nullptr || ref == nullptr || in == nullptr)
         return fail ("cannot read the export, the reference or the input");
 
+    // A cut-short or empty export fails outright.
+    const int skipFrames = (int) (skipSeconds * sampleRate);
+
+    if (out->getNumSamples() < juce::jmax (skipFrames + 8192, ref->getNumSamples() / 2))
+    {
+        std::printf ("frames=%d: too short for the %d-frame input\n", out->getNumSamples(), ref->getNumSamples());
+        return 1;
+    }
+
     int failures = 0;
     int nonFinite = 0, outOfRange = 0, firstBad = -1, firstBadChannel = -1;
 
@@ -346,7 +355,7 @@ int audio (const juce::File& exported, const juce::File& reference, const juce::
 
     // The renderer's output against the export, from SKIP_SECONDS on, at the best small lag,
     // up to the export's last two blocks (the session's end cuts the last one short).
-    const int skip = (int) (skipSeconds * sampleRate);
+    const int skip = skipFrames;
     const int channels = juce::jmin (out->getNumChannels(), ref->getNumChannels());
     const int length = juce::jmin (out->getNumSamples() - 2048, ref->getNumSamples() - 256);
     double bestDiff = 1e30;
