@@ -99,7 +99,7 @@ declare -A SUMMARY
 # export takes about 4 s). An export is good when an attempt exits 0 and its file passes the
 # checks. Sets good and SUMMARY[format].
 export_repeatedly() { # format dir name
-  local format=$1 dir=$2 name=$3 i attempt rc result crashes=0 hangs=0 crashed_but_correct=0
+  local format=$1 dir=$2 name=$3 i attempt rc result crashes=0 hangs=0 crashed_but_correct=0 shifted=0
   good=0
   for i in $(seq 1 "$EXPORTS"); do
     local out="$WORK/$format-export-$i.wav"
@@ -127,11 +127,13 @@ export_repeatedly() { # format dir name
     if result=$("$CHECK" audio "$out" "$WORK/$format-reference.wav" "$WORK/$format-input.wav" 0.5 1e-3 -40) && [ $rc -eq 0 ]; then
       good=$((good + 1))
       echo "  export $i: $result"
+      # Equal to the reference, but not where the session puts it: seen now and then (VST3).
+      case "$result" in *" lag=0 "*) ;; *) shifted=$((shifted + 1)) ;; esac
     else
       echo "  export $i: BAD (exit $rc): $result"
     fi
   done
-  SUMMARY[$format]="$good of $EXPORTS exports good; retried: $crashes attempts that aborted ($crashed_but_correct of them after writing a correct file), $hangs that hung"
+  SUMMARY[$format]="$good of $EXPORTS exports good ($shifted of them shifted by a few samples); retried: $crashes attempts that aborted ($crashed_but_correct of them after writing a correct file), $hangs that hung"
 }
 for format in LV2 VST3; do
   echo "== $format"
