@@ -12,7 +12,7 @@ ARTEFACTS := $(BUILD_DIR)/VelaStrix_artefacts/$(BUILD_TYPE)
 export CCACHE_SLOPPINESS := time_macros
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: all deps configure build test install demo bench snapshot clean
+.PHONY: all deps configure build test daw-test install demo bench snapshot clean
 
 all: build
 
@@ -29,11 +29,22 @@ build: configure
 # larger than the editor's biggest tested size (the editor may grow to 90 % of the screen).
 XVFB_SCREEN := -s "-screen 0 1920x1200x24"
 
+# Everything but Ardour (label "daw"), which `make daw-test` runs.
 test: build
 	cd $(BUILD_DIR) && if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
-		xvfb-run -a $(XVFB_SCREEN) ctest --output-on-failure -j$(JOBS); \
+		xvfb-run -a $(XVFB_SCREEN) ctest --output-on-failure -j$(JOBS) -LE daw; \
 	else \
-		ctest --output-on-failure -j$(JOBS); \
+		ctest --output-on-failure -j$(JOBS) -LE daw; \
+	fi
+
+# Ardour, headless (tests/daw): installs Debian's ardour when it is missing, then runs the CTest
+# label "daw" (a session on the Dummy backend with the built VST3 and LV2; figures in README).
+daw-test: build
+	bash scripts/install-deps.sh ardour
+	cd $(BUILD_DIR) && if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
+		xvfb-run -a $(XVFB_SCREEN) ctest -L daw --output-on-failure; \
+	else \
+		ctest -L daw --output-on-failure; \
 	fi
 
 # The bundles, then the user guides (pandoc + WeasyPrint, installed by this step only) and the

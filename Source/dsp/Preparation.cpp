@@ -240,4 +240,7 @@ void VelaProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     // Everything posted above applies before the first block.
     applyPendingControls();
     previousBypassValue.store (getParameterValue (ParamIndex::paramOnOffToggle));
+
+    // The LV2 wrapper prepares once, right after it starts listening: the host learns the values.
+    announceParameterValuesToLv2Host();
 }

@@ -39,6 +39,20 @@ void VelaProcessor::setStateInformation (const void* data, int sizeInBytes)
     vela::sanitiseParameterEntries (newState, rangeOf, currentValues);
 
     apvts.replaceState (newState);
+    announceParameterValuesToLv2Host();
+}
+
+void VelaProcessor::announceParameterValuesToLv2Host()
+{
+    // JUCE 7.0.5's LV2 wrapper writes a patch:Set for a parameter only after its processor
+    // listener heard of a change, and a restore announces only the values that moved. Hosts
+    // that show LV2 parameters from those messages would otherwise keep stale numbers. The
+    // wrapper's listener just flags the parameter; run() sends its current value.
+    if (wrapperType != wrapperType_LV2)
+        return;
+
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 void VelaProcessor::setEXTRAState (juce::var value, juce::String id, juce::String treeType)

@@ -74,6 +74,11 @@ public:
     /** "value" of the first matching extra entry, or "Invalid Tree!!". */
     juce::var getEXTRAState (juce::String id, juce::String treeType);
 
+    /** In the LV2 format, has the wrapper send the host every parameter's current value
+        (a patch:Set each, written by the next run()); does nothing in other formats.
+        Called after preparation and after every state restore, never on the audio thread. */
+    void announceParameterValuesToLv2Host();
+
     /** The last value stored for a parameter (the audio thread's copy). */
     float getParameterValue (vela::ParamIndex index) const noexcept
     {
