@@ -1,58 +1,18 @@
 #include "AllocationCounter.h"
 
-#include <cstdlib>
-#include <new>
-
 namespace
 {
+// Plain thread-locals with constant initialisers: reading them never allocates.
 thread_local bool counting = false;
-thread_local std::size_t allocations = 0;
-
-void* allocate (std::size_t size)
-{
-    if (counting)
-        ++allocations;
-
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-
-    throw std::bad_alloc();
-}
-
-void* allocateAligned (std::size_t size, std::align_val_t alignment)
-{
-    if (counting)
-        ++allocations;
-
-    const auto align = static_cast<std::size_t> (alignment);
-    if (void* p = std::aligned_alloc (align, ((size + align - 1) / align) * align))
-        return p;
-
-    throw std::bad_alloc();
-}
+thread_local std::size_t heapCalls = 0;
 } // namespace
 
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+void vela::test::noteHeapCall() noexcept
 {
-    try { return allocate (size); } catch (...) { return nullptr; }
+    if (counting)
+        ++heapCalls;
 }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
-{
-    try { return allocate (size); } catch (...) { return nullptr; }
-}
-void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
-void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 
-AllocationCounter::AllocationCounter() : start (allocations) { counting = true; }
+AllocationCounter::AllocationCounter() : start (heapCalls) { counting = true; }
 AllocationCounter::~AllocationCounter() { counting = false; }
-std::size_t AllocationCounter::count() const noexcept { return allocations - start; }
+std::size_t AllocationCounter::count() const noexcept { return heapCalls - start; }

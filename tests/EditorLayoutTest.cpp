@@ -93,7 +93,7 @@ TEST (EditorLayout, OpensAtTheStoredSizeOrTheBaseSize)
 
     const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
     if (0.9 * screen.getWidth() < 1200.0 || 0.9 * screen.getHeight() < 805.0)
-        GTEST_SKIP() << "the display is too small for a 1200 x 805 editor";
+        FAIL() << "the display is too small for a 1200 x 805 editor (make test runs Xvfb at 1920 x 1200)";
 
     // A size of 0 or less means none was stored.
     for (const auto [w, h, expectedW, expectedH] : { std::tuple { 1200, 805, 1200, 805 }, { 0, 805, 839, 563 }, { -99, -99, 839, 563 } })

@@ -59,11 +59,16 @@ TEST (EditorShell, CopyButtonFlashesForAMoment)
 {
     EditorRig rig;
     auto& copy = rig.editor->getABCopyButton();
+    auto& look = rig.editor->getCopyButtonLook();
     click (&copy);
     EditorRig::paint (copy);
-    EXPECT_TRUE (rig.editor->getCopyButtonLook().isFlashOn());
-    pumpMessages (250);
-    EXPECT_FALSE (rig.editor->getCopyButtonLook().isFlashOn());
+    EXPECT_TRUE (look.isFlashOn());
+
+    // The highlight's own timer, run by hand so a loaded machine cannot delay it.
+    ASSERT_TRUE (look.isTimerRunning());
+    EXPECT_EQ (look.getTimerInterval(), ABPresetButtonLAF::flashPeriodMs);
+    look.timerCallback();
+    EXPECT_FALSE (look.isFlashOn());
 }
 
 TEST (EditorShell, SampleRateChangesReachLpfLimitAndOversamplingTypes)

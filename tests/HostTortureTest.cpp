@@ -40,7 +40,7 @@ T finishOrAbort (std::future<T>& f, const char* what)
 void expectClean (const torture::Stats& stats, const std::string& name)
 {
     EXPECT_TRUE (stats.clean()) << name << ": " << stats.nonFiniteSamples << " non-finite, " << stats.subnormalSamples
-                                << " subnormal; first: " << stats.firstFault;
+                                << " subnormal, peak " << stats.peak << "; first: " << stats.firstFault;
     EXPECT_GT (stats.blocks, 0) << name;
     std::cout << "[ torture  ] " << name << ": " << stats.summary() << std::endl;
 }
@@ -123,7 +123,7 @@ TEST (HostTorture, SeveralInstancesAtOnce)
 TEST (HostTorture, EditorOpenedAndClosedWhileAudioRuns)
 {
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-        GTEST_SKIP() << "no display";
+        FAIL() << "no display: the editor rounds need one (make test runs the suite under Xvfb)";
 
     VelaProcessor processor;
     std::atomic<bool> stop { false };

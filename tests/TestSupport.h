@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/VelaProcessor.h"
+#include "TemporaryFolder.h"
 #include "presets/UserFolders.h"
 
 #include <juce_core/juce_core.h>
@@ -16,16 +17,6 @@ inline void setParameter (VelaProcessor& p, const juce::String& id, float value)
     auto* param = p.getValueTreeState().getParameter (id);
     param->setValueNotifyingHost (param->convertTo0to1 (value));
 }
-
-/** A fresh folder under the system's temporary folder, deleted with everything in it on destruction. */
-struct TemporaryFolder
-{
-    TemporaryFolder() { folder.createDirectory(); }
-    ~TemporaryFolder() { folder.deleteRecursively(); }
-
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("vela-test", {}, false);
-};
 
 /** Sets an environment variable for one scope and restores the previous value. */
 struct ScopedEnvironment

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TemporaryFolder.h"
 #include "presets/UserFolders.h"
 
 #include <juce_core/juce_core.h>
@@ -13,9 +14,8 @@ namespace vela::test
 struct UserFolderSandbox
 {
     explicit UserFolderSandbox (const char* name)
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (name, {}, false))
+        : folder (makeTemporaryFolder (name))
     {
-        folder.createDirectory();
         ::setenv (presetFolderVariable, folder.getChildFile ("Presets").getFullPathName().toRawUTF8(), 1);
         ::setenv (configFolderVariable, folder.getChildFile ("VelaSystem").getFullPathName().toRawUTF8(), 1);
     }

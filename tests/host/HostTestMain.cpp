@@ -1,4 +1,5 @@
 #include "IgnoreXErrors.h"
+#include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -12,8 +13,7 @@ int main (int argc, char** argv)
 
     // LV2 hosting scans ~/.lv2: point HOME at an empty folder so an installed copy of
     // the plug-in can never stand in for the one just built.
-    const auto home = juce::File::createTempFile ("vela-host-home");
-    home.createDirectory();
+    const auto home = vela::test::makeTemporaryFolder ("vela-host-home");
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
 
     int result = 0;

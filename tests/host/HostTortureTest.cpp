@@ -69,7 +69,7 @@ struct TorturedPlugin : public ::testing::TestWithParam<velahost::Format>
     void expectClean (const torture::Stats& stats, const std::string& what) const
     {
         EXPECT_TRUE (stats.clean()) << name() << " " << what << ": " << stats.nonFiniteSamples << " non-finite, "
-                                    << stats.subnormalSamples << " subnormal; first: " << stats.firstFault;
+                                    << stats.subnormalSamples << " subnormal, peak " << stats.peak << "; first: " << stats.firstFault;
         EXPECT_GT (stats.blocks, 0);
         std::cout << "[ torture  ] " << name() << " " << what << ": " << stats.summary() << std::endl;
     }
@@ -89,6 +89,9 @@ TEST_P (TorturedPlugin, EveryRateBlockSizeSignalAndAutomation)
 // editor opens and closes on the message thread; a second instance runs beside it.
 TEST_P (TorturedPlugin, StateEditorAndASecondInstanceWhileAudioRuns)
 {
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr)
+        << "no display: the editor rounds need one (make test runs the suite under Xvfb)";
+
     auto first = load();
     auto second = load();
     ASSERT_TRUE (first != nullptr && second != nullptr);
@@ -126,27 +129,22 @@ TEST_P (TorturedPlugin, StateEditorAndASecondInstanceWhileAudioRuns)
 
     int editorsOpened = 0;
 
-    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+    for (int round = 0; round < 4; ++round)
     {
-        for (int round = 0; round < 4; ++round)
+        std::unique_ptr<juce::AudioProcessorEditor> editor (first->createEditorIfNeeded());
+
+        if (editor != nullptr)
         {
-            std::unique_ptr<juce::AudioProcessorEditor> editor (first->createEditorIfNeeded());
-
-            if (editor != nullptr)
-            {
-                editor->setVisible (true);
-                ++editorsOpened;
-            }
-
-            pumpMessages (200);
-            editor.reset();
-            pumpMessages (30);
+            editor->setVisible (true);
+            ++editorsOpened;
         }
+
+        pumpMessages (200);
+        editor.reset();
+        pumpMessages (30);
     }
-    else
-    {
-        pumpMessages (1500);
-    }
+
+    EXPECT_EQ (editorsOpened, 4);
 
     // The hosted formats restore state under a lock of the message thread: keep it running.
     for (int waited = 0; state.wait_for (std::chrono::seconds (0)) != std::future_status::ready && waited < 120000; waited += 20)

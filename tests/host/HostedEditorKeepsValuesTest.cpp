@@ -1,4 +1,5 @@
 #include "HostTestSupport.h"
+#include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -122,8 +123,7 @@ struct HostedEditor : public ::testing::TestWithParam<std::tuple<Format, double>
         instance's default, as a user's own "Default" preset would be. */
     juce::MemoryBlock stateStartingOn (const juce::File& preset)
     {
-        const auto folder = juce::File::createTempFile ("vela-presets");
-        folder.createDirectory();
+        const auto folder = vela::test::makeTemporaryFolder ("vela-presets");
         preset.copyFileTo (folder.getChildFile ("Default.VelaPreset"));
 
         juce::MemoryBlock state;

@@ -1,3 +1,4 @@
+#include "TemporaryFolder.h"
 #include "host/PluginHost.h"
 
 #include <gtest/gtest.h>
@@ -135,8 +136,7 @@ juce::AudioBuffer<float> renderThroughVst3 (const juce::MemoryBlock& blob, const
 
 TEST (RendererMatchesHost, Vst3GivesTheRenderersSamples)
 {
-    const auto folder = juce::File::createTempFile ("vela-render-host");
-    folder.createDirectory();
+    const auto folder = vela::test::makeTemporaryFolder ("vela-render-host");
     const auto input = testInput ((int) (rate * 2.5));
     const auto inputFile = folder.getChildFile ("in.wav");
     ASSERT_TRUE (writeFloatWav (inputFile, input));

@@ -59,7 +59,11 @@ struct Stats
             firstFault = other.firstFault;
     }
 
-    bool clean() const { return nonFiniteSamples == 0 && subnormalSamples == 0; }
+    /** The output limiter holds every sample at 0 dBFS but for the overshoot of its short
+        attack (worst seen: 1.0008); 0.1 dB above full scale is a limiter that stopped working. */
+    static constexpr float outputCeiling = 1.0116f;
+
+    bool clean() const { return nonFiniteSamples == 0 && subnormalSamples == 0 && peak <= outputCeiling; }
 
     std::string summary() const
     {
