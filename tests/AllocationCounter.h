@@ -1,25 +1,16 @@
 #pragma once
 
-#include <cstddef>
+#include "HeapCallCounter.h"
 
-/** Counts the heap calls (malloc, calloc, realloc, aligned allocations, free, and operator new
-    and delete, which go through them) made on the thread that opened the scope. JUCE's
-    HeapBlock, behind AudioBuffer::setSize and MemoryBlock, uses malloc directly, so counting
-    operator new alone would miss the likeliest allocation on an audio thread. */
+/** Counts the heap calls made on this thread while the scope is open: malloc, calloc, realloc,
+    free and the aligned forms as well as operator new and delete. JUCE's HeapBlock (behind
+    AudioBuffer::setSize and MemoryBlock) uses malloc directly, so counting operator new alone
+    would miss the likeliest allocation on an audio thread. */
 class AllocationCounter
 {
 public:
-    AllocationCounter();
-    ~AllocationCounter();
-
-    std::size_t count() const noexcept;
+    std::size_t count() const noexcept { return heap.cCalls() + heap.cxxCalls(); }
 
 private:
-    std::size_t start;
+    HeapCallCounter heap;
 };
-
-namespace vela::test
-{
-/** Called by the test binary's heap functions for every call. */
-void noteHeapCall() noexcept;
-} // namespace vela::test

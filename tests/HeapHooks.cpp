@@ -1,69 +1,120 @@
-// The test binary's own malloc family: each call is noted for AllocationCounter, then handed to
-// glibc's allocator. operator new and delete reach these too, through libstdc++.
-#include "AllocationCounter.h"
+// The test binaries' own allocator entry points: each call is noted for HeapCallCounter, then
+// handed to glibc's allocator.
+#include "HeapCallCounter.h"
 
 #include <cerrno>
-#include <cstddef>
+#include <cstdlib>
+#include <new>
 
+// glibc's own entry points: the replacements below count, then forward to them.
 extern "C"
 {
 void* __libc_malloc (std::size_t);
 void* __libc_calloc (std::size_t, std::size_t);
 void* __libc_realloc (void*, std::size_t);
-void* __libc_memalign (std::size_t, std::size_t);
 void __libc_free (void*);
+void* __libc_memalign (std::size_t, std::size_t);
+}
 
-void* malloc (std::size_t size) noexcept
+namespace
 {
-    vela::test::noteHeapCall();
+using vela::test::noteCHeapCall;
+using vela::test::noteCxxHeapCall;
+
+void* cxxAllocate (std::size_t size)
+{
+    noteCxxHeapCall();
+
+    if (void* p = __libc_malloc (size == 0 ? 1 : size))
+        return p;
+
+    throw std::bad_alloc();
+}
+
+void* cxxAllocateAligned (std::size_t size, std::align_val_t alignment)
+{
+    noteCxxHeapCall();
+
+    if (void* p = __libc_memalign (static_cast<std::size_t> (alignment), size == 0 ? 1 : size))
+        return p;
+
+    throw std::bad_alloc();
+}
+
+void cxxFree (void* p) noexcept
+{
+    if (p != nullptr)
+        noteCxxHeapCall();
+
+    __libc_free (p);
+}
+} // namespace
+
+extern "C"
+{
+void* malloc (std::size_t size)
+{
+    noteCHeapCall();
     return __libc_malloc (size);
 }
 
-void* calloc (std::size_t count, std::size_t size) noexcept
+void* calloc (std::size_t count, std::size_t size)
 {
-    vela::test::noteHeapCall();
+    noteCHeapCall();
     return __libc_calloc (count, size);
 }
 
-void* realloc (void* p, std::size_t size) noexcept
+void* realloc (void* p, std::size_t size)
 {
-    vela::test::noteHeapCall();
+    noteCHeapCall();
     return __libc_realloc (p, size);
 }
 
-void free (void* p) noexcept
+void free (void* p)
 {
     if (p != nullptr)
-        vela::test::noteHeapCall();
+        noteCHeapCall();
 
     __libc_free (p);
 }
 
-void* memalign (std::size_t alignment, std::size_t size) noexcept
+void* memalign (std::size_t alignment, std::size_t size)
 {
-    vela::test::noteHeapCall();
+    noteCHeapCall();
     return __libc_memalign (alignment, size);
 }
 
-void* aligned_alloc (std::size_t alignment, std::size_t size) noexcept
+void* aligned_alloc (std::size_t alignment, std::size_t size)
 {
-    vela::test::noteHeapCall();
+    noteCHeapCall();
     return __libc_memalign (alignment, size);
 }
 
-int posix_memalign (void** result, std::size_t alignment, std::size_t size) noexcept
+int posix_memalign (void** result, std::size_t alignment, std::size_t size)
 {
-    vela::test::noteHeapCall();
-
-    if (alignment % sizeof (void*) != 0 || (alignment & (alignment - 1)) != 0)
-        return EINVAL;
-
-    void* p = __libc_memalign (alignment, size);
-
-    if (p == nullptr)
-        return ENOMEM;
-
-    *result = p;
-    return 0;
+    noteCHeapCall();
+    *result = __libc_memalign (alignment, size);
+    return *result != nullptr ? 0 : ENOMEM;
 }
 }
+
+void* operator new (std::size_t size) { return cxxAllocate (size); }
+void* operator new[] (std::size_t size) { return cxxAllocate (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try { return cxxAllocate (size); } catch (...) { return nullptr; }
+}
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try { return cxxAllocate (size); } catch (...) { return nullptr; }
+}
+void* operator new (std::size_t size, std::align_val_t a) { return cxxAllocateAligned (size, a); }
+void* operator new[] (std::size_t size, std::align_val_t a) { return cxxAllocateAligned (size, a); }
+void operator delete (void* p) noexcept { cxxFree (p); }
+void operator delete[] (void* p) noexcept { cxxFree (p); }
+void operator delete (void* p, std::size_t) noexcept { cxxFree (p); }
+void operator delete[] (void* p, std::size_t) noexcept { cxxFree (p); }
+void operator delete (void* p, std::align_val_t) noexcept { cxxFree (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { cxxFree (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { cxxFree (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { cxxFree (p); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TemporaryFolder.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cerrno>
@@ -17,7 +19,6 @@ namespace vela::test
 struct ScratchTmpfs
 {
     explicit ScratchTmpfs (size_t bytes)
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vela-tmpfs", {}, false))
     {
         if (::geteuid() != 0)
         {
@@ -25,7 +26,7 @@ struct ScratchTmpfs
             return;
         }
 
-        folder.createDirectory();
+        folder = makeTemporaryFolder ("vela-tmpfs");
         const auto options = "size=" + juce::String ((juce::int64) bytes) + ",mode=0755";
 
         if (::mount ("tmpfs", folder.getFullPathName().toRawUTF8(), "tmpfs", 0, options.toRawUTF8()) != 0)

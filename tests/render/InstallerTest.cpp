@@ -1,3 +1,4 @@
+#include "TemporaryFolder.h"
 #include "Installer.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +11,12 @@ struct Folders
 {
     Folders()
     {
-        root.createDirectory();
         source.createDirectory();
     }
 
     ~Folders() { root.deleteRecursively(); }
 
-    juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vela-install", {}, false);
+    juce::File root = vela::test::makeTemporaryFolder ("vela-install");
     juce::File source = root.getChildFile ("factory");
     juce::File target = root.getChildFile ("Presets");
 };
