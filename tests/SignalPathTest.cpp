@@ -256,6 +256,26 @@ TEST (SignalPath, LatencyFollowsTheOversamplingSetting)
     EXPECT_EQ (rig.processor.getLatencySamples(), 40);
 }
 
+TEST (SignalPath, DryDelayNeverReplaysAudioFromBeforeALatencyUpdate)
+{
+    // Mix 1 hears only the delayed dry path. A loud passage fills the 40-sample dry delay; after
+    // OS goes off and on again (same type, same delay), only silence may come out.
+    Rig rig (48000.0, 256, { { VelaProcessor::paramMixKnob, 1.0f },
+                             { VelaProcessor::paramOversamplingButton, 1.0f },
+                             { VelaProcessor::paramOversamplingTypeSlider, 0.0f } });
+    rig.render (sine (1024, 1000.0, 48000.0, 0.5f));
+
+    juce::AudioBuffer<float> silence (4, 1024);
+    silence.clear();
+    setParameter (rig.processor, VelaProcessor::paramOversamplingButton, 0.0f);
+    rig.render (silence);
+    setParameter (rig.processor, VelaProcessor::paramOversamplingButton, 1.0f);
+    const auto out = rig.render (silence);
+
+    EXPECT_EQ (out.getMagnitude (0, 0, 1024), 0.0f);
+    EXPECT_EQ (out.getMagnitude (1, 0, 1024), 0.0f);
+}
+
 TEST (SignalPath, DryAndWetArriveTogetherForEveryOversamplingSetting)
 {
     const struct { float os; float type; } cases[] = { { 0.0f, 0.0f }, { 1.0f, 0.0f }, { 1.0f, 1.0f }, { 1.0f, 2.0f } };
