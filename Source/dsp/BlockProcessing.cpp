@@ -199,15 +199,18 @@ void VelaProcessor::updateFiltersForBlock()
     for (auto [slot, value] : { std::pair { 0, hpf }, std::pair { 1, lpf }, std::pair { 2, notchPeakOne }, std::pair { 3, notchPeakTwo } })
         publishedCutoffs[(size_t) slot].store (value, std::memory_order_relaxed);
 
+    const auto curveOne = notchPeakOneCurve.load();
+    const auto curveTwo = notchPeakTwoCurve.load();
+
     filterBank.updateNotchPeakFilter1 (notchPeakOne,
-                                       (Vela::Balance) notchPeakOneBalance.load(),
-                                       notchPeakOneQ.load(),
+                                       (Vela::Balance) curveOne.balance,
+                                       curveOne.q,
                                        (int) getParameterValue (ParamIndex::paramPeakTypeOneButton),
                                        mu);
 
     filterBank.updateNotchPeakFilter2 (notchPeakTwo,
-                                       (Vela::Balance) notchPeakTwoBalance.load(),
-                                       notchPeakTwoQ.load(),
+                                       (Vela::Balance) curveTwo.balance,
+                                       curveTwo.q,
                                        (int) getParameterValue (ParamIndex::paramPeakTypeTwoButton),
                                        mu);
 }

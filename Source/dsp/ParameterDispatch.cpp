@@ -125,10 +125,7 @@ void VelaProcessor::parameterChanged (const juce::String& parameterID, float val
 
             // Out-of-range curves change nothing; the next block designs with the new pair.
             if (const auto q = vela::notchPeakQ (balance, slope, peakType); balance >= 0 && balance <= 5 && q.has_value())
-            {
-                (first ? notchPeakOneQ : notchPeakTwoQ).store (*q);
-                (first ? notchPeakOneBalance : notchPeakTwoBalance).store (balance);
-            }
+                (first ? notchPeakOneCurve : notchPeakTwoCurve).store (NotchPeakCurve { balance, *q });
 
             store (value);
             count();

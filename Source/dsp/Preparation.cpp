@@ -138,10 +138,10 @@ void VelaProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     filterBank.prepare (sampleRate, blockSize, channels);
     filterBank.updateHpfFilter ((float) hpf);
     filterBank.updateHighCutoffFilter (getParameterValue (ParamIndex::paramHighCutoff));
-    filterBank.updateNotchPeakFilter1 (lastNotchPeakOneValue.load(), (Vela::Balance) notchPeakOneBalance.load(), 5.0f,
+    filterBank.updateNotchPeakFilter1 (lastNotchPeakOneValue.load(), (Vela::Balance) notchPeakOneCurve.load().balance, 5.0f,
                                        (int) getParameterValue (ParamIndex::paramPeakTypeOneButton),
                                        (int) getParameterValue (ParamIndex::paramMuButton));
-    filterBank.updateNotchPeakFilter2 (lastNotchPeakTwoValue.load(), (Vela::Balance) notchPeakTwoBalance.load(), 5.0f,
+    filterBank.updateNotchPeakFilter2 (lastNotchPeakTwoValue.load(), (Vela::Balance) notchPeakTwoCurve.load().balance, 5.0f,
                                        (int) getParameterValue (ParamIndex::paramPeakTypeTwoButton),
                                        (int) getParameterValue (ParamIndex::paramMuButton));
     filterBank.setBypassed (Vela::notchPeak1, getParameterValue (ParamIndex::paramRangeInOutOneSlider) < 0.5f);

@@ -258,11 +258,19 @@ private:
     MIIR2 lpfResonancePeak { MIIR2::peak };
     MIIR2 driveToneFilter { MIIR2::peak };
 
+    /** A notch/peak section's curve and the Q chosen for it. They are posted as one value so
+        that no block is designed with a new curve and an old Q. */
+    struct NotchPeakCurve
+    {
+        int balance;
+        float q;
+    };
+
+    static_assert (std::atomic<NotchPeakCurve>::is_always_lock_free);
+
     // Curves start at the curve parameters' default, "Peak-1". Written by the curve handlers.
-    std::atomic<int> notchPeakOneBalance { Vela::peak1 };
-    std::atomic<int> notchPeakTwoBalance { Vela::peak1 };
-    std::atomic<float> notchPeakOneQ { 1.0f };
-    std::atomic<float> notchPeakTwoQ { 1.0f };
+    std::atomic<NotchPeakCurve> notchPeakOneCurve { NotchPeakCurve { Vela::peak1, 1.0f } };
+    std::atomic<NotchPeakCurve> notchPeakTwoCurve { NotchPeakCurve { Vela::peak1, 1.0f } };
 
     //==============================================================================
     // The wet chain and its stages.
