@@ -15,7 +15,7 @@ juce::String show (ParamIndex index, float value)
 float read (ParamIndex index, const juce::String& text)
 {
     const auto& spec = vela::parameterSpec (index);
-    return vela::textToValue (spec.text, text, spec.start, spec.end);
+    return vela::textToValue (spec.text, text, spec.start, spec.end, spec.interval);
 }
 } // namespace
 
@@ -111,6 +111,13 @@ TEST (ParameterText, TextToValue)
         { ParamIndex::paramOversamplingTypeSlider, "hd", 2.0f },
         { ParamIndex::paramNotchPeakOneState, "Peak-2", 4.0f },
         { ParamIndex::paramOversamplingButton, "1", 0.0f },
+        // A stepped parameter reads any text one of its steps shows as that step.
+        { ParamIndex::paramSteppedButton, "1", 1.0f },
+        { ParamIndex::paramSteppedButton, "0", 0.0f },
+        { ParamIndex::pHpfSteppedSldr, "70", 1.0f },
+        { ParamIndex::pHpfSteppedSldr, "3", 3.0f },
+        { ParamIndex::paramHighcutSteppedSlider, "open", 11.0f },
+        { ParamIndex::paramHighcutSteppedSlider, "1k", 1000.0f },
         { ParamIndex::paramOversamplingButton, "1.0", 1.0f },
         { ParamIndex::paramInfoDump, "1.0", 1.0f },
         { ParamIndex::paramMixKnob, "50 % Dry", 0.5f },
@@ -131,6 +138,30 @@ TEST (ParameterText, TextToValue)
 
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ (read (c.param, c.text), c.value) << *vela::parameterSpec (c.param).id << " from '" << c.text << "'";
+}
+
+TEST (ParameterText, EveryStepReadsBackFromTheTextTheHostShows)
+{
+    // Through the host's own text functions: what a step shows, typed back, lands on that step.
+    VelaProcessor processor;
+
+    for (auto* p : processor.getParameters())
+    {
+        auto* param = dynamic_cast<juce::RangedAudioParameter*> (p);
+        ASSERT_NE (param, nullptr);
+        const auto& range = param->getNormalisableRange();
+
+        if (range.interval < 1.0f)
+            continue;
+
+        for (float step = range.start; step <= range.end; step += range.interval)
+        {
+            const auto shown = param->getText (range.convertTo0to1 (step), 0);
+
+            if (shown.isNotEmpty())
+                EXPECT_EQ (range.convertFrom0to1 (param->getValueForText (shown)), step) << param->getName (20) << " '" << shown << "'";
+        }
+    }
 }
 
 TEST (ParameterText, AnyTypedTextGivesAFiniteValue)

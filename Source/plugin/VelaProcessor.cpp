@@ -87,7 +87,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout VelaProcessor::createParamet
 
         juce::NormalisableRange<float> range (spec.start, spec.end, spec.interval, spec.skew, false);
         const auto rule = spec.text;
-        const float start = spec.start, end = spec.end;
+        const float start = spec.start, end = spec.end, interval = spec.interval;
 
         auto attributes = juce::AudioParameterFloatAttributes()
                               .withLabel (spec.spaceLabel ? " " : "")
@@ -95,7 +95,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout VelaProcessor::createParamet
                               .withAutomatable (true)
                               .withMeta (false)
                               .withStringFromValueFunction ([rule, start, end] (float v, int) { return vela::valueToText (rule, v, start, end); })
-                              .withValueFromStringFunction ([rule, start, end] (const juce::String& t) { return vela::textToValue (rule, t, start, end); });
+                              .withValueFromStringFunction ([rule, start, end, interval] (const juce::String& t) { return vela::textToValue (rule, t, start, end, interval); });
 
         layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { *spec.id, 1 },
                                                                  juce::translate (spec.name),
