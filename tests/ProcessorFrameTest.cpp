@@ -205,10 +205,13 @@ TEST_F (Processor, SidechainIsSplitOffByItsBusWidth)
         layout.outputBuses.add (Set::stereo());
         ASSERT_TRUE (p.setBusesLayout (layout));
 
-        // Bypassed from the start, so the wet chain (which widens a mono sidechain) never runs.
+        // Bypassed, and its first block (the fade out) over, so the wet chain (which widens a
+        // mono sidechain) no longer runs.
         setParameter (p, VelaProcessor::paramOnOffToggle, 0.0f);
         p.setRateAndBufferSizeDetails (44100.0, 32);
         p.prepareToPlay (44100.0, 32);
+        auto fadeOut = makeHostBuffer (c.hostChannels, 32);
+        p.processBlock (fadeOut, midi);
 
         auto buffer = makeHostBuffer (c.hostChannels, 32);
         auto input = buffer;
@@ -288,4 +291,51 @@ TEST_F (Processor, ProcessBlockNeverAllocates)
     }
 
     EXPECT_EQ (counter.count(), 0u);
+}
+
+TEST (OnOff, FirstBlockAfterPreparationFadesFromTheLastBlocksState)
+{
+    // A 5 kHz tone through a 24 dB low-pass at 200 Hz: the processed signal is all but silent,
+    // so a fade out of the effect shows as the input rising from nothing.
+    constexpr int n = 1024;
+    juce::AudioBuffer<float> tone (4, n);
+    tone.clear();
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < n; ++i)
+            tone.setSample (ch, i, 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 5000.0 * i / 48000.0));
+
+    // A fresh processor whose state is off, and one switched off just before a re-prepare.
+    for (const bool playedBefore : { false, true })
+    {
+        SCOPED_TRACE (playedBefore ? "switched off, then re-prepared" : "fresh, state off");
+        VelaProcessor p;
+        juce::MidiBuffer midi;
+        setParameter (p, VelaProcessor::paramHighCutoff, 200.0f);
+        setParameter (p, VelaProcessor::paramHighcutFilterSlopeSlider, 1.0f);
+
+        if (playedBefore)
+        {
+            p.prepareToPlay (48000.0, n);
+            auto block = tone;
+            p.processBlock (block, midi);
+        }
+
+        setParameter (p, VelaProcessor::paramOnOffToggle, 0.0f);
+        p.setRateAndBufferSizeDetails (48000.0, n);
+        p.prepareToPlay (48000.0, n);
+
+        auto first = tone;
+        p.processBlock (first, midi);
+        EXPECT_LT (first.getRMSLevel (0, 0, 32), 0.1f * tone.getRMSLevel (0, 0, 32));
+
+        for (int i = n - 16; i < n; ++i)
+            EXPECT_NEAR (first.getSample (0, i), tone.getSample (0, i), 0.01f) << i;
+
+        auto second = tone;
+        p.processBlock (second, midi);
+
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ (second.getSample (0, i), tone.getSample (0, i)) << i;
+    }
 }

@@ -237,7 +237,7 @@ void VelaProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     biasCompensation.setLevelWithoutRamp (bias >= 100.0 ? 0.0 : std::pow (10.0, -bias / 20.0));
     rerunFromParameter (pBiasSlider);
 
-    // Everything posted above applies before the first block.
+    // Everything posted above applies before the first block. The on/off state of the last
+    // block is left alone: a switch made before this call still gets its crossfade.
     applyPendingControls();
-    previousBypassValue.store (getParameterValue (ParamIndex::paramOnOffToggle));
 }
