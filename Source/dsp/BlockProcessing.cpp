@@ -81,33 +81,26 @@ void VelaProcessor::processHostBlock (juce::AudioBuffer<float>& buffer)
         if (getParameterValue (ParamIndex::paramPhaseFlipButtonForWet) != 0.0f)
             mainBuffer.applyGain (-1.0);
 
-        // 7. On/off, with a one-block crossfade when it changes.
+        // 7. On/off. A change crossfades over a fixed time, so a host's long blocks (an
+        // offline bounce) get no longer a fade than ordinary ones.
         const float onOffValue = getParameterValue (ParamIndex::paramOnOffToggle);
         const bool on = onOffValue > 0.5f;
-        const bool wasOn = previousBypassValue.load() > 0.5f;
+        crossfader.setTarget (on);
 
-        if (on && wasOn)
+        if (crossfader.isSettled())
         {
-            if (numSamples > 0)
+            if (on && numSamples > 0)
                 processWet (mainBuffer);
         }
-        else if (on != wasOn)
+        else
         {
             resizeForBlock (fadeBuffer, mainChannels, numSamples);
 
             for (int ch = 0; ch < mainChannels; ++ch)
                 fadeBuffer.copyFrom (ch, 0, mainBuffer, ch, 0, numSamples);
 
-            if (on)
-            {
-                processWet (mainBuffer);
-                crossfader.process (fadeBuffer, mainBuffer);
-            }
-            else
-            {
-                processWet (fadeBuffer);
-                crossfader.process (fadeBuffer, mainBuffer);
-            }
+            processWet (mainBuffer);
+            crossfader.process (fadeBuffer, mainBuffer);
         }
 
         previousBypassValue.store (onOffValue);

@@ -185,13 +185,16 @@ void VelaProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     updateOSDelayForDryBuffer();
 
-    // 20. Drive cascade (posted, applied below) and the drive section's compensation:
-    // the first block fades in.
+    // 20. Drive cascade (posted, applied below) and the drive section's compensation: the
+    // section fades in from silence over the start fade, whatever the block size.
     driveSettingsPending.store (true);
     driveCompensationRampLength = (int) std::floor (0.00001 * sampleRate);
     driveCompensation.reset (driveCompensationRampLength);
     driveCompensation.setCurrentAndTargetValue (0.0f);
     previousDriveGain = 0.0f;
+    startFadeLength = startFadeLengthFor (sampleRate);
+    driveStartFadePosition = 0;
+    crossfader.setLength (startFadeLength);
 
     // 21. Wet delay.
     wetDelay.setDelayMs (getParameterValue (ParamIndex::paramWetDelaySlider));

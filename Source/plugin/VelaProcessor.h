@@ -109,6 +109,11 @@ public:
     int getLimiterMeterRampLength() const noexcept { return limiterMeterRampLength; }
     int getWetDelayRampLength() const noexcept { return wetDelay.getRampLength(); }
 
+    /** Samples of the fixed fades: the drive section's fade-in after preparation and the
+        on/off crossfade (10 ms, about an ordinary 512-sample block). */
+    static int startFadeLengthFor (double sampleRate) noexcept { return juce::jmax (1, (int) std::floor (0.01 * sampleRate)); }
+    int getStartFadeLength() const noexcept { return startFadeLength; }
+
     /** The level compensation the drive section applied to its last block. */
     float getDriveSectionGain() const noexcept { return previousDriveGain; }
 
@@ -394,6 +399,8 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> driveCompensation;
     int driveCompensationRampLength = 0;
     float previousDriveGain = 1.0f;
+    int startFadeLength = startFadeLengthFor (44100.0);
+    int driveStartFadePosition = startFadeLength; // samples of the start fade done
     std::atomic<bool> driveCompensationResetPending { false };
 
     juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> limiterMeter;
