@@ -220,6 +220,39 @@ TEST (SignalPath, DriveSectionFadesInAfterPreparationAndGoesToUnityOnSilence)
     EXPECT_EQ (rig.processor.getDriveSectionGain(), 1.0f);
 }
 
+TEST (SignalPath, OverdriveTypeChangeRestartsTheDriveModulesAtTheNextBlockWithoutAllocating)
+{
+    // Loud noise drives the overdrive path's compressor hard. After 16 samples of silence its
+    // envelope is still releasing, unless "OD Type" re-prepared the modules at that block's start.
+    for (const bool switchType : { false, true })
+    {
+        SCOPED_TRACE (switchType ? "OD Type switched" : "OD Type kept");
+        Rig rig (48000.0, 512, { { VelaProcessor::paramOverDriveButton, 1.0f }, { VelaProcessor::paramDriveSlider, 1.0f } });
+        auto noise = sine (4096, 3000.0, 48000.0, 0.9f);
+        juce::Random random (4);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 4096; ++i)
+                noise.setSample (ch, i, random.nextFloat() * 1.8f - 0.9f);
+        rig.render (noise);
+        ASSERT_LT (rig.processor.getOverdriveDynamics().getGainReduction(), 0.5f);
+
+        if (switchType)
+            setParameter (rig.processor, VelaProcessor::paramAltOverDriveButton, 1.0f);
+
+        juce::AudioBuffer<float> silence (4, 16);
+        silence.clear();
+        juce::MidiBuffer midi;
+        AllocationCounter allocations;
+        rig.processor.processBlock (silence, midi);
+        EXPECT_EQ (allocations.count(), 0u);
+
+        if (switchType)
+            EXPECT_EQ (rig.processor.getOverdriveDynamics().getGainReduction(), 1.0f);
+        else
+            EXPECT_LT (rig.processor.getOverdriveDynamics().getGainReduction(), 0.99f);
+    }
+}
+
 TEST (SignalPath, LatencyFollowsTheOversamplingSetting)
 {
     // JUCE's own oversamplers, built as the processor builds them, are the reference.

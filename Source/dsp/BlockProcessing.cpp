@@ -134,6 +134,10 @@ void VelaProcessor::applyPendingControls() noexcept
     if (driveSettingsPending.exchange (false))
         applyDriveSettings (getParameterValue (ParamIndex::paramDriveSlider), 1.0f);
 
+    // An "OD Type" change: the overdrive modules start again from cleared states.
+    if (driveModulesPreparePending.exchange (false))
+        prepareDriveModules (preparedSampleRate, preparedBlockSize);
+
     if (resonanceSettingsPending.exchange (false))
     {
         const double hpfResonance = getParameterValue (ParamIndex::pHpfResSldr);

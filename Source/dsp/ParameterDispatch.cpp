@@ -301,7 +301,8 @@ void VelaProcessor::parameterChanged (const juce::String& parameterID, float val
         case ParamIndex::paramAltOverDriveButton:
             count();
             store (value);
-            prepareDriveModules (false);
+            // The modules are re-prepared on the audio thread, never under a running block.
+            driveModulesPreparePending.store (true);
             break;
 
         case ParamIndex::pBiasSlider:

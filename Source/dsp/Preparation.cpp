@@ -108,7 +108,9 @@ void VelaProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     allocateBuffers (blockSize);
 
     // 4-5. The drive section's modules.
-    prepareDriveModules (true);
+    prepareDriveModules (rate, blockSize);
+    dynamics->updateFilterFrequencies();
+    prepareSideSaturatorModule (rate, blockSize);
 
     // 6. Base frequencies.
     lastHpfValue.store (getParameterValue (ParamIndex::pHpfSldr));

@@ -114,6 +114,9 @@ public:
     static int startFadeLengthFor (double sampleRate) noexcept { return juce::jmax (1, (int) std::floor (0.01 * sampleRate)); }
     int getStartFadeLength() const noexcept { return startFadeLength; }
 
+    /** The overdrive path's dynamics module, for inspection between blocks. */
+    const DynamicsModule& getOverdriveDynamics() const noexcept { return *dynamics; }
+
     /** The level compensation the drive section applied to its last block. */
     float getDriveSectionGain() const noexcept { return previousDriveGain; }
 
@@ -301,7 +304,17 @@ private:
     /** The overdrive modules (saturators and dynamics) of the drive section. */
     void processOverdriveModules (juce::AudioBuffer<double>& wet);
     void updateDriveModules (float drive);
-    void prepareDriveModules (bool resize);
+
+    /** Prepare the main, dynamics, DI and inverse-DI modules of the overdrive path for a rate and
+        block size and set their working points. For the rate and block size of the last
+        prepareToPlay they allocate nothing: the "OD Type" handler posts them and the audio
+        thread runs them at the start of its next block. */
+    void prepareSaturatorModule (int sampleRate, int blockSize);
+    void prepareDynamicsModule (int sampleRate, int blockSize);
+    void prepareSaturatorModuleDI (int sampleRate, int blockSize);
+    void prepareSaturatorModuleInvDI (int sampleRate, int blockSize);
+    void prepareDriveModules (int sampleRate, int blockSize); // the four above, in that order
+    void prepareSideSaturatorModule (int sampleRate, int blockSize);
 
     /** Envelope followers, their detectors, the drift and the smoothers' ramp lengths. */
     void prepareEnvelopeFollowers (const juce::dsp::ProcessSpec& spec);
@@ -426,6 +439,7 @@ private:
     // Settings that handlers post and the audio thread applies at the start of its next block.
     std::atomic<bool> driveSettingsPending { true };
     std::atomic<bool> resonanceSettingsPending { true };
+    std::atomic<bool> driveModulesPreparePending { false };
     std::atomic<float> harmonicsResonance { 0.707f };
 
     juce::UndoManager undoManager;
