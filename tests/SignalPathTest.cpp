@@ -309,6 +309,28 @@ TEST (SignalPath, DryDelayNeverReplaysAudioFromBeforeALatencyUpdate)
     EXPECT_EQ (out.getMagnitude (1, 0, 1024), 0.0f);
 }
 
+TEST (SignalPath, DriveModulesNeverDrawFromTheSharedSystemGenerator)
+{
+    // Every instance's audio thread would otherwise advance one unlocked generator.
+    VelaProcessor processor;
+    setParameter (processor, VelaProcessor::paramOverDriveButton, 1.0f);
+    setParameter (processor, VelaProcessor::paramDriveSlider, 0.5f);
+    processor.setRateAndBufferSizeDetails (48000.0, 256);
+    processor.prepareToPlay (48000.0, 256);
+
+    const auto seed = juce::Random::getSystemRandom().getSeed();
+    auto audio = sine (256 * 20, 200.0, 48000.0, 0.5f);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < audio.getNumSamples(); start += 256)
+    {
+        juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), 4, start, 256);
+        processor.processBlock (view, midi);
+    }
+
+    EXPECT_EQ (juce::Random::getSystemRandom().getSeed(), seed);
+}
+
 TEST (SignalPath, DryAndWetArriveTogetherForEveryOversamplingSetting)
 {
     const struct { float os; float type; } cases[] = { { 0.0f, 0.0f }, { 1.0f, 0.0f }, { 1.0f, 1.0f }, { 1.0f, 2.0f } };

@@ -26,6 +26,11 @@ void VelaProcessor::setUpSignalPath()
     sideSaturator = std::make_unique<SaturatorModule> (mainChannels);
     dynamics = std::make_unique<DynamicsModule> (mainChannels);
 
+    // The saturators' drift draws from this instance's generator (seeded by setDriftSources
+    // for repeatable runs), never from the system one that every instance's audio thread shares.
+    for (auto* module : { mainSaturator.get(), diSaturator.get(), inverseDiSaturator.get(), sideSaturator.get() })
+        module->setRandomSource (moduleRandom);
+
     for (auto& stage : driveCascade)
         stage = std::make_unique<CascadeSaturator> (sampleRateContext);
 
