@@ -1,8 +1,11 @@
 #include "TestSupport.h"
+#include "EditorTestSupport.h"
 #include "AllocationCounter.h"
 #include "plugin/VelaProcessor.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using vela::ParamIndex;
 
@@ -307,6 +310,35 @@ TEST (SignalPath, DryDelayNeverReplaysAudioFromBeforeALatencyUpdate)
 
     EXPECT_EQ (out.getMagnitude (0, 0, 1024), 0.0f);
     EXPECT_EQ (out.getMagnitude (1, 0, 1024), 0.0f);
+}
+
+TEST (SignalPath, LatencyChangedOnAnotherThreadIsReportedFromTheMessageThread)
+{
+    struct Listener : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            if (details.latencyChanged)
+                reports.push_back (juce::MessageManager::existsAndIsCurrentThread());
+        }
+        std::vector<bool> reports; // on the message thread?
+    } listener;
+
+    Rig rig (48000.0, 512, { { VelaProcessor::paramOversamplingButton, 1.0f }, { VelaProcessor::paramOversamplingTypeSlider, 0.0f } });
+    rig.processor.addListener (&listener);
+
+    // Automation on the audio thread only posts the new latency...
+    std::thread ([&] { setParameter (rig.processor, VelaProcessor::paramOversamplingButton, 0.0f); }).join();
+    EXPECT_EQ (rig.processor.getLatencySamples(), 40);
+
+    // ...which the message thread reports.
+    for (int waited = 0; waited < 5000 && rig.processor.getLatencySamples() != 0; waited += 20)
+        editortest::pumpMessages (20);
+
+    EXPECT_EQ (rig.processor.getLatencySamples(), 0);
+    EXPECT_EQ (listener.reports, std::vector<bool> { true });
+    rig.processor.removeListener (&listener);
 }
 
 TEST (SignalPath, DriveModulesNeverDrawFromTheSharedSystemGenerator)

@@ -95,5 +95,16 @@ void VelaProcessor::updateOSDelayForDryBuffer()
     dryDelayOne.setBypassed (delayOne < 1);
     dryDelayTwo.setBypassed (delayTwo < 1);
 
-    setLatencySamples (delayOne + delayTwo);
+    // Handlers run on any thread, automation even on the audio thread: the latency is only
+    // posted here and reported to the host from the message thread (or by prepareToPlay).
+    postedLatency.store (delayOne + delayTwo);
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        reportLatency();
+}
+
+void VelaProcessor::reportLatency()
+{
+    if (const int latency = postedLatency.load(); latency != getLatencySamples())
+        setLatencySamples (latency);
 }

@@ -247,6 +247,9 @@ void VelaProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     biasCompensation.setLevelWithoutRamp (bias >= 100.0 ? 0.0 : std::pow (10.0, -bias / 20.0));
     rerunFromParameter (pBiasSlider);
 
+    // No block runs now, and the host reads the latency right after this call.
+    reportLatency();
+
     // Everything posted above applies before the first block. The on/off state of the last
     // block is left alone: a switch made before this call still gets its crossfade.
     applyPendingControls();

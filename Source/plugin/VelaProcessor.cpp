@@ -39,6 +39,9 @@ VelaProcessor::VelaProcessor()
     // Repeatable drifts when asked for through the environment (offline comparisons).
     if (const auto seed = vela::driftSeedFromEnvironment())
         vela::seedDrifts (*this, *seed);
+
+    // A latency change made on another thread reaches the host within this time.
+    startTimer (latencyTimer, 50);
 }
 
 VelaProcessor::~VelaProcessor() = default;
@@ -157,7 +160,10 @@ void VelaProcessor::allocateBuffers (int maximumBlockSize)
 //==============================================================================
 void VelaProcessor::timerCallback (int timerID)
 {
-    if (timerID != 0)
+    if (timerID == latencyTimer)
+        reportLatency();
+
+    if (timerID != modifiedMarkerTimer)
         return;
 
     if (parametersTouched.exchange (false))

@@ -294,8 +294,15 @@ private:
     void processMojo (juce::AudioBuffer<double>& wet);
     void processOutputLimiter (juce::AudioBuffer<double>& wet);
 
-    /** Oversampler index, dry delays and reported latency from the OS switches. */
+    /** Oversampler index, dry delays and the latency to report, from the OS switches. */
     void updateOSDelayForDryBuffer();
+
+    /** Reports the posted latency to the host if it changed. Message thread, or prepareToPlay. */
+    void reportLatency();
+
+    /** The processor's own timers: 0 raises the preset's modified marker (started by the
+        editor), 1 reports a latency posted from another thread. */
+    enum TimerIDs { modifiedMarkerTimer = 0, latencyTimer = 1 };
 
     /** The drives that follow the drive knob: cascade stages, mojo, tone filter. */
     void applyDriveSettings (float drive, float driftFactor) noexcept;
@@ -407,6 +414,7 @@ private:
     juce::AudioBuffer<double> vintageBufferOne, vintageBufferTwo;
     std::array<std::unique_ptr<juce::dsp::Oversampling<double>>, 4> oversamplersA, oversamplersB;
     std::atomic<int> oversamplerIndex { 0 };
+    std::atomic<int> postedLatency { 0 };
 
     // processDriveSat's level compensation: a ramp and the gain applied last block.
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> driveCompensation;
