@@ -201,7 +201,9 @@ juce::String valueToText (TextRule rule, float value, float rangeStart, float ra
         case TextRule::oneDecimal:       return fixed (value, 1);
         case TextRule::delayPosition:    return value > 0.5f ? "DRY" : "WET";
         case TextRule::decibelsTight:    return fixed (value, 1) + "dB";
-        case TextRule::biasDecibels:     return juce::String (truncated (value)) + " dB";
+        // Truncated at the parameter's 0.001 step: a typed -12 comes back from the host's
+        // normalised value as -11.9999..., which must not show as -11.
+        case TextRule::biasDecibels:     return juce::String (truncated (std::round ((double) value * 1000.0) / 1000.0)) + " dB";
     }
 
     return {};
