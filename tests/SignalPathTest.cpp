@@ -329,7 +329,12 @@ TEST (SignalPath, LatencyChangedOnAnotherThreadIsReportedFromTheMessageThread)
     rig.processor.addListener (&listener);
 
     // Automation on the audio thread only posts the new latency...
-    std::thread ([&] { setParameter (rig.processor, VelaProcessor::paramOversamplingButton, 0.0f); }).join();
+    std::thread ([&] {
+        juce::AudioBuffer<float> quiet (4, 512);
+        quiet.clear();
+        rig.render (quiet);
+        setParameter (rig.processor, VelaProcessor::paramOversamplingButton, 0.0f);
+    }).join();
     EXPECT_EQ (rig.processor.getLatencySamples(), 40);
 
     // ...which the message thread reports.
@@ -338,6 +343,10 @@ TEST (SignalPath, LatencyChangedOnAnotherThreadIsReportedFromTheMessageThread)
 
     EXPECT_EQ (rig.processor.getLatencySamples(), 0);
     EXPECT_EQ (listener.reports, std::vector<bool> { true });
+
+    // Any other thread (a state restore) reports at once.
+    std::thread ([&] { setParameter (rig.processor, VelaProcessor::paramOversamplingButton, 1.0f); }).join();
+    EXPECT_EQ (rig.processor.getLatencySamples(), 40);
     rig.processor.removeListener (&listener);
 }
 

@@ -31,6 +31,7 @@ void VelaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
 
 void VelaProcessor::processHostBlock (juce::AudioBuffer<float>& buffer)
 {
+    audioThreadId.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
     const int numSamples = buffer.getNumSamples();
     const int hostChannels = juce::jmin (buffer.getNumChannels(), allocatedChannels);
     const int mainChannels = juce::jmin (getMainBusNumInputChannels(), hostChannels, mainBuffer.getNumChannels());

@@ -297,7 +297,7 @@ private:
     /** Oversampler index, dry delays and the latency to report, from the OS switches. */
     void updateOSDelayForDryBuffer();
 
-    /** Reports the posted latency to the host if it changed. Message thread, or prepareToPlay. */
+    /** Reports the posted latency to the host if it changed. Any thread but the audio thread. */
     void reportLatency();
 
     /** The processor's own timers: 0 raises the preset's modified marker (started by the
@@ -415,6 +415,8 @@ private:
     std::array<std::unique_ptr<juce::dsp::Oversampling<double>>, 4> oversamplersA, oversamplersB;
     std::atomic<int> oversamplerIndex { 0 };
     std::atomic<int> postedLatency { 0 };
+    juce::CriticalSection latencyLock;
+    std::atomic<juce::Thread::ThreadID> audioThreadId { nullptr }; // the thread of the last block
 
     // processDriveSat's level compensation: a ramp and the gain applied last block.
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> driveCompensation;
