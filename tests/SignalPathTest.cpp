@@ -328,13 +328,18 @@ TEST (SignalPath, LatencyChangedOnAnotherThreadIsReportedFromTheMessageThread)
     Rig rig (48000.0, 512, { { VelaProcessor::paramOversamplingButton, 1.0f }, { VelaProcessor::paramOversamplingTypeSlider, 0.0f } });
     rig.processor.addListener (&listener);
 
-    // Automation on the audio thread only posts the new latency...
-    std::thread ([&] {
+    // Automation on the audio thread only posts the new latency... (the audio thread stays
+    // alive to the end, so no later thread can be given its id)
+    juce::WaitableEvent posted, finish;
+    std::thread audio ([&] {
         juce::AudioBuffer<float> quiet (4, 512);
         quiet.clear();
         rig.render (quiet);
         setParameter (rig.processor, VelaProcessor::paramOversamplingButton, 0.0f);
-    }).join();
+        posted.signal();
+        finish.wait (10000);
+    });
+    posted.wait (10000);
     EXPECT_EQ (rig.processor.getLatencySamples(), 40);
 
     // ...which the message thread reports.
@@ -347,6 +352,8 @@ TEST (SignalPath, LatencyChangedOnAnotherThreadIsReportedFromTheMessageThread)
     // Any other thread (a state restore) reports at once.
     std::thread ([&] { setParameter (rig.processor, VelaProcessor::paramOversamplingButton, 1.0f); }).join();
     EXPECT_EQ (rig.processor.getLatencySamples(), 40);
+    finish.signal();
+    audio.join();
     rig.processor.removeListener (&listener);
 }
 
