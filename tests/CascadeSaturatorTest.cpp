@@ -318,3 +318,41 @@ TEST (CascadeSaturator, RenderDoesNotAllocate)
 
     EXPECT_EQ (counter.count(), 0u);
 }
+
+TEST (CascadeSaturator, RenderBlockMatchesRenderSampleForSample)
+{
+    // The block path takes shortcuts (a vectorised run of 256, a fast sine for small inputs):
+    // on every channel, for runs past one chunk, loud inputs and NaN it must give render()'s samples.
+    auto input = testSignal (700);
+    input[300] = 4.0;    // |g x| > 2 at drive 0.9
+    input[301] = -7.5;
+    input[520] = std::numeric_limits<double>::quiet_NaN();
+
+    for (const int mode : { 0, 1 })
+        for (const float drive : { 0.00005f, 0.3f, 0.9f, 1.0f })
+            for (const int channel : { 0, 1, 2 })
+            {
+                Context context;
+                CascadeSaturator bySample (context.stk), byBlock (context.stk);
+
+                for (auto* s : { &bySample, &byBlock })
+                {
+                    s->setStageMode (mode);
+                    s->setDrive (drive);
+                }
+
+                auto expected = input;
+                auto actual = input;
+
+                for (auto& x : expected)
+                    bySample.render (x, channel);
+
+                // Uneven runs, one longer than the block path's chunk.
+                for (const auto [start, length] : { std::pair { 0, 5 }, std::pair { 5, 300 }, std::pair { 305, 395 } })
+                    byBlock.renderBlock (actual.data() + start, length, channel);
+
+                for (size_t i = 0; i < input.size(); ++i)
+                    if (! (std::isnan (expected[i]) && std::isnan (actual[i])))
+                        ASSERT_EQ (actual[i], expected[i]) << "mode " << mode << " drive " << drive << " channel " << channel << " sample " << i;
+            }
+}

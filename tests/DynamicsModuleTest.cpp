@@ -231,6 +231,38 @@ TEST (DynamicsModule, ReleaseSlowsDownJustAboveTheThresholdUntilTheNextAttack)
     EXPECT_FALSE (quiet->isReleaseDoubled());
 }
 
+TEST (DynamicsModule, ReleaseSetDuringTheSlowPhaseIsKeptByTheNextAttack)
+{
+    // Halving whatever release is set when the detector attacks again would leave a release set
+    // during the slow phase (a drift, a parameter change, a new preparation) at half its value
+    // until the next change: only the doubled value the module set itself is halved back.
+    const struct
+    {
+        const char* what;
+        std::function<void (D&)> change;
+        double releaseMs;
+    } cases[] = {
+        { "drift", [] (D& m) { m.setCompressorReleaseScale (1.2f); }, 1.2 * 62.5 },
+        { "parameter", [] (D& m) { m.parameterChanged (D::paramReleaseTime, 0.1f); }, 100.0 },
+        { "preparation", [] (D& m) { m.prepareToPlay (48000.0, 64, 1, 1); }, 62.5 },
+        { "nothing", [] (D&) {}, 62.5 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto m = makeModule (1, {{&D::paramThreshold, -20.0f}, {&D::paramRatio, 4.0f}, {&D::paramAttackTime, -1.0f}, {&D::paramReleaseTime, 0.0625f}});
+        render (*m, dc (1, 64, 0.5));
+        render (*m, dc (1, 48000, 0.01));
+        ASSERT_TRUE (m->isReleaseDoubled());
+
+        c.change (*m);
+        render (*m, dc (1, 64, 0.5));
+        EXPECT_FALSE (m->isReleaseDoubled());
+        EXPECT_NEAR (m->getCompressor().getBallistics().getReleaseTime(), c.releaseMs, 1e-6 * c.releaseMs);
+    }
+}
+
 TEST (DynamicsModule, SlotAddsExactlyOneFilteredCopy)
 {
     constexpr double rate = 48000.0;

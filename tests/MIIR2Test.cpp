@@ -8,8 +8,9 @@ namespace
 {
 constexpr double sampleRates[] = { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 };
 
-// The per-call advance and ramp length come from single-precision times (0.1 ms and 1 ms).
-int expectedAdvance (double fs) { return (int) (fs * (double) 0.0001f); }
+// The per-call advance and ramp length come from single-precision times (0.1 ms and 1 ms);
+// below 10 kHz the advance would be 0 samples, so it is at least 1.
+int expectedAdvance (double fs) { return std::max (1, (int) (fs * (double) 0.0001f)); }
 int expectedRampLength (double fs) { return (int) std::floor (fs * (double) 0.001f); }
 
 void prepare (MIIR2& filter, double fs, int channels = 2)
@@ -180,7 +181,7 @@ TEST (MIIR2, FiltersChannelZeroAndOneOnly)
 
 TEST (MIIR2, RampsMoveAFixedNumberOfSamplesPerBlock)
 {
-    for (double fs : sampleRates)
+    for (double fs : { 8000.0, 11025.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
     {
         MIIR2 filter;
         prepare (filter, fs);
@@ -212,8 +213,9 @@ TEST (MIIR2, RampsMoveAFixedNumberOfSamplesPerBlock)
         EXPECT_EQ (filter.getFrequency (0), 1000.0f);
     }
 
-    // 44.1 kHz: 4 samples per block over a 44-sample ramp, so 11 blocks.
+    // 44.1 kHz: 4 samples per block over a 44-sample ramp, so 11 blocks; 8 kHz: 1 over 8.
     EXPECT_EQ (expectedAdvance (44100.0), 4);
+    EXPECT_EQ (expectedAdvance (8000.0), 1);
     EXPECT_EQ (expectedRampLength (44100.0), 44);
 }
 

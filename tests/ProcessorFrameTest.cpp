@@ -24,6 +24,18 @@ juce::AudioBuffer<float> makeHostBuffer (int channels, int samples)
     return buffer;
 }
 
+/** Runs blocks until an on/off fade, which lasts a fixed number of samples, is over. */
+void settleOnOffFade (VelaProcessor& p, int channels, int block)
+{
+    juce::MidiBuffer midi;
+
+    for (int done = 0; done < p.getStartFadeLength(); done += block)
+    {
+        auto buffer = makeHostBuffer (channels, block);
+        p.processBlock (buffer, midi);
+    }
+}
+
 struct Processor : public ::testing::Test
 {
     VelaProcessor processor;
@@ -84,46 +96,95 @@ TEST (BusLayouts, HostAnswers)
     EXPECT_TRUE (processor.hasEditor());
 }
 
-TEST (Crossfade, FadesLinearlyOverOneBlock)
+TEST (Crossfade, FadesLinearlyOverItsLengthInAnyBlocks)
+{
+    // treated = treated * s + untreated * (1 - s); s starts at the old end and steps 1/L per sample.
+    auto expected = [] (double share, int ch) { return (-1.0 - ch) * share + (3.0 + ch) * (1.0 - share); };
+
+    struct Case { int length; std::vector<int> blocks; bool on; };
+    const Case cases[] = { { 1, { 1, 1 }, true }, { 2, { 2 }, true }, { 7, { 7, 3 }, false }, { 512, { 512 }, true },
+                           { 10, { 3, 3, 3, 3 }, true }, { 10, { 1, 16 }, false }, { 4, { 0, 4 }, true } };
+
+    for (const auto& c : cases)
+    {
+        Crossfader crossfader;
+        crossfader.setLength (c.length);
+        crossfader.jumpTo (! c.on);
+        crossfader.setTarget (c.on);
+        int done = 0;
+
+        for (int n : c.blocks)
+        {
+            juce::AudioBuffer<double> untreated (2, n), treated (2, n);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int k = 0; k < n; ++k)
+                {
+                    untreated.setSample (ch, k, 3.0 + ch);
+                    treated.setSample (ch, k, -1.0 - ch);
+                }
+
+            crossfader.process (untreated, treated);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int k = 0; k < n; ++k)
+                {
+                    const double in = juce::jmin (1.0, (double) (done + k) / c.length);
+                    EXPECT_NEAR (treated.getSample (ch, k), expected (c.on ? in : 1.0 - in, ch), 1e-12)
+                        << "length " << c.length << " sample " << done + k;
+                }
+
+            done += n;
+        }
+
+        EXPECT_EQ (crossfader.isSettled(), done >= c.length) << c.length;
+    }
+}
+
+TEST (Crossfade, TurnsAroundFromWhereItStandsAndKeepsItsShareOverANewLength)
 {
     Crossfader crossfader;
+    crossfader.setLength (8);
+    crossfader.jumpTo (false);
+    crossfader.setTarget (true);
 
-    for (int n : { 1, 2, 7, 512 })
-    {
-        juce::AudioBuffer<double> from (2, n), to (2, n);
+    juce::AudioBuffer<double> untreated (1, 3), treated (1, 3);
+    untreated.clear();
+    treated.clear();
+    crossfader.process (untreated, treated);
+    EXPECT_DOUBLE_EQ (crossfader.getShare(), 3.0 / 8.0);
 
-        for (int ch = 0; ch < 2; ++ch)
-            for (int k = 0; k < n; ++k)
-            {
-                from.setSample (ch, k, 3.0 + ch);
-                to.setSample (ch, k, -1.0 - ch);
-            }
+    // Switched back after 3 of 8 samples: 3 samples to get back to the untreated end.
+    crossfader.setTarget (false);
+    crossfader.process (untreated, treated);
+    EXPECT_TRUE (crossfader.isSettled());
+    EXPECT_DOUBLE_EQ (crossfader.getShare(), 0.0);
 
-        crossfader.process (from, to);
-
-        for (int ch = 0; ch < 2; ++ch)
-            for (int k = 0; k < n; ++k)
-            {
-                const double g = (double) k / n;
-                EXPECT_NEAR (to.getSample (ch, k), (-1.0 - ch) * g + (3.0 + ch) * (1.0 - g), 1e-12) << "n=" << n << " k=" << k;
-            }
-    }
+    crossfader.setTarget (true);
+    crossfader.process (untreated, treated);
+    crossfader.setLength (16);
+    EXPECT_DOUBLE_EQ (crossfader.getShare(), 3.0 / 8.0);
+    EXPECT_FALSE (crossfader.isSettled());
 }
 
 TEST (Crossfade, IntoAClearedBufferAddsOnlyTheFadingSource)
 {
-    juce::AudioBuffer<double> from (1, 4), to (1, 4);
-    from.clear();
+    juce::AudioBuffer<double> untreated (1, 4), treated (1, 4);
+    untreated.clear();
     for (int k = 0; k < 4; ++k)
-        from.setSample (0, k, 1.0);
-    to.clear();
+        untreated.setSample (0, k, 1.0);
+    treated.clear();
 
-    Crossfader().process (from, to);
+    Crossfader crossfader;
+    crossfader.setLength (4);
+    crossfader.jumpTo (false);
+    crossfader.setTarget (true);
+    crossfader.process (untreated, treated);
 
     const double expected[] = { 1.0, 0.75, 0.5, 0.25 };
     for (int k = 0; k < 4; ++k)
-        EXPECT_DOUBLE_EQ (to.getSample (0, k), expected[k]);
-    EXPECT_FALSE (to.hasBeenCleared());
+        EXPECT_DOUBLE_EQ (treated.getSample (0, k), expected[k]);
+    EXPECT_FALSE (treated.hasBeenCleared());
 }
 
 TEST_F (Processor, ZeroAndOneSampleBlocksAreSafe)
@@ -146,20 +207,16 @@ TEST_F (Processor, ZeroAndOneSampleBlocksAreSafe)
         }
     }
 
-    // A one-sample fade has gains 0 and 1: the switching block is still all processed,
-    // the next one all bypassed.
+    // One-sample blocks: the switching block is still all processed (share 1), and the fade
+    // takes as many blocks as it has samples; then the input passes.
     setParameter (processor, VelaProcessor::paramOnOffToggle, 0.0f);
     setParameter (processor, VelaProcessor::paramPhaseFlipButtonForWet, 1.0f);
+    settleOnOffFade (processor, 4, 1);
 
-    for (int block = 0; block < 2; ++block)
-    {
-        auto buffer = makeHostBuffer (4, 1);
-        auto input = buffer;
-        processor.processBlock (buffer, midi);
-
-        if (block == 1)
-            EXPECT_FLOAT_EQ (buffer.getSample (0, 0), -input.getSample (0, 0));
-    }
+    auto buffer = makeHostBuffer (4, 1);
+    auto input = buffer;
+    processor.processBlock (buffer, midi);
+    EXPECT_FLOAT_EQ (buffer.getSample (0, 0), -input.getSample (0, 0));
 }
 
 TEST_F (Processor, WetPhaseFlipAppliesWhileTheEffectIsOff)
@@ -168,13 +225,13 @@ TEST_F (Processor, WetPhaseFlipAppliesWhileTheEffectIsOff)
     setParameter (processor, VelaProcessor::paramOnOffToggle, 0.0f);
     setParameter (processor, VelaProcessor::paramPhaseFlipButtonForWet, 1.0f);
 
-    for (int block = 0; block < 3; ++block)
+    for (int block = 0; block < 6; ++block)
     {
         auto buffer = makeHostBuffer (4, 128);
         auto input = buffer;
         processor.processBlock (buffer, midi);
 
-        if (block == 0)
+        if (block * 128 < processor.getStartFadeLength())
             continue; // the fade out of the wet path
 
         for (int ch = 0; ch < 2; ++ch)
@@ -205,10 +262,12 @@ TEST_F (Processor, SidechainIsSplitOffByItsBusWidth)
         layout.outputBuses.add (Set::stereo());
         ASSERT_TRUE (p.setBusesLayout (layout));
 
-        // Bypassed from the start, so the wet chain (which widens a mono sidechain) never runs.
+        // Bypassed, and its fade out over, so the wet chain (which widens a mono sidechain)
+        // no longer runs.
         setParameter (p, VelaProcessor::paramOnOffToggle, 0.0f);
         p.setRateAndBufferSizeDetails (44100.0, 32);
         p.prepareToPlay (44100.0, 32);
+        settleOnOffFade (p, c.hostChannels, 32);
 
         auto buffer = makeHostBuffer (c.hostChannels, 32);
         auto input = buffer;
@@ -229,8 +288,7 @@ TEST_F (Processor, BlocksLongerThanPreparedAreProcessedWhole)
     setParameter (processor, VelaProcessor::paramOnOffToggle, 0.0f);
     setParameter (processor, VelaProcessor::paramPhaseFlipButtonForWet, 1.0f);
 
-    auto warmUp = makeHostBuffer (4, 64);
-    processor.processBlock (warmUp, midi);
+    settleOnOffFade (processor, 4, 64);
 
     for (int n : { 65, 200, 1000 })
     {
@@ -253,17 +311,14 @@ TEST_F (Processor, MonoLayoutProcessesOneChannel)
     prepare (16);
     setParameter (processor, VelaProcessor::paramPhaseFlipButtonForWet, 1.0f);
     setParameter (processor, VelaProcessor::paramOnOffToggle, 0.0f);
+    settleOnOffFade (processor, 1, 16);
 
-    for (int block = 0; block < 2; ++block)
-    {
-        auto buffer = makeHostBuffer (1, 16);
-        auto input = buffer;
-        processor.processBlock (buffer, midi);
+    auto buffer = makeHostBuffer (1, 16);
+    auto input = buffer;
+    processor.processBlock (buffer, midi);
 
-        if (block == 1)
-            for (int i = 0; i < 16; ++i)
-                EXPECT_FLOAT_EQ (buffer.getSample (0, i), -input.getSample (0, i));
-    }
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ (buffer.getSample (0, i), -input.getSample (0, i));
 }
 
 TEST_F (Processor, ProcessBlockNeverAllocates)
@@ -288,4 +343,105 @@ TEST_F (Processor, ProcessBlockNeverAllocates)
     }
 
     EXPECT_EQ (counter.count(), 0u);
+}
+
+TEST (OnOff, FirstBlockAfterPreparationFadesFromTheLastBlocksState)
+{
+    // A 5 kHz tone through a 24 dB low-pass at 200 Hz: the processed signal is all but silent,
+    // so a fade out of the effect shows as the input rising from nothing.
+    constexpr int n = 1024;
+    juce::AudioBuffer<float> tone (4, n);
+    tone.clear();
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < n; ++i)
+            tone.setSample (ch, i, 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 5000.0 * i / 48000.0));
+
+    // A fresh processor whose state is off, and one switched off just before a re-prepare.
+    for (const bool playedBefore : { false, true })
+    {
+        SCOPED_TRACE (playedBefore ? "switched off, then re-prepared" : "fresh, state off");
+        VelaProcessor p;
+        juce::MidiBuffer midi;
+        setParameter (p, VelaProcessor::paramHighCutoff, 200.0f);
+        setParameter (p, VelaProcessor::paramHighcutFilterSlopeSlider, 1.0f);
+
+        if (playedBefore)
+        {
+            p.prepareToPlay (48000.0, n);
+            auto block = tone;
+            p.processBlock (block, midi);
+        }
+
+        setParameter (p, VelaProcessor::paramOnOffToggle, 0.0f);
+        p.setRateAndBufferSizeDetails (48000.0, n);
+        p.prepareToPlay (48000.0, n);
+
+        auto first = tone;
+        p.processBlock (first, midi);
+        EXPECT_LT (first.getRMSLevel (0, 0, 32), 0.1f * tone.getRMSLevel (0, 0, 32));
+
+        for (int i = n - 16; i < n; ++i)
+            EXPECT_NEAR (first.getSample (0, i), tone.getSample (0, i), 0.01f) << i;
+
+        auto second = tone;
+        p.processBlock (second, midi);
+
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ (second.getSample (0, i), tone.getSample (0, i)) << i;
+    }
+}
+
+TEST (OnOff, CrossfadesBothWaysOverAFixedTimeWhateverTheBlockSize)
+{
+    // As above, the processed tone is all but silent: switching off, the output is the input
+    // faded in over the fixed fade; switching on, the input faded out over the same time.
+    constexpr int n = 8192;
+    juce::AudioBuffer<float> tone (4, n);
+    tone.clear();
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < n; ++i)
+            tone.setSample (ch, i, 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 5000.0 * i / 48000.0));
+
+    for (const int block : { 64, 8192 })
+    {
+        VelaProcessor p;
+        juce::MidiBuffer midi;
+        setParameter (p, VelaProcessor::paramHighCutoff, 200.0f);
+        setParameter (p, VelaProcessor::paramHighcutFilterSlopeSlider, 1.0f);
+        p.setRateAndBufferSizeDetails (48000.0, block);
+        p.prepareToPlay (48000.0, block);
+        const int length = p.getStartFadeLength();
+        EXPECT_EQ (length, 480);
+
+        auto render = [&]
+        {
+            auto audio = tone;
+
+            for (int start = 0; start < n; start += block)
+            {
+                juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), 4, start, block);
+                p.processBlock (view, midi);
+            }
+
+            return audio;
+        };
+
+        render();
+
+        for (const bool on : { false, true })
+        {
+            SCOPED_TRACE (juce::String ("block ") + juce::String (block) + (on ? ", switched on" : ", switched off"));
+            setParameter (p, VelaProcessor::paramOnOffToggle, on ? 1.0f : 0.0f);
+            const auto out = render();
+
+            for (int i = 0; i < n; i += 7)
+            {
+                const float untreatedShare = juce::jmin (1.0f, (float) i / (float) length);
+                const float expected = tone.getSample (0, i) * (on ? 1.0f - untreatedShare : untreatedShare);
+                ASSERT_NEAR (out.getSample (0, i), expected, 0.01f) << i;
+            }
+        }
+    }
 }

@@ -1,8 +1,11 @@
 #include "TestSupport.h"
+#include "EditorTestSupport.h"
 #include "AllocationCounter.h"
 #include "plugin/VelaProcessor.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using vela::ParamIndex;
 
@@ -220,6 +223,39 @@ TEST (SignalPath, DriveSectionFadesInAfterPreparationAndGoesToUnityOnSilence)
     EXPECT_EQ (rig.processor.getDriveSectionGain(), 1.0f);
 }
 
+TEST (SignalPath, OverdriveTypeChangeRestartsTheDriveModulesAtTheNextBlockWithoutAllocating)
+{
+    // Loud noise drives the overdrive path's compressor hard. After 16 samples of silence its
+    // envelope is still releasing, unless "OD Type" re-prepared the modules at that block's start.
+    for (const bool switchType : { false, true })
+    {
+        SCOPED_TRACE (switchType ? "OD Type switched" : "OD Type kept");
+        Rig rig (48000.0, 512, { { VelaProcessor::paramOverDriveButton, 1.0f }, { VelaProcessor::paramDriveSlider, 1.0f } });
+        auto noise = sine (4096, 3000.0, 48000.0, 0.9f);
+        juce::Random random (4);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 4096; ++i)
+                noise.setSample (ch, i, random.nextFloat() * 1.8f - 0.9f);
+        rig.render (noise);
+        ASSERT_LT (rig.processor.getOverdriveDynamics().getGainReduction(), 0.5f);
+
+        if (switchType)
+            setParameter (rig.processor, VelaProcessor::paramAltOverDriveButton, 1.0f);
+
+        juce::AudioBuffer<float> silence (4, 16);
+        silence.clear();
+        juce::MidiBuffer midi;
+        AllocationCounter allocations;
+        rig.processor.processBlock (silence, midi);
+        EXPECT_EQ (allocations.count(), 0u);
+
+        if (switchType)
+            EXPECT_EQ (rig.processor.getOverdriveDynamics().getGainReduction(), 1.0f);
+        else
+            EXPECT_LT (rig.processor.getOverdriveDynamics().getGainReduction(), 0.99f);
+    }
+}
+
 TEST (SignalPath, LatencyFollowsTheOversamplingSetting)
 {
     // JUCE's own oversamplers, built as the processor builds them, are the reference.
@@ -254,6 +290,93 @@ TEST (SignalPath, LatencyFollowsTheOversamplingSetting)
     EXPECT_EQ (rig.processor.getLatencySamples(), 0);
     setParameter (rig.processor, VelaProcessor::paramOversamplingButton, 1.0f);
     EXPECT_EQ (rig.processor.getLatencySamples(), 40);
+}
+
+TEST (SignalPath, DryDelayNeverReplaysAudioFromBeforeALatencyUpdate)
+{
+    // Mix 1 hears only the delayed dry path. A loud passage fills the 40-sample dry delay; after
+    // OS goes off and on again (same type, same delay), only silence may come out.
+    Rig rig (48000.0, 256, { { VelaProcessor::paramMixKnob, 1.0f },
+                             { VelaProcessor::paramOversamplingButton, 1.0f },
+                             { VelaProcessor::paramOversamplingTypeSlider, 0.0f } });
+    rig.render (sine (1024, 1000.0, 48000.0, 0.5f));
+
+    juce::AudioBuffer<float> silence (4, 1024);
+    silence.clear();
+    setParameter (rig.processor, VelaProcessor::paramOversamplingButton, 0.0f);
+    rig.render (silence);
+    setParameter (rig.processor, VelaProcessor::paramOversamplingButton, 1.0f);
+    const auto out = rig.render (silence);
+
+    EXPECT_EQ (out.getMagnitude (0, 0, 1024), 0.0f);
+    EXPECT_EQ (out.getMagnitude (1, 0, 1024), 0.0f);
+}
+
+TEST (SignalPath, LatencyChangedOnAnotherThreadIsReportedFromTheMessageThread)
+{
+    struct Listener : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            if (details.latencyChanged)
+                reports.push_back (juce::MessageManager::existsAndIsCurrentThread());
+        }
+        std::vector<bool> reports; // on the message thread?
+    } listener;
+
+    Rig rig (48000.0, 512, { { VelaProcessor::paramOversamplingButton, 1.0f }, { VelaProcessor::paramOversamplingTypeSlider, 0.0f } });
+    rig.processor.addListener (&listener);
+
+    // Automation on the audio thread only posts the new latency... (the audio thread stays
+    // alive to the end, so no later thread can be given its id)
+    juce::WaitableEvent posted, finish;
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> quiet (4, 512);
+        quiet.clear();
+        rig.render (quiet);
+        setParameter (rig.processor, VelaProcessor::paramOversamplingButton, 0.0f);
+        posted.signal();
+        finish.wait (10000);
+    });
+    posted.wait (10000);
+    EXPECT_EQ (rig.processor.getLatencySamples(), 40);
+
+    // ...which the message thread reports.
+    for (int waited = 0; waited < 5000 && rig.processor.getLatencySamples() != 0; waited += 20)
+        editortest::pumpMessages (20);
+
+    EXPECT_EQ (rig.processor.getLatencySamples(), 0);
+    EXPECT_EQ (listener.reports, std::vector<bool> { true });
+
+    // Any other thread (a state restore) reports at once.
+    std::thread ([&] { setParameter (rig.processor, VelaProcessor::paramOversamplingButton, 1.0f); }).join();
+    EXPECT_EQ (rig.processor.getLatencySamples(), 40);
+    finish.signal();
+    audio.join();
+    rig.processor.removeListener (&listener);
+}
+
+TEST (SignalPath, DriveModulesNeverDrawFromTheSharedSystemGenerator)
+{
+    // Every instance's audio thread would otherwise advance one unlocked generator.
+    VelaProcessor processor;
+    setParameter (processor, VelaProcessor::paramOverDriveButton, 1.0f);
+    setParameter (processor, VelaProcessor::paramDriveSlider, 0.5f);
+    processor.setRateAndBufferSizeDetails (48000.0, 256);
+    processor.prepareToPlay (48000.0, 256);
+
+    const auto seed = juce::Random::getSystemRandom().getSeed();
+    auto audio = sine (256 * 20, 200.0, 48000.0, 0.5f);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < audio.getNumSamples(); start += 256)
+    {
+        juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), 4, start, 256);
+        processor.processBlock (view, midi);
+    }
+
+    EXPECT_EQ (juce::Random::getSystemRandom().getSeed(), seed);
 }
 
 TEST (SignalPath, DryAndWetArriveTogetherForEveryOversamplingSetting)

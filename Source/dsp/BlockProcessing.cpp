@@ -31,6 +31,7 @@ void VelaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
 
 void VelaProcessor::processHostBlock (juce::AudioBuffer<float>& buffer)
 {
+    audioThreadId.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
     const int numSamples = buffer.getNumSamples();
     const int hostChannels = juce::jmin (buffer.getNumChannels(), allocatedChannels);
     const int mainChannels = juce::jmin (getMainBusNumInputChannels(), hostChannels, mainBuffer.getNumChannels());
@@ -81,33 +82,26 @@ void VelaProcessor::processHostBlock (juce::AudioBuffer<float>& buffer)
         if (getParameterValue (ParamIndex::paramPhaseFlipButtonForWet) != 0.0f)
             mainBuffer.applyGain (-1.0);
 
-        // 7. On/off, with a one-block crossfade when it changes.
+        // 7. On/off. A change crossfades over a fixed time, so a host's long blocks (an
+        // offline bounce) get no longer a fade than ordinary ones.
         const float onOffValue = getParameterValue (ParamIndex::paramOnOffToggle);
         const bool on = onOffValue > 0.5f;
-        const bool wasOn = previousBypassValue.load() > 0.5f;
+        crossfader.setTarget (on);
 
-        if (on && wasOn)
+        if (crossfader.isSettled())
         {
-            if (numSamples > 0)
+            if (on && numSamples > 0)
                 processWet (mainBuffer);
         }
-        else if (on != wasOn)
+        else
         {
             resizeForBlock (fadeBuffer, mainChannels, numSamples);
 
             for (int ch = 0; ch < mainChannels; ++ch)
                 fadeBuffer.copyFrom (ch, 0, mainBuffer, ch, 0, numSamples);
 
-            if (on)
-            {
-                processWet (mainBuffer);
-                crossfader.process (fadeBuffer, mainBuffer);
-            }
-            else
-            {
-                processWet (fadeBuffer);
-                crossfader.process (fadeBuffer, mainBuffer);
-            }
+            processWet (mainBuffer);
+            crossfader.process (fadeBuffer, mainBuffer);
         }
 
         previousBypassValue.store (onOffValue);
@@ -140,6 +134,10 @@ void VelaProcessor::applyPendingControls() noexcept
 {
     if (driveSettingsPending.exchange (false))
         applyDriveSettings (getParameterValue (ParamIndex::paramDriveSlider), 1.0f);
+
+    // An "OD Type" change: the overdrive modules start again from cleared states.
+    if (driveModulesPreparePending.exchange (false))
+        prepareDriveModules (preparedSampleRate, preparedBlockSize);
 
     if (resonanceSettingsPending.exchange (false))
     {
@@ -199,15 +197,18 @@ void VelaProcessor::updateFiltersForBlock()
     for (auto [slot, value] : { std::pair { 0, hpf }, std::pair { 1, lpf }, std::pair { 2, notchPeakOne }, std::pair { 3, notchPeakTwo } })
         publishedCutoffs[(size_t) slot].store (value, std::memory_order_relaxed);
 
+    const auto curveOne = notchPeakOneCurve.load();
+    const auto curveTwo = notchPeakTwoCurve.load();
+
     filterBank.updateNotchPeakFilter1 (notchPeakOne,
-                                       (Vela::Balance) notchPeakOneBalance.load(),
-                                       notchPeakOneQ.load(),
+                                       (Vela::Balance) curveOne.balance,
+                                       curveOne.q,
                                        (int) getParameterValue (ParamIndex::paramPeakTypeOneButton),
                                        mu);
 
     filterBank.updateNotchPeakFilter2 (notchPeakTwo,
-                                       (Vela::Balance) notchPeakTwoBalance.load(),
-                                       notchPeakTwoQ.load(),
+                                       (Vela::Balance) curveTwo.balance,
+                                       curveTwo.q,
                                        (int) getParameterValue (ParamIndex::paramPeakTypeTwoButton),
                                        mu);
 }

@@ -19,7 +19,7 @@ void DSPMixer::prepareToPlay (double sampleRate, int maximumBlockSize, int numCh
 void DSPMixer::prepare (const juce::dsp::ProcessSpec& spec)
 {
     maxBlockSize = (int) spec.maximumBlockSize;
-    wetBuffer.setSize ((int) spec.numChannels, maxBlockSize);
+    wetBuffer.setSize ((int) spec.numChannels, maxBlockSize, false, false, true);
     // Set the proportion before prepare: prepare then starts the volumes at it, no glide.
     applyMix();
     mixer.prepare (spec);

@@ -112,9 +112,13 @@ void VelaProcessor::processDriveSat (juce::AudioBuffer<double>& buffer)
         }
     }
 
+    // The first block after preparation applies its gain flat: the start fade below brings
+    // the section in from silence over a fixed time instead of over that block.
+    const float rampFrom = driveStartFadePosition == 0 ? gain : previousDriveGain;
+
     if (! buffer.hasBeenCleared())
     {
-        if (previousDriveGain == gain)
+        if (rampFrom == gain)
         {
             if (gain != 1.0f)
                 buffer.applyGain ((double) gain);
@@ -122,8 +126,20 @@ void VelaProcessor::processDriveSat (juce::AudioBuffer<double>& buffer)
         else
         {
             for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-                buffer.applyGainRamp (ch, 0, numSamples, (double) previousDriveGain, (double) gain);
+                buffer.applyGainRamp (ch, 0, numSamples, (double) rampFrom, (double) gain);
         }
+    }
+
+    if (driveStartFadePosition < startFadeLength)
+    {
+        const int n = juce::jmin (numSamples, startFadeLength - driveStartFadePosition);
+
+        if (! buffer.hasBeenCleared())
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                buffer.applyGainRamp (ch, 0, n, (double) driveStartFadePosition / startFadeLength,
+                                      (double) (driveStartFadePosition + n) / startFadeLength);
+
+        driveStartFadePosition += n;
     }
 
     previousDriveGain = gain;

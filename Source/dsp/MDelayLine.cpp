@@ -12,6 +12,7 @@ void MDelayLine::prepare (const juce::dsp::ProcessSpec& spec, int maxDelaySample
 
 void MDelayLine::reset() noexcept
 {
+    clearPending.store (false);
     line.clear();
     writePos = 0;
     activeDelay = getDelay();
@@ -20,6 +21,7 @@ void MDelayLine::reset() noexcept
 void MDelayLine::setDelay (int newDelaySamples) noexcept
 {
     pendingDelay.store (juce::jlimit (0, maxDelay, newDelaySamples), std::memory_order_relaxed);
+    clearPending.store (true);
 }
 
 void MDelayLine::process (juce::AudioBuffer<double>& buffer) noexcept
@@ -27,9 +29,8 @@ void MDelayLine::process (juce::AudioBuffer<double>& buffer) noexcept
     if (isBypassed())
         return;
 
-    const int delay = getDelay();
-
-    if (delay != activeDelay)
+    // A bypassed line keeps its request: it clears when it runs again.
+    if (clearPending.load() || getDelay() != activeDelay)
         reset();
 
     if (activeDelay == 0 || line.getNumChannels() == 0)

@@ -8,8 +8,9 @@
 /** Integer block delay for latency compensation, with a bypass.
 
     Memory for the largest delay is reserved in prepare; setDelay and setBypassed may be
-    called from any thread and take effect at the start of the next block (a new delay
-    starts from a cleared line). Blocks of any length work: longer ones than prepared run
+    called from any thread and take effect at the start of the next block. Every setDelay,
+    even with the delay it already has, starts the line cleared at the next block it
+    processes: audio from before a latency change must never be replayed after it. Blocks of any length work: longer ones than prepared run
     in pieces. Channels beyond the prepared count pass undelayed.
 */
 class MDelayLine
@@ -21,7 +22,8 @@ public:
     /** Clears the line and restarts the write position. Audio thread or while not processing. */
     void reset() noexcept;
 
-    /** The delay in samples, clamped to [0, the prepared maximum]. */
+    /** The delay in samples, clamped to [0, the prepared maximum]; the line is cleared before
+        its next block. */
     void setDelay (int newDelaySamples) noexcept;
     int getDelay() const noexcept { return pendingDelay.load (std::memory_order_relaxed); }
 
@@ -39,5 +41,6 @@ private:
     juce::AudioBuffer<double> line;
     std::atomic<int> pendingDelay { 0 };
     std::atomic<bool> bypassed { false };
+    std::atomic<bool> clearPending { false };
     int activeDelay = 0, maxDelay = 0, maxBlock = 0, writePos = 0;
 };

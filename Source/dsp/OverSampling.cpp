@@ -3,6 +3,16 @@
 void OverSampling::prepare (float sampleRate, int /*blockSize*/, int numChannels)
 {
     numChannels = juce::jmax (0, numChannels);
+
+    // The same rate and width again (a module re-prepared on the audio thread): the filters
+    // stand, only the states start again, and nothing is allocated.
+    if (sampleRate == preparedRate && (size_t) numChannels == upsamplers.size() && (size_t) numChannels == decimators.size())
+    {
+        reset();
+        return;
+    }
+
+    preparedRate = sampleRate;
     upsamplers.assign ((size_t) numChannels, {});
     decimators.resize ((size_t) numChannels);
 

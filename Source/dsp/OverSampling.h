@@ -53,4 +53,5 @@ private:
 
     std::vector<UpsamplerState> upsamplers;
     std::vector<Decimator<double>> decimators;
+    float preparedRate = 0.0f;
 };

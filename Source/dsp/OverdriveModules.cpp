@@ -5,40 +5,70 @@
 using vela::ParamIndex;
 namespace wp = vela::workingpoints;
 
-void VelaProcessor::prepareDriveModules (bool resize)
+namespace
 {
-    const int rate = preparedSampleRate;
-    const int block = preparedBlockSize;
-    const int outputChannels = getMainBusNumOutputChannels();
-    const float drive = getParameterValue (ParamIndex::paramDriveSlider);
-    const int odType = getParameterValue (ParamIndex::paramAltOverDriveButton) != 0.0f ? 1 : 0;
-    const float mix = getParameterValue (ParamIndex::paramMixKnob);
+struct WorkingPointInputs
+{
+    float drive, mix;
+    int odType;
+};
+} // namespace
 
-    // From prepareToPlay the modules are sized and cleared first. An "OD Type" change comes
-    // from a parameter thread while blocks may run: rate and block size are unchanged then,
-    // so only the working points are written, through the modules' thread-safe parameter
-    // interfaces, and nothing is resized under a running block.
-    if (resize)
-    {
-        for (auto* module : { mainSaturator.get(), diSaturator.get(), inverseDiSaturator.get(), sideSaturator.get() })
-            module->prepareToPlay ((double) rate, block, outputChannels);
+static WorkingPointInputs workingPointInputs (const VelaProcessor& p)
+{
+    return { p.getParameterValue (ParamIndex::paramDriveSlider), p.getParameterValue (ParamIndex::paramMixKnob),
+             p.getParameterValue (ParamIndex::paramAltOverDriveButton) != 0.0f ? 1 : 0 };
+}
 
-        dynamics->prepareToPlay ((double) rate, block, getMainBusNumInputChannels(), outputChannels);
-        dynamics->updateFilterFrequencies();
-        sideSaturator->parameterChanged (SaturatorModule::paramMidSideSlider, 2.0f);
+// Each preparation below is also the "OD Type" change's: for the rate and block size the
+// modules were last prepared for, their preparation only clears and resets, so the audio
+// thread can run it without allocating.
+void VelaProcessor::prepareSaturatorModule (int sampleRate, int blockSize)
+{
+    const auto in = workingPointInputs (*this);
+    mainSaturator->prepareToPlay ((double) sampleRate, blockSize, getMainBusNumOutputChannels());
+    wp::applySaturator (*mainSaturator, wp::Saturator::main, in.drive, in.odType, in.mix);
+}
 
-        for (auto& copy : overdriveCopies)
-            copy.setSize (juce::jmax (1, getMainBusNumInputChannels()), block);
-    }
+void VelaProcessor::prepareDynamicsModule (int sampleRate, int blockSize)
+{
+    const auto in = workingPointInputs (*this);
+    dynamics->prepareToPlay ((double) sampleRate, blockSize, getMainBusNumInputChannels(), getMainBusNumOutputChannels());
+    wp::applyDynamics (*dynamics, in.drive, in.odType);
+}
 
-    wp::applySaturator (*mainSaturator, wp::Saturator::main, drive, odType, mix);
-    wp::applyDynamics (*dynamics, drive, odType);
-    wp::applySaturator (*diSaturator, wp::Saturator::di, drive, odType, mix);
-    wp::applySaturator (*inverseDiSaturator, wp::Saturator::inverseDI, drive, odType, mix);
+void VelaProcessor::prepareSaturatorModuleDI (int sampleRate, int blockSize)
+{
+    const auto in = workingPointInputs (*this);
+    diSaturator->prepareToPlay ((double) sampleRate, blockSize, getMainBusNumOutputChannels());
+    wp::applySaturator (*diSaturator, wp::Saturator::di, in.drive, in.odType, in.mix);
+}
 
-    // The side saturator is prepared only with the processor, never by "OD Type".
-    if (resize)
-        wp::applySaturator (*sideSaturator, wp::Saturator::side, drive, odType, mix);
+void VelaProcessor::prepareSaturatorModuleInvDI (int sampleRate, int blockSize)
+{
+    const auto in = workingPointInputs (*this);
+    inverseDiSaturator->prepareToPlay ((double) sampleRate, blockSize, getMainBusNumOutputChannels());
+    wp::applySaturator (*inverseDiSaturator, wp::Saturator::inverseDI, in.drive, in.odType, in.mix);
+}
+
+void VelaProcessor::prepareDriveModules (int sampleRate, int blockSize)
+{
+    prepareSaturatorModule (sampleRate, blockSize);
+    prepareDynamicsModule (sampleRate, blockSize);
+    prepareSaturatorModuleDI (sampleRate, blockSize);
+    prepareSaturatorModuleInvDI (sampleRate, blockSize);
+}
+
+void VelaProcessor::prepareSideSaturatorModule (int sampleRate, int blockSize)
+{
+    // Prepared only with the processor, never by "OD Type".
+    const auto in = workingPointInputs (*this);
+    sideSaturator->prepareToPlay ((double) sampleRate, blockSize, getMainBusNumOutputChannels());
+    sideSaturator->parameterChanged (SaturatorModule::paramMidSideSlider, 2.0f);
+    wp::applySaturator (*sideSaturator, wp::Saturator::side, in.drive, in.odType, in.mix);
+
+    for (auto& copy : overdriveCopies)
+        copy.setSize (juce::jmax (1, getMainBusNumInputChannels()), blockSize);
 }
 
 void VelaProcessor::updateDriveModules (float drive)

@@ -95,5 +95,21 @@ void VelaProcessor::updateOSDelayForDryBuffer()
     dryDelayOne.setBypassed (delayOne < 1);
     dryDelayTwo.setBypassed (delayTwo < 1);
 
-    setLatencySamples (delayOne + delayTwo);
+    // Handlers run on any thread. Automation on the audio thread only posts the latency (telling
+    // the host may post messages and take locks); the processor's timer reports it from the
+    // message thread. Any other thread reports it at once, so a host that restores a state and
+    // then asks for the latency gets the new one.
+    postedLatency.store (delayOne + delayTwo);
+
+    if (juce::Thread::getCurrentThreadId() != audioThreadId.load (std::memory_order_relaxed))
+        reportLatency();
+}
+
+void VelaProcessor::reportLatency()
+{
+    // One writer at a time: a state restore and the timer may report together.
+    const juce::ScopedLock lock (latencyLock);
+
+    if (const int latency = postedLatency.load(); latency != getLatencySamples())
+        setLatencySamples (latency);
 }

@@ -125,10 +125,7 @@ void VelaProcessor::parameterChanged (const juce::String& parameterID, float val
 
             // Out-of-range curves change nothing; the next block designs with the new pair.
             if (const auto q = vela::notchPeakQ (balance, slope, peakType); balance >= 0 && balance <= 5 && q.has_value())
-            {
-                (first ? notchPeakOneQ : notchPeakTwoQ).store (*q);
-                (first ? notchPeakOneBalance : notchPeakTwoBalance).store (balance);
-            }
+                (first ? notchPeakOneCurve : notchPeakTwoCurve).store (NotchPeakCurve { balance, *q });
 
             store (value);
             count();
@@ -304,7 +301,8 @@ void VelaProcessor::parameterChanged (const juce::String& parameterID, float val
         case ParamIndex::paramAltOverDriveButton:
             count();
             store (value);
-            prepareDriveModules (false);
+            // The modules are re-prepared on the audio thread, never under a running block.
+            driveModulesPreparePending.store (true);
             break;
 
         case ParamIndex::pBiasSlider:

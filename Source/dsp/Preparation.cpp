@@ -26,6 +26,11 @@ void VelaProcessor::setUpSignalPath()
     sideSaturator = std::make_unique<SaturatorModule> (mainChannels);
     dynamics = std::make_unique<DynamicsModule> (mainChannels);
 
+    // The saturators' drift draws from this instance's generator (seeded by setDriftSources
+    // for repeatable runs), never from the system one that every instance's audio thread shares.
+    for (auto* module : { mainSaturator.get(), diSaturator.get(), inverseDiSaturator.get(), sideSaturator.get() })
+        module->setRandomSource (moduleRandom);
+
     for (auto& stage : driveCascade)
         stage = std::make_unique<CascadeSaturator> (sampleRateContext);
 
@@ -108,7 +113,9 @@ void VelaProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     allocateBuffers (blockSize);
 
     // 4-5. The drive section's modules.
-    prepareDriveModules (true);
+    prepareDriveModules (rate, blockSize);
+    dynamics->updateFilterFrequencies();
+    prepareSideSaturatorModule (rate, blockSize);
 
     // 6. Base frequencies.
     lastHpfValue.store (getParameterValue (ParamIndex::pHpfSldr));
@@ -138,10 +145,10 @@ void VelaProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     filterBank.prepare (sampleRate, blockSize, channels);
     filterBank.updateHpfFilter ((float) hpf);
     filterBank.updateHighCutoffFilter (getParameterValue (ParamIndex::paramHighCutoff));
-    filterBank.updateNotchPeakFilter1 (lastNotchPeakOneValue.load(), (Vela::Balance) notchPeakOneBalance.load(), 5.0f,
+    filterBank.updateNotchPeakFilter1 (lastNotchPeakOneValue.load(), (Vela::Balance) notchPeakOneCurve.load().balance, 5.0f,
                                        (int) getParameterValue (ParamIndex::paramPeakTypeOneButton),
                                        (int) getParameterValue (ParamIndex::paramMuButton));
-    filterBank.updateNotchPeakFilter2 (lastNotchPeakTwoValue.load(), (Vela::Balance) notchPeakTwoBalance.load(), 5.0f,
+    filterBank.updateNotchPeakFilter2 (lastNotchPeakTwoValue.load(), (Vela::Balance) notchPeakTwoCurve.load().balance, 5.0f,
                                        (int) getParameterValue (ParamIndex::paramPeakTypeTwoButton),
                                        (int) getParameterValue (ParamIndex::paramMuButton));
     filterBank.setBypassed (Vela::notchPeak1, getParameterValue (ParamIndex::paramRangeInOutOneSlider) < 0.5f);
@@ -185,13 +192,16 @@ void VelaProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     updateOSDelayForDryBuffer();
 
-    // 20. Drive cascade (posted, applied below) and the drive section's compensation:
-    // the first block fades in.
+    // 20. Drive cascade (posted, applied below) and the drive section's compensation: the
+    // section fades in from silence over the start fade, whatever the block size.
     driveSettingsPending.store (true);
     driveCompensationRampLength = (int) std::floor (0.00001 * sampleRate);
     driveCompensation.reset (driveCompensationRampLength);
     driveCompensation.setCurrentAndTargetValue (0.0f);
     previousDriveGain = 0.0f;
+    startFadeLength = startFadeLengthFor (sampleRate);
+    driveStartFadePosition = 0;
+    crossfader.setLength (startFadeLength);
 
     // 21. Wet delay.
     wetDelay.setDelayMs (getParameterValue (ParamIndex::paramWetDelaySlider));
@@ -237,9 +247,12 @@ void VelaProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     biasCompensation.setLevelWithoutRamp (bias >= 100.0 ? 0.0 : std::pow (10.0, -bias / 20.0));
     rerunFromParameter (pBiasSlider);
 
-    // Everything posted above applies before the first block.
+    // No block runs now, and the host reads the latency right after this call.
+    reportLatency();
+
+    // Everything posted above applies before the first block. The on/off state of the last
+    // block is left alone: a switch made before this call still gets its crossfade.
     applyPendingControls();
-    previousBypassValue.store (getParameterValue (ParamIndex::paramOnOffToggle));
 
     // The LV2 wrapper prepares once, right after it starts listening: the host learns the values.
     announceParameterValuesToLv2Host();

@@ -54,6 +54,19 @@ void FilmstripKnobLAF::configureSlider (juce::Slider& s)
     s.addMouseListener (this, true);
     configuredSliders.add (&s);
 
+    if (plainKnob)
+    {
+        s.setTextBoxIsEditable (false);
+        setFineDragParameters (s, juce::ModifierKeys::ctrlAltCommandModifiers);
+        adoptSlider (s);
+
+        if (valueLabel != nullptr)
+            valueLabel->setVisible (true);
+
+        firstDraw = 0;
+        return;
+    }
+
     const int boxWidth = (int) lookWidth;
     const int boxHeight = (int) (geometry.textBoxHeight * lookHeight);
 
@@ -136,6 +149,9 @@ bool FilmstripKnobLAF::labelMayShow() const
 
 void FilmstripKnobLAF::noteHover()
 {
+    if (plainKnob)
+        return;
+
     hoverCount = hoverCount >= 100 ? 0 : hoverCount + 1;
 
     if (labelMayShow())
@@ -153,7 +169,7 @@ void FilmstripKnobLAF::mouseMove (const juce::MouseEvent&) { noteHover(); }
 
 void FilmstripKnobLAF::timerCallback()
 {
-    if (slider == nullptr || valueLabel == nullptr)
+    if (plainKnob || slider == nullptr || valueLabel == nullptr)
     {
         stopTimer();
         return;
@@ -226,7 +242,7 @@ juce::Label* FilmstripKnobLAF::createSliderTextBox (juce::Slider& s)
     label->setColour (juce::Label::backgroundWhenEditingColourId, juce::Colours::transparentBlack);
     label->addListener (this);
 
-    if (firstDraw == 0)
+    if (firstDraw == 0 && ! plainKnob)
         label->setVisible (false);
 
     return label;

@@ -62,6 +62,11 @@ public:
 protected:
     const KnobArtGeometry geometry;
 
+    /** A plain rotary knob: its value label always shows where the layout puts it, never
+        fades in on hover, and is not edited by double-click; the slider's text box position is
+        left as it is. Set by a subclass's constructor. */
+    bool plainKnob = false;
+
 private:
     void configureSlider (juce::Slider&);
     void adoptSlider (juce::Slider&);

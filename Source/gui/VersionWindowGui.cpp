@@ -1,5 +1,31 @@
 #include "VersionWindowGui.h"
 
+#if JUCE_LINUX || JUCE_BSD
+ #include <sys/utsname.h>
+#endif
+
+namespace
+{
+// JUCE names macOS and Windows with their versions; on Linux the kernel release stands in.
+juce::String runningSystemVersion()
+{
+   #if JUCE_LINUX || JUCE_BSD
+    struct utsname names {};
+
+    if (uname (&names) == 0)
+        return juce::String (names.release);
+   #endif
+
+    return {};
+}
+} // namespace
+
+juce::String VersionWindowGui::withVersion (const juce::String& systemName, const juce::String& version)
+{
+    const auto v = version.trim();
+    return v.isEmpty() || systemName.contains (v) ? systemName : systemName + " " + v;
+}
+
 VersionWindowGui::VersionWindowGui()
     : link ("orvanekinetic.com", juce::URL ("https://orvanekinetic.com"))
 {
@@ -11,7 +37,7 @@ VersionWindowGui::VersionWindowGui()
 void VersionWindowGui::setDescriptions (const juce::String& pluginFormat, const juce::String& operatingSystem)
 {
     formatText = pluginFormat;
-    systemText = operatingSystem;
+    systemText = withVersion (operatingSystem, runningSystemVersion());
     repaint();
 }
 

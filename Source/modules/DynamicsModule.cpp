@@ -273,7 +273,7 @@ void DynamicsModule::prepareToPlay (double newSampleRate, int newBlockSize, int 
 
     for (auto* b : {&sideChainBuffer, &workBuffer, &shelfCopy, &bandCopy})
     {
-        b->setSize (channels, blockSize);
+        b->setSize (channels, blockSize, false, false, true);
         b->clear();
     }
 

@@ -90,7 +90,8 @@ void MIIR2::reset() noexcept
 
 int MIIR2::getAdvancePerBlock() const noexcept
 {
-    return (int) (std::ldexp (1.0, advanceExponent) * sampleRate * advanceTime);
+    // Below 10 kHz the product is under one sample: the ramps would never move.
+    return juce::jmax (1, (int) (std::ldexp (1.0, advanceExponent) * sampleRate * advanceTime));
 }
 
 void MIIR2::updateCoefficients() noexcept

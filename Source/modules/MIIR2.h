@@ -76,7 +76,8 @@ public:
     /** The per-call advance is multiplied by 2^exponent (for owners that call process more or less often). */
     void setAdvanceExponent (int exponent) noexcept { advanceExponent = exponent; }
 
-    /** Samples' worth every ramp moves per process() call: (int) (2^exponent * fs * advance time). */
+    /** Samples' worth every ramp moves per process() call: (int) (2^exponent * fs * advance time),
+        at least 1. */
     int getAdvancePerBlock() const noexcept;
 
     /** Ramp length in samples: floor(fs * ramp time). */

@@ -289,24 +289,25 @@ void SaturatorModule::prepareToPlay (double newSampleRate, int newBlockSize, int
     const int channelsForBuffers = juce::jmax (1, numChannels);
     customOversampler.prepare ((float) sampleRate, blockSize, channelsForBuffers);
 
-    // Capacity for the largest upsampled block; each block then shrinks them without reallocating.
+    // Capacity for the largest upsampled block; each block then shrinks them without reallocating,
+    // and a preparation for the same sizes ("OD Type", on the audio thread) keeps that capacity.
     const int largest = 8 * blockSize;
 
     for (auto* b : {&midBuffer, &sideBuffer})
     {
-        b->setSize (2, largest);
+        b->setSize (2, largest, false, false, true);
         b->clear();
     }
 
     for (auto* b : {&shelfBuffer, &secondShelfBuffer})
     {
-        b->setSize (juce::jmax (2, channelsForBuffers), largest);
+        b->setSize (juce::jmax (2, channelsForBuffers), largest, false, false, true);
         b->clear();
     }
 
-    dryBuffer.setSize (channelsForBuffers, blockSize);
+    dryBuffer.setSize (channelsForBuffers, blockSize, false, false, true);
     dryBuffer.clear();
-    customUpBuffer.setSize (channelsForBuffers, (int) OverSampling::factor * blockSize);
+    customUpBuffer.setSize (channelsForBuffers, (int) OverSampling::factor * blockSize, false, false, true);
     customUpBuffer.clear();
 
     // Room for the longest latency any setting can ask for, so a later switch never allocates.

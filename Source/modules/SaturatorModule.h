@@ -152,7 +152,7 @@ public:
     /** The oversampling factor the "HD" type runs at for an integer sample rate (1: none). */
     static int hdFactorFor (int sampleRate) noexcept;
 
-    /** Replaces the generator of the drift (production: juce::Random::getSystemRandom()).
+    /** Replaces the generator of the drift (by default the module's own, randomly seeded).
         The generator must outlive the module; set it while no block runs. */
     void setRandomSource (juce::Random& newSource) noexcept { random = &newSource; }
 
@@ -243,7 +243,9 @@ private:
 
     float driftValue = 0.0f, driftPrevious = 0.0f;
     std::int64_t driftTime = 0;
-    juce::Random* random = &juce::Random::getSystemRandom();
+    // A generator of its own: the system one is shared, unlocked, by every audio thread.
+    juce::Random ownRandom;
+    juce::Random* random = &ownRandom;
     MillisecondClock clock{[]
                            { return juce::Time::getMillisecondCounter(); }};
 

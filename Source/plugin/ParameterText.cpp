@@ -201,7 +201,9 @@ juce::String valueToText (TextRule rule, float value, float rangeStart, float ra
         case TextRule::oneDecimal:       return fixed (value, 1);
         case TextRule::delayPosition:    return value > 0.5f ? "DRY" : "WET";
         case TextRule::decibelsTight:    return fixed (value, 1) + "dB";
-        case TextRule::biasDecibels:     return juce::String (truncated (value)) + " dB";
+        // Truncated at the parameter's 0.001 step: a typed -12 comes back from the host's
+        // normalised value as -11.9999..., which must not show as -11.
+        case TextRule::biasDecibels:     return juce::String (truncated (std::round ((double) value * 1000.0) / 1000.0)) + " dB";
     }
 
     return {};
@@ -211,7 +213,8 @@ namespace
 {
 // Rules that show a word per step. Reading a number after dropping two characters turns every
 // one of their own words into 0 ("OFF" on a bypass switch would bypass), so a typed word that one
-// of the steps shows is read back as that step first.
+// of the steps shows is read back as that step first. Stepped parameters do the same whatever
+// their rule (a switch that shows "1" would otherwise read "1" as 0).
 bool showsWordsPerStep (TextRule rule) noexcept
 {
     switch (rule)
@@ -234,14 +237,18 @@ bool showsWordsPerStep (TextRule rule) noexcept
     }
 }
 
-std::optional<float> stepShowing (TextRule rule, const juce::String& textIn, float rangeStart, float rangeEnd)
+std::optional<float> stepShowing (TextRule rule, const juce::String& textIn, float rangeStart, float rangeEnd, float interval)
 {
     const auto typed = textIn.trim();
+    const bool stepped = interval >= 1.0f;
 
-    if (typed.isEmpty() || ! showsWordsPerStep (rule))
+    if (typed.isEmpty() || ! (stepped || showsWordsPerStep (rule)))
         return std::nullopt;
 
-    for (auto step = std::ceil (rangeStart); step <= rangeEnd; step += 1.0f)
+    // A step selector's legal values are whole numbers from its start on.
+    const float stepSize = stepped ? interval : 1.0f;
+
+    for (auto step = std::ceil (rangeStart); step <= rangeEnd; step += stepSize)
         if (valueToText (rule, step, rangeStart, rangeEnd).equalsIgnoreCase (typed))
             return step;
 
@@ -249,11 +256,11 @@ std::optional<float> stepShowing (TextRule rule, const juce::String& textIn, flo
 }
 } // namespace
 
-float textToValue (TextRule rule, const juce::String& textIn, float rangeStart, float rangeEnd)
+float textToValue (TextRule rule, const juce::String& textIn, float rangeStart, float rangeEnd, float interval)
 {
     using namespace text;
 
-    if (const auto step = stepShowing (rule, textIn, rangeStart, rangeEnd))
+    if (const auto step = stepShowing (rule, textIn, rangeStart, rangeEnd, interval))
         return *step;
 
     switch (rule)

@@ -64,7 +64,12 @@ namespace text
 /** Value-to-text of a parameter; rangeStart/rangeEnd are the parameter's own range. */
 juce::String valueToText (TextRule rule, float value, float rangeStart, float rangeEnd);
 
-/** Text-to-value of a parameter. Pure and unclamped: the parameter clamps. */
-float textToValue (TextRule rule, const juce::String& text, float rangeStart, float rangeEnd);
+/** Text-to-value of a parameter. Pure and unclamped: the parameter clamps.
+
+    A text that one of the parameter's own steps shows reads as that step, before the rule's
+    reading: for the rules that show a word per step, and for every stepped parameter (interval
+    1 or more), so "1" typed into a switch that shows "0" and "1" reads as 1, and "70" typed into
+    the HPF step selector reads as the step that shows 70. */
+float textToValue (TextRule rule, const juce::String& text, float rangeStart, float rangeEnd, float interval = 0.0f);
 
 } // namespace vela

@@ -39,6 +39,9 @@ VelaProcessor::VelaProcessor()
     // Repeatable drifts when asked for through the environment (offline comparisons).
     if (const auto seed = vela::driftSeedFromEnvironment())
         vela::seedDrifts (*this, *seed);
+
+    // A latency change made on another thread reaches the host within this time.
+    startTimer (latencyTimer, 50);
 }
 
 VelaProcessor::~VelaProcessor() = default;
@@ -88,7 +91,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout VelaProcessor::createParamet
 
         juce::NormalisableRange<float> range (spec.start, spec.end, spec.interval, spec.skew, false);
         const auto rule = spec.text;
-        const float start = spec.start, end = spec.end;
+        const float start = spec.start, end = spec.end, interval = spec.interval;
 
         auto attributes = juce::AudioParameterFloatAttributes()
                               .withLabel (spec.spaceLabel ? " " : "")
@@ -96,7 +99,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout VelaProcessor::createParamet
                               .withAutomatable (true)
                               .withMeta (false)
                               .withStringFromValueFunction ([rule, start, end] (float v, int) { return vela::valueToText (rule, v, start, end); })
-                              .withValueFromStringFunction ([rule, start, end] (const juce::String& t) { return vela::textToValue (rule, t, start, end); });
+                              .withValueFromStringFunction ([rule, start, end, interval] (const juce::String& t) { return vela::textToValue (rule, t, start, end, interval); });
 
         layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { *spec.id, 1 },
                                                                  juce::translate (spec.name),
@@ -158,7 +161,10 @@ void VelaProcessor::allocateBuffers (int maximumBlockSize)
 //==============================================================================
 void VelaProcessor::timerCallback (int timerID)
 {
-    if (timerID != 0)
+    if (timerID == latencyTimer)
+        reportLatency();
+
+    if (timerID != modifiedMarkerTimer)
         return;
 
     if (parametersTouched.exchange (false))

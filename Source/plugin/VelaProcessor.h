@@ -114,6 +114,14 @@ public:
     int getLimiterMeterRampLength() const noexcept { return limiterMeterRampLength; }
     int getWetDelayRampLength() const noexcept { return wetDelay.getRampLength(); }
 
+    /** Samples of the fixed fades: the drive section's fade-in after preparation and the
+        on/off crossfade (10 ms, about an ordinary 512-sample block). */
+    static int startFadeLengthFor (double sampleRate) noexcept { return juce::jmax (1, (int) std::floor (0.01 * sampleRate)); }
+    int getStartFadeLength() const noexcept { return startFadeLength; }
+
+    /** The overdrive path's dynamics module, for inspection between blocks. */
+    const DynamicsModule& getOverdriveDynamics() const noexcept { return *dynamics; }
+
     /** The level compensation the drive section applied to its last block. */
     float getDriveSectionGain() const noexcept { return previousDriveGain; }
 
@@ -263,11 +271,19 @@ private:
     MIIR2 lpfResonancePeak { MIIR2::peak };
     MIIR2 driveToneFilter { MIIR2::peak };
 
+    /** A notch/peak section's curve and the Q chosen for it. They are posted as one value so
+        that no block is designed with a new curve and an old Q. */
+    struct NotchPeakCurve
+    {
+        int balance;
+        float q;
+    };
+
+    static_assert (std::atomic<NotchPeakCurve>::is_always_lock_free);
+
     // Curves start at the curve parameters' default, "Peak-1". Written by the curve handlers.
-    std::atomic<int> notchPeakOneBalance { Vela::peak1 };
-    std::atomic<int> notchPeakTwoBalance { Vela::peak1 };
-    std::atomic<float> notchPeakOneQ { 1.0f };
-    std::atomic<float> notchPeakTwoQ { 1.0f };
+    std::atomic<NotchPeakCurve> notchPeakOneCurve { NotchPeakCurve { Vela::peak1, 1.0f } };
+    std::atomic<NotchPeakCurve> notchPeakTwoCurve { NotchPeakCurve { Vela::peak1, 1.0f } };
 
     //==============================================================================
     // The wet chain and its stages.
@@ -283,8 +299,15 @@ private:
     void processMojo (juce::AudioBuffer<double>& wet);
     void processOutputLimiter (juce::AudioBuffer<double>& wet);
 
-    /** Oversampler index, dry delays and reported latency from the OS switches. */
+    /** Oversampler index, dry delays and the latency to report, from the OS switches. */
     void updateOSDelayForDryBuffer();
+
+    /** Reports the posted latency to the host if it changed. Any thread but the audio thread. */
+    void reportLatency();
+
+    /** The processor's own timers: 0 raises the preset's modified marker (started by the
+        editor), 1 reports a latency posted from another thread. */
+    enum TimerIDs { modifiedMarkerTimer = 0, latencyTimer = 1 };
 
     /** The drives that follow the drive knob: cascade stages, mojo, tone filter. */
     void applyDriveSettings (float drive, float driftFactor) noexcept;
@@ -293,7 +316,17 @@ private:
     /** The overdrive modules (saturators and dynamics) of the drive section. */
     void processOverdriveModules (juce::AudioBuffer<double>& wet);
     void updateDriveModules (float drive);
-    void prepareDriveModules (bool resize);
+
+    /** Prepare the main, dynamics, DI and inverse-DI modules of the overdrive path for a rate and
+        block size and set their working points. For the rate and block size of the last
+        prepareToPlay they allocate nothing: the "OD Type" handler posts them and the audio
+        thread runs them at the start of its next block. */
+    void prepareSaturatorModule (int sampleRate, int blockSize);
+    void prepareDynamicsModule (int sampleRate, int blockSize);
+    void prepareSaturatorModuleDI (int sampleRate, int blockSize);
+    void prepareSaturatorModuleInvDI (int sampleRate, int blockSize);
+    void prepareDriveModules (int sampleRate, int blockSize); // the four above, in that order
+    void prepareSideSaturatorModule (int sampleRate, int blockSize);
 
     /** Envelope followers, their detectors, the drift and the smoothers' ramp lengths. */
     void prepareEnvelopeFollowers (const juce::dsp::ProcessSpec& spec);
@@ -386,11 +419,16 @@ private:
     juce::AudioBuffer<double> vintageBufferOne, vintageBufferTwo;
     std::array<std::unique_ptr<juce::dsp::Oversampling<double>>, 4> oversamplersA, oversamplersB;
     std::atomic<int> oversamplerIndex { 0 };
+    std::atomic<int> postedLatency { 0 };
+    juce::CriticalSection latencyLock;
+    std::atomic<juce::Thread::ThreadID> audioThreadId { nullptr }; // the thread of the last block
 
     // processDriveSat's level compensation: a ramp and the gain applied last block.
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> driveCompensation;
     int driveCompensationRampLength = 0;
     float previousDriveGain = 1.0f;
+    int startFadeLength = startFadeLengthFor (44100.0);
+    int driveStartFadePosition = startFadeLength; // samples of the start fade done
     std::atomic<bool> driveCompensationResetPending { false };
 
     juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> limiterMeter;
@@ -416,6 +454,7 @@ private:
     // Settings that handlers post and the audio thread applies at the start of its next block.
     std::atomic<bool> driveSettingsPending { true };
     std::atomic<bool> resonanceSettingsPending { true };
+    std::atomic<bool> driveModulesPreparePending { false };
     std::atomic<float> harmonicsResonance { 0.707f };
 
     juce::UndoManager undoManager;

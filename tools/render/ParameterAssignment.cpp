@@ -104,7 +104,7 @@ std::optional<float> parseValue (vela::ParamIndex index, const juce::String& tex
     }
     else if (startsWithNumber (trimmed))
     {
-        value = vela::textToValue (spec.text, trimmed, spec.start, spec.end);
+        value = vela::textToValue (spec.text, trimmed, spec.start, spec.end, spec.interval);
     }
     else
     {
