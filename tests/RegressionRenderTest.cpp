@@ -1,13 +1,20 @@
 #include "plugin/VelaProcessor.h"
 
 #include <gtest/gtest.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
 
 // Short renders of settings that together switch every stage on, checked against stored
-// figures: a later change that alters the sound shows up here.
+// figures: a later change that alters the sound shows up here. The figures see spectrum and
+// timing, not just energy: each segment's level in three bands per channel, and the lag at
+// which the output best matches the input (a moved notch or a wrong delay at equal energy
+// fails).
 //
 // To re-bless after an intended change of sound, run
 //     VELA_BLESS_RENDERS=1 build/tests/vela_tests --gtest_filter='RegressionRenders.*'
-// and commit the rewritten files under tests/fixtures/renders/.
+// (which rewrites the files under tests/fixtures/renders/ and then fails, so that nobody
+// blesses by accident), check the difference and commit the files.
 
 namespace
 {
@@ -74,8 +81,74 @@ juce::AudioBuffer<float> testSignal()
     return buffer;
 }
 
-/** RMS of every segment of both output channels. */
-std::vector<double> renderFigures (const Render& r)
+struct Figure
+{
+    juce::String label;
+    double value;
+};
+
+/** The signal split into three bands (below 250 Hz, 250 Hz to 2.5 kHz, above 2.5 kHz). */
+std::array<juce::AudioBuffer<double>, 3> bandsOf (const juce::AudioBuffer<float>& audio)
+{
+    using Coefficients = juce::dsp::IIR::Coefficients<double>;
+    const std::vector<std::vector<Coefficients::Ptr>> chains {
+        { Coefficients::makeLowPass (rate, 250.0), Coefficients::makeLowPass (rate, 250.0) },
+        { Coefficients::makeHighPass (rate, 250.0), Coefficients::makeLowPass (rate, 2500.0) },
+        { Coefficients::makeHighPass (rate, 2500.0), Coefficients::makeHighPass (rate, 2500.0) },
+    };
+
+    std::array<juce::AudioBuffer<double>, 3> bands;
+
+    for (size_t b = 0; b < 3; ++b)
+    {
+        bands[b].setSize (2, audio.getNumSamples());
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            auto* out = bands[b].getWritePointer (ch);
+
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+                out[i] = audio.getSample (ch, i);
+
+            for (const auto& c : chains[b])
+            {
+                juce::dsp::IIR::Filter<double> filter (c);
+                filter.reset();
+
+                for (int i = 0; i < audio.getNumSamples(); ++i)
+                    out[i] = filter.processSample (out[i]);
+            }
+        }
+    }
+
+    return bands;
+}
+
+/** The lag (-64..2048 samples) at which output channel 0 best matches input channel 0. */
+int lagOf (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output)
+{
+    int best = 0;
+    double bestScore = -1.0e300;
+
+    for (int lag = -64; lag <= 2048; ++lag)
+    {
+        double score = 0.0;
+
+        for (int i = juce::jmax (0, lag); i < juce::jmin (length, length + lag); ++i)
+            score += (double) input.getSample (0, i - lag) * output.getSample (0, i);
+
+        if (score > bestScore)
+        {
+            bestScore = score;
+            best = lag;
+        }
+    }
+
+    return best;
+}
+
+/** Every segment's RMS in each band of both output channels, then the output's lag. */
+std::vector<Figure> renderFigures (const Render& r)
 {
     VelaProcessor processor;
     // A fixed drift of +0.005 and a clock 50 ms on per block: the drift steps now and then.
@@ -91,7 +164,8 @@ std::vector<double> renderFigures (const Render& r)
     processor.setRateAndBufferSizeDetails (rate, block);
     processor.prepareToPlay (rate, block);
 
-    auto audio = testSignal();
+    const auto input = testSignal();
+    auto audio = input;
     juce::MidiBuffer midi;
 
     for (int start = 0; start < length; start += block)
@@ -100,12 +174,17 @@ std::vector<double> renderFigures (const Render& r)
         processor.processBlock (view, midi);
     }
 
-    std::vector<double> figures;
+    std::vector<Figure> figures;
+    const auto bands = bandsOf (audio);
+    const char* bandNames[] = { "low", "mid", "high" };
 
     for (int ch = 0; ch < 2; ++ch)
-        for (int start = 0; start + segment <= length; start += segment)
-            figures.push_back (audio.getRMSLevel (ch, start, segment));
+        for (size_t b = 0; b < bands.size(); ++b)
+            for (int start = 0; start + segment <= length; start += segment)
+                figures.push_back ({ "ch" + juce::String (ch) + " " + bandNames[b] + " " + juce::String (start / segment).paddedLeft ('0', 2),
+                                     bands[b].getRMSLevel (ch, start, segment) });
 
+    figures.push_back ({ "lag", (double) lagOf (input, audio) });
     return figures;
 }
 
@@ -118,6 +197,7 @@ juce::File fixtureFor (const Render& r)
 TEST (RegressionRenders, MatchTheStoredFigures)
 {
     const bool bless = juce::SystemStats::getEnvironmentVariable ("VELA_BLESS_RENDERS", {}).isNotEmpty();
+    int blessed = 0;
 
     for (const auto& r : renders())
     {
@@ -128,11 +208,12 @@ TEST (RegressionRenders, MatchTheStoredFigures)
         if (bless)
         {
             juce::StringArray lines;
-            for (auto f : figures)
-                lines.add (juce::String (f, 9));
+            for (const auto& f : figures)
+                lines.add (f.label + " " + juce::String (f.value, 9));
 
             file.getParentDirectory().createDirectory();
             ASSERT_TRUE (file.replaceWithText (lines.joinIntoString ("\n") + "\n"));
+            ++blessed;
             continue;
         }
 
@@ -144,8 +225,20 @@ TEST (RegressionRenders, MatchTheStoredFigures)
 
         for (size_t i = 0; i < figures.size(); ++i)
         {
-            const double expected = stored[(int) i].getDoubleValue();
-            EXPECT_NEAR (figures[i], expected, 1e-5 + 1e-4 * std::abs (expected)) << "segment " << i;
+            const auto line = stored[(int) i];
+            const auto label = line.upToLastOccurrenceOf (" ", false, false);
+            const double expected = line.fromLastOccurrenceOf (" ", false, false).getDoubleValue();
+            ASSERT_EQ (label, figures[i].label);
+
+            if (label == "lag")
+                EXPECT_EQ (figures[i].value, expected) << "the output's timing moved";
+            else
+                EXPECT_NEAR (figures[i].value, expected, 1e-5 + 1e-4 * std::abs (expected)) << label;
         }
     }
+
+    // Blessing is never a pass: the run that rewrote the figures compared nothing.
+    if (bless)
+        FAIL() << "blessed " << blessed << " renders into " << juce::File (VELA_RENDER_FIXTURES).getFullPathName()
+               << "; check the difference, commit it and run again without VELA_BLESS_RENDERS";
 }
