@@ -121,7 +121,8 @@ void PresetManager::writeIfChanged (const juce::File& file, const juce::MemoryBl
         writeFailures.add (result.getErrorMessage());
 }
 
-juce::Array<juce::File> PresetManager::parseAndChangeTheIndexNumOFPresets (juce::Array<juce::File> files)
+void PresetManager::rewriteEach (const juce::Array<juce::File>& files, const std::function<void (juce::XmlElement&, int)>& edit,
+                                 int numTrailingZeros)
 {
     writeFailures.clear();
 
@@ -134,32 +135,21 @@ juce::Array<juce::File> PresetManager::parseAndChangeTheIndexNumOFPresets (juce:
         if (xml == nullptr)
             continue;
 
-        setIndexEntries (*xml, i);
-
-        // Eight trailing zeros: readers stop at the first one, and setPresetNames rewrites the exact form.
-        writeIfChanged (file, bytes, vela::writeStateBlob (*xml, 8));
+        edit (*xml, i);
+        writeIfChanged (file, bytes, vela::writeStateBlob (*xml, numTrailingZeros));
     }
+}
 
+juce::Array<juce::File> PresetManager::parseAndChangeTheIndexNumOFPresets (juce::Array<juce::File> files)
+{
+    // Eight trailing zeros: readers stop at the first one, and setPresetNames rewrites the exact form.
+    rewriteEach (files, [] (juce::XmlElement& xml, int index) { setIndexEntries (xml, index); }, 8);
     return files;
 }
 
 juce::Array<juce::File> PresetManager::setPresetNames (juce::Array<juce::File> files)
 {
-    writeFailures.clear();
-
-    for (int i = 0; i < files.size(); ++i)
-    {
-        const auto& file = files.getReference (i);
-        juce::MemoryBlock bytes;
-        auto xml = readPresetXml (file, bytes);
-
-        if (xml == nullptr)
-            continue;
-
-        setNameEntry (*xml, file);
-        writeIfChanged (file, bytes, vela::writeStateBlob (*xml));
-    }
-
+    rewriteEach (files, [&files] (juce::XmlElement& xml, int index) { setNameEntry (xml, files.getReference (index)); }, 1);
     return files;
 }
 
@@ -169,23 +159,12 @@ juce::Array<juce::File> PresetManager::scan()
     files = pushTheDefaultToTop (files);
     files = sortThePresetsAlphabetically (files);
 
-    writeFailures.clear();
-
     // Re-indexing and naming in one pass end in the same bytes as the two steps one after the
     // other, with one write instead of two.
-    for (int i = 0; i < files.size(); ++i)
-    {
-        const auto& file = files.getReference (i);
-        juce::MemoryBlock bytes;
-        auto xml = readPresetXml (file, bytes);
-
-        if (xml == nullptr)
-            continue;
-
-        setIndexEntries (*xml, i);
-        setNameEntry (*xml, file);
-        writeIfChanged (file, bytes, vela::writeStateBlob (*xml));
-    }
+    rewriteEach (files, [&files] (juce::XmlElement& xml, int index) {
+        setIndexEntries (xml, index);
+        setNameEntry (xml, files.getReference (index));
+    }, 1);
 
     return files;
 }

@@ -80,6 +80,11 @@ private:
     static void setNameEntry (juce::XmlElement& xml, const juce::File& file);
     void writeIfChanged (const juce::File& file, const juce::MemoryBlock& before, const juce::MemoryBlock& after);
 
+    /** Reads each preset, lets edit change its tree (with the file's index in the list) and
+        writes the file back only when its bytes change; failures go to writeFailures. */
+    void rewriteEach (const juce::Array<juce::File>& files, const std::function<void (juce::XmlElement&, int)>& edit,
+                      int numTrailingZeros);
+
     juce::File presetFolder;
     juce::StringArray writeFailures;
 };

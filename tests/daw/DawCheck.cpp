@@ -18,6 +18,7 @@
 // reference (the renderer's output) after SKIP_SECONDS at the best lag within ±256 samples;
 // and its energy above 5 kHz against the input's. Exit code 0 when every check passes.
 
+#include "host/HostTestSupport.h"
 #include "host/PluginHost.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -27,18 +28,7 @@
 
 namespace
 {
-const char* const parameterIds[] = {
-    "ov_vela_infodump", "ov_vela_lcut", "ov_vela_hcut", "ov_vela_lcutstpslr", "ov_vela_hcutstpslr", "ov_vela_np1",
-    "ov_vela_np2", "ov_vela_onoff", "ov_vela_rio1", "ov_vela_rio2", "ov_vela_range1", "ov_vela_range2",
-    "ov_vela_np1st", "ov_vela_np2st", "ov_vela_mix", "ov_vela_lcutres", "ov_vela_hcutres", "ov_vela_moutvol",
-    "ov_vela_os", "ov_vela_drive", "ov_vela_attack", "ov_vela_release", "ov_vela_amount", "ov_vela_attack2",
-    "ov_vela_release2", "ov_vela_amount2", "ov_vela_envsw", "ov_vela_envsw2", "ov_vela_lconoff", "ov_vela_hconoff",
-    "ov_vela_envsp1", "ov_vela_envsp2", "ov_vela_ostype", "ov_vela_dphase", "ov_vela_wphase", "ov_vela_lcslope",
-    "ov_vela_hcslope", "ov_vela_drvpos", "ov_vela_range1sw", "ov_vela_range2sw", "ov_vela_overdrv",
-    "ov_vela_wetdly", "ov_vela_sidechain", "ov_vela_stepped", "ov_vela_env1onoff", "ov_vela_env2onoff",
-    "ov_vela_peaktype1", "ov_vela_peaktype2", "ov_vela_envtunehpf", "ov_vela_envtunehighcut", "ov_vela_mu",
-    "ov_vela_delaypos", "ov_vela_masterout", "ov_vela_lpfxbtn", "ov_vela_altdrivebtn", "ov_vela_bias_sldr",
-};
+using hosttest::allIds;
 
 constexpr double rate = 48000.0;
 constexpr int blockSize = 1024;
@@ -134,7 +124,7 @@ int truth (const juce::String& formatName, const juce::File& bundle, const juce:
     // own values are read from it directly.
     const auto plain = plainValuesIn (blobIn (state));
 
-    if (plain.size() != std::size (parameterIds))
+    if (plain.size() != std::size (allIds))
         return fail ("the state holds " + juce::String ((int) plain.size()) + " parameter values, not 56");
 
     if (format == velahost::Format::vst3)
@@ -166,7 +156,7 @@ int truth (const juce::String& formatName, const juce::File& bundle, const juce:
     juce::MidiBuffer midi;
     plugin->processBlock (buffer, midi);
 
-    for (const auto* id : parameterIds)
+    for (const auto* id : allIds)
     {
         auto* parameter = velahost::findParameter (*plugin, id);
 
@@ -252,7 +242,7 @@ int controls (const juce::String& formatName, const juce::File& truthFile, const
     if (latencyOnly)
         return ardourLatency == truthLatency ? 0 : 1;
 
-    return matched == total && total == (int) std::size (parameterIds) && ardourLatency == truthLatency ? 0 : 1;
+    return matched == total && total == (int) std::size (allIds) && ardourLatency == truthLatency ? 0 : 1;
 }
 
 int unbase64 (const juce::File& in, const juce::File& out)
