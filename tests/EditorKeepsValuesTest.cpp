@@ -170,8 +170,12 @@ TEST (EditorKeepsValues, PresetsChosenFromTheBarComeInAsStored)
         ASSERT_EQ (stored.size(), 56u) << name;
 
         for (const auto& [id, value] : stored)
-            if (id != P::paramInfoDump)   // the load itself tells the host through this switch
-                EXPECT_NEAR (rig.parameter (id), value, 1e-4f * juce::jmax (1.0f, std::abs (value))) << name << ": " << id;
+        {
+            if (id == P::paramInfoDump)   // the load itself tells the host through this switch
+                continue;
+
+            EXPECT_NEAR (rig.parameter (id), value, 1e-4f * juce::jmax (1.0f, std::abs (value))) << name << ": " << id;
+        }
     }
 }
 

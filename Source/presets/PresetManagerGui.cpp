@@ -301,20 +301,10 @@ void PresetManagerGui::overwriteSelectedPreset()
         return;
     }
 
-    const auto before = markAsSaved (text);
-    repaint();
-
-    juce::MemoryBlock state;
-    processor.getStateInformation (state);
-    const auto written = vela::writeFileChecked (target, state);
-
-    if (written.failed())
-    {
-        restoreMarkers (before);
-        reportSaveFailure (written);
+    if (! saveCurrentStateInto (target, text))
         return;
-    }
 
+    repaint();
     reinitPending = 1;
 }
 
@@ -399,9 +389,9 @@ void PresetManagerGui::savePresetAs (const juce::File& chosen)
     writeNewPreset (file);
 }
 
-void PresetManagerGui::writeNewPreset (const juce::File& file)
+std::optional<PresetManagerGui::SavedMarkers> PresetManagerGui::saveCurrentStateInto (const juce::File& file, const juce::String& name)
 {
-    const auto before = markAsSaved (PresetManager::presetNameOf (file));
+    const auto before = markAsSaved (name);
 
     juce::MemoryBlock state;
     processor.getStateInformation (state);
@@ -411,8 +401,20 @@ void PresetManagerGui::writeNewPreset (const juce::File& file)
     {
         restoreMarkers (before);
         reportSaveFailure (written);
-        return;
+        return std::nullopt;
     }
+
+    return before;
+}
+
+void PresetManagerGui::writeNewPreset (const juce::File& file)
+{
+    const auto markers = saveCurrentStateInto (file, PresetManager::presetNameOf (file));
+
+    if (! markers)
+        return;
+
+    const auto& before = *markers;
 
     // Only a file of the list becomes the preset in use; a copy saved anywhere else is just a
     // file, and the list (and the settings) stay as they were.

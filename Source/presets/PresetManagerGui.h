@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class VelaProcessor;
 
@@ -116,6 +117,10 @@ private:
 
     SavedMarkers markAsSaved (const juce::String& name);
     void restoreMarkers (const SavedMarkers& before);
+
+    /** Marks the preset as saved and writes the current state into the file; on failure the
+        markers are restored, the user is told, and nothing is returned. */
+    std::optional<SavedMarkers> saveCurrentStateInto (const juce::File& file, const juce::String& name);
 
     VelaProcessor& processor;
 
