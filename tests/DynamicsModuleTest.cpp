@@ -180,6 +180,48 @@ TEST (DynamicsModule, CompressorGainAndCapThroughTheModule)
     }
 }
 
+TEST (DynamicsModule, SoftKneeStaticCurveInTheOutputSamples)
+{
+    // A steady level with an instant attack: the detector holds the level itself, and the modern
+    // mode saturator (drive 0.1) keeps 0.9 of it once its DC tracker has settled, so a sample
+    // comes out as 0.9 x the input x the static gain of the knee.
+    struct Row
+    {
+        double thresholddB, kneeDb, levelDb, gainDb;
+    };
+
+    // Ratio 4 (exponent q = -0.75). The knee spans T - K/2 .. min (T + K/2, 0); inside it the gain
+    // is (level / knee start)^(q (T - Ks) / (Ke - Ks)), outside the hard knee rules.
+    const Row rows[] = {
+        {-20.0, 12.0, -30.0, 0.0},           // below the knee
+        {-20.0, 12.0, -26.5, 0.0},           // just below its start
+        {-20.0, 12.0, -24.0, 2.0 * -0.375},  // inside: exponent q/2 over the 2 dB above -26
+        {-20.0, 12.0, -20.0, 6.0 * -0.375},  // its centre
+        {-20.0, 12.0, -15.0, 11.0 * -0.375}, // near its end
+        {-20.0, 12.0, -14.0, 6.0 * -0.75},   // its end, where the hard knee takes over
+        {-20.0, 12.0, -8.0, 12.0 * -0.75},   // above it
+        {-20.0, 0.0, -15.0, 5.0 * -0.75},    // knee 0: hard from the threshold
+        {-20.0, 0.0, -20.5, 0.0},
+        {-4.0, 12.0, -6.0, 4.0 * -0.75 * 0.6}, // the knee's end is cut at 0 dB: exponent q·6/10
+        {-4.0, 12.0, -2.0, 8.0 * -0.75 * 0.6},
+        {-4.0, 12.0, -11.0, 0.0},
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (juce::String (row.levelDb) + " dB against " + juce::String (row.thresholddB) + ", knee " + juce::String (row.kneeDb));
+        auto m = makeModule (1, {{&D::paramThreshold, (float) row.thresholddB}, {&D::paramRatio, 4.0f}, {&D::paramKnee, (float) row.kneeDb}, {&D::paramAttackTime, -1.0f}, {&D::paramReleaseTime, 0.05f}, {&D::paramOutputGain, 1.0f}, {&D::paramMasterGain, 1.0f}});
+        const double level = (double) dbToGain (row.levelDb);
+        const auto out = render (*m, dc (1, 24000, level));
+
+        // The tracker runs in single precision and stops within about 1e-5 of the level it follows
+        // (its step falls below half a unit in the last place), which the stage scales by 10^0.2.
+        const double expected = 0.9 * level * (double) dbToGain (row.gainDb);
+        EXPECT_NEAR (out.getSample (0, 23999), expected, 2.5e-5);
+        EXPECT_NEAR (out.getSample (0, 12000), expected, 2.5e-5);
+    }
+}
+
 TEST (DynamicsModule, AutomaticTimesFollowTheCrestFactor)
 {
     // A DC side chain has a crest factor of 1: attack 2·0.08 s and release 2·1.0 s - attack,

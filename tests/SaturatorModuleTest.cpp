@@ -1,5 +1,6 @@
 #include "modules/SaturatorModule.h"
 #include "AllocationCounter.h"
+#include "FilterTestUtils.h"
 #include "ModuleTestSignals.h"
 #include "ModuleWorkingPoints.h"
 #include "dsp/FilterDesign.h"
@@ -485,4 +486,187 @@ TEST (SaturatorModule, ProcessingAllocatesNothing)
             rig.module.processBlock (longer);
             EXPECT_EQ (counter.count(), 0u);
         }
+}
+
+namespace
+{
+/** A biquad in transposed direct form II: the reference for the module's DI band and shelf filters. */
+struct ReferenceBiquad
+{
+    explicit ReferenceBiquad (filtertest::Normalised coefficients)
+    {
+        for (size_t i = 0; i < 5; ++i)
+            c[i] = (double) coefficients[i];
+    }
+
+    double operator() (double x)
+    {
+        const double y = c[0] * x + z1;
+        z1 = c[1] * x - c[3] * y + z2;
+        z2 = c[2] * x - c[4] * y;
+        return y;
+    }
+
+    std::array<double, 5> c{};
+    double z1 = 0.0, z2 = 0.0;
+};
+
+/** One cascade's render: three soft clips of the driven sample in single precision, blended back
+    with the clean sample by the drive. */
+double clipCascade (double x, float drive)
+{
+    if (drive <= 0.0001f)
+        return x;
+
+    float c = juce::jlimit (-1.0f, 1.0f, (float) ((double) drive * x));
+
+    for (int i = 0; i < 3; ++i)
+        c = 1.5f * c * (1.0f - c * c / 3.0f);
+
+    return (1.0 - (double) drive) * x + (double) (c * std::pow (10.0f, -0.2f));
+}
+
+struct DIRow
+{
+    const char* name;
+    bool saturationFirst, reverse, lowpassOn, highpassOn, shelfOn, secondShelfOn;
+    float trim, classAB, diLowpass;
+};
+
+/** The module's output for one channel, built stage by stage from the settings alone. */
+std::vector<double> referenceOutput (const DIRow& row, const std::vector<double>& input, double fs)
+{
+    using namespace filtertest;
+    const float diHighpass = 71.0f, shelfFreq = 361.0f, shelfGain = 0.25f, secondFreq = 5000.0f, secondGain = 0.11f;
+    const float outGain = 0.13f, mix = 0.18f;
+    const ld butterworthQ = 1 / std::sqrt ((ld) 2);
+
+    ReferenceBiquad lowpass (lowPass2 (row.diLowpass, fs, butterworthQ));
+    ReferenceBiquad highpass (highPass2 (diHighpass, fs, butterworthQ));
+    ReferenceBiquad shelf (highPass2 (shelfFreq, fs, butterworthQ));
+    ReferenceBiquad secondShelf (highPass2 (secondFreq, fs, butterworthQ));
+
+    const auto di = [&] (double v)
+    {
+        if (row.reverse)
+        {
+            // The state-variable high-pass at the DI frequency replaces the band.
+            if (row.highpassOn)
+                v = highpass (v);
+        }
+        else
+        {
+            if (row.lowpassOn)
+                v = lowpass (v);
+            if (row.highpassOn)
+                v = highpass (v);
+        }
+
+        if (row.shelfOn)
+            v += (double) shelfGain * shelf (v);
+        if (row.secondShelfOn)
+            v += (double) secondGain * secondShelf (v);
+        return v;
+    };
+
+    const auto saturate = [&] (double v)
+    {
+        v = clipCascade (v, std::min (row.classAB, 1.0f));
+        return clipCascade (v, row.classAB > 1.0f ? row.classAB - 1.0f : 0.0f);
+    };
+
+    const double wet = 1.0 - (double) mix;
+    std::vector<double> out;
+
+    for (double x : input)
+    {
+        const double dry = -x; // "phase" on
+        double v = (double) row.trim * dry;
+        v = row.saturationFirst ? di (saturate (v)) : saturate (di (v));
+        out.push_back ((1.0 - wet) * dry + wet * (double) outGain * v);
+    }
+
+    return out;
+}
+} // namespace
+
+TEST (SaturatorModule, DISectionAndStageOrderSampleBySample)
+{
+    const double fs = 48000.0;
+    const int length = 4096;
+
+    // Rows: order, DI band form, band halves and shelves on or off, drive.
+    const DIRow rows[] = {
+        {"DI, then saturation", false, false, false, true, true, true, 1.0f, 1.5f, 20000.0f},
+        {"saturation, then DI", true, false, false, true, true, true, 1.0f, 1.5f, 20000.0f},
+        {"saturation, then DI with its low-pass", true, false, true, true, true, true, 1.6f, 1.5f, 2500.0f},
+        {"DI with its low-pass, then light saturation", false, false, true, true, false, true, 1.0f, 0.6f, 2500.0f},
+        {"reversed DI: the high-pass alone", false, true, true, true, true, false, 1.0f, 1.8f, 2500.0f},
+        {"reversed DI with the high-pass off", true, true, false, false, true, true, 1.0f, 1.5f, 20000.0f},
+    };
+
+    // A low tone the DI high-pass bites into, a high one the shelves lift; each channel its own.
+    juce::AudioBuffer<double> input (2, length);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < length; ++i)
+            input.setSample (ch, i, 0.6 * std::sin (juce::MathConstants<double>::twoPi * (60.0 + 20.0 * ch) * i / fs) + 0.3 * std::sin (juce::MathConstants<double>::twoPi * 3100.0 * i / fs + ch));
+
+    std::vector<juce::AudioBuffer<double>> outputs;
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        Rig rig (2);
+        rig.now = 0; // no drift in this render
+        auto& m = rig.module;
+
+        const std::pair<const juce::String*, float> settings[] = {
+            {&S::paramPhaseFlipButton, 1.0f},
+            {&S::paramSatOrderButton, row.saturationFirst ? 1.0f : 0.0f},
+            {&S::paramRevButton, row.reverse ? 1.0f : 0.0f},
+            {&S::paramLpButton, row.lowpassOn ? 1.0f : 0.0f},
+            {&S::paramHpButton, row.highpassOn ? 1.0f : 0.0f},
+            {&S::paramHighShelfButton, row.shelfOn ? 1.0f : 0.0f},
+            {&S::paramSecondShelfingFilterButton, row.secondShelfOn ? 1.0f : 0.0f},
+            {&S::paramDILowpassSlider, row.diLowpass},
+            {&S::paramDIHighpassSlider, 71.0f},
+            {&S::paramHighpassShelfingFreq, 361.0f},
+            {&S::paramHighpassShelfingGain, 0.25f},
+            {&S::paramSecondShelfingFilterFreq, 5000.0f},
+            {&S::paramSecondShelfingFilterGain, 0.11f},
+            {&S::paramTrimSlider, row.trim},
+            {&S::paramSaturation, row.classAB},
+            {&S::paramOutputGain, 0.13f},
+            {&S::paramMixKnob, 0.18f},
+        };
+
+        for (const auto& [id, value] : settings)
+            m.parameterChanged (*id, value);
+
+        m.prepareToPlay (fs, 256, 2);
+
+        auto buffer = input;
+        run (m, buffer, 256);
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const std::vector<double> x (input.getReadPointer (ch), input.getReadPointer (ch) + length);
+            const auto expected = referenceOutput (row, x, fs);
+            double worst = 0.0;
+
+            for (int i = 0; i < length; ++i)
+                worst = juce::jmax (worst, std::abs (buffer.getSample (ch, i) - expected[(size_t) i]));
+
+            // Single-precision rounding inside the clip stages is all that separates the two.
+            EXPECT_LT (worst, 1.0e-6) << "channel " << ch;
+        }
+
+        outputs.push_back (buffer);
+    }
+
+    // The order is audible: the two renders that differ only in it are far apart.
+    double apart = 0.0;
+    for (int i = 0; i < length; ++i)
+        apart = juce::jmax (apart, std::abs (outputs[0].getSample (0, i) - outputs[1].getSample (0, i)));
+    EXPECT_GT (apart, 1.0e-2);
 }
