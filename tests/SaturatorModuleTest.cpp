@@ -531,22 +531,25 @@ struct DIRow
     const char* name;
     bool saturationFirst, reverse, lowpassOn, highpassOn, shelfOn, secondShelfOn;
     float trim, classAB, diLowpass;
+    int midSide; // 0: each channel; 1: the mid alone; 2: the side alone
 };
 
-/** The module's output for one channel, built stage by stage from the settings alone. */
-std::vector<double> referenceOutput (const DIRow& row, const std::vector<double>& input, double fs)
+constexpr float diHighpass = 71.0f, shelfFreq = 361.0f, shelfGain = 0.25f, secondFreq = 5000.0f, secondGain = 0.11f;
+constexpr float outGain = 0.13f, mix = 0.18f;
+
+/** The DI section and the two cascades for one signal, in the row's order, built from the settings alone. */
+struct ReferenceChain
 {
-    using namespace filtertest;
-    const float diHighpass = 71.0f, shelfFreq = 361.0f, shelfGain = 0.25f, secondFreq = 5000.0f, secondGain = 0.11f;
-    const float outGain = 0.13f, mix = 0.18f;
-    const ld butterworthQ = 1 / std::sqrt ((ld) 2);
+    ReferenceChain (const DIRow& r, double fs)
+        : row (r)
+        , lowpass (filtertest::lowPass2 (r.diLowpass, fs, butterworthQ))
+        , highpass (filtertest::highPass2 (diHighpass, fs, butterworthQ))
+        , shelf (filtertest::highPass2 (shelfFreq, fs, butterworthQ))
+        , secondShelf (filtertest::highPass2 (secondFreq, fs, butterworthQ))
+    {
+    }
 
-    ReferenceBiquad lowpass (lowPass2 (row.diLowpass, fs, butterworthQ));
-    ReferenceBiquad highpass (highPass2 (diHighpass, fs, butterworthQ));
-    ReferenceBiquad shelf (highPass2 (shelfFreq, fs, butterworthQ));
-    ReferenceBiquad secondShelf (highPass2 (secondFreq, fs, butterworthQ));
-
-    const auto di = [&] (double v)
+    double di (double v)
     {
         if (row.reverse)
         {
@@ -567,23 +570,50 @@ std::vector<double> referenceOutput (const DIRow& row, const std::vector<double>
         if (row.secondShelfOn)
             v += (double) secondGain * secondShelf (v);
         return v;
-    };
+    }
 
-    const auto saturate = [&] (double v)
+    double saturate (double v) const
     {
         v = clipCascade (v, std::min (row.classAB, 1.0f));
         return clipCascade (v, row.classAB > 1.0f ? row.classAB - 1.0f : 0.0f);
-    };
+    }
 
+    double operator() (double v) { return row.saturationFirst ? di (saturate (v)) : saturate (di (v)); }
+
+    static inline const filtertest::ld butterworthQ = 1 / std::sqrt ((filtertest::ld) 2);
+    const DIRow& row;
+    ReferenceBiquad lowpass, highpass, shelf, secondShelf;
+};
+
+/** The module's stereo output: phase flip, trim, the chain (per channel, or on the mid or the
+    side alone), output gain, and the blend with the flipped dry signal. */
+juce::AudioBuffer<double> referenceOutput (const DIRow& row, const juce::AudioBuffer<double>& input, double fs)
+{
+    ReferenceChain left (row, fs), right (row, fs), midOrSide (row, fs);
     const double wet = 1.0 - (double) mix;
-    std::vector<double> out;
+    juce::AudioBuffer<double> out (2, input.getNumSamples());
 
-    for (double x : input)
+    for (int i = 0; i < input.getNumSamples(); ++i)
     {
-        const double dry = -x; // "phase" on
-        double v = (double) row.trim * dry;
-        v = row.saturationFirst ? di (saturate (v)) : saturate (di (v));
-        out.push_back ((1.0 - wet) * dry + wet * (double) outGain * v);
+        const double dryL = -input.getSample (0, i), dryR = -input.getSample (1, i); // "phase" on
+        double l = (double) row.trim * dryL, r = (double) row.trim * dryR;
+
+        if (row.midSide == 0)
+        {
+            l = left (l);
+            r = right (r);
+        }
+        else
+        {
+            // The mid is held in single precision.
+            double mid = (double) (float) ((l + r) / 2.0), side = (l - r) / 2.0;
+            (row.midSide == 1 ? mid : side) = midOrSide (row.midSide == 1 ? mid : side);
+            l = mid + side;
+            r = mid - side;
+        }
+
+        out.setSample (0, i, (1.0 - wet) * dryL + wet * (double) outGain * l);
+        out.setSample (1, i, (1.0 - wet) * dryR + wet * (double) outGain * r);
     }
 
     return out;
@@ -595,14 +625,16 @@ TEST (SaturatorModule, DISectionAndStageOrderSampleBySample)
     const double fs = 48000.0;
     const int length = 4096;
 
-    // Rows: order, DI band form, band halves and shelves on or off, drive.
+    // Rows: order, DI band form, band halves and shelves on or off, drive, mid/side routing.
     const DIRow rows[] = {
-        {"DI, then saturation", false, false, false, true, true, true, 1.0f, 1.5f, 20000.0f},
-        {"saturation, then DI", true, false, false, true, true, true, 1.0f, 1.5f, 20000.0f},
-        {"saturation, then DI with its low-pass", true, false, true, true, true, true, 1.6f, 1.5f, 2500.0f},
-        {"DI with its low-pass, then light saturation", false, false, true, true, false, true, 1.0f, 0.6f, 2500.0f},
-        {"reversed DI: the high-pass alone", false, true, true, true, true, false, 1.0f, 1.8f, 2500.0f},
-        {"reversed DI with the high-pass off", true, true, false, false, true, true, 1.0f, 1.5f, 20000.0f},
+        {"DI, then saturation", false, false, false, true, true, true, 1.0f, 1.5f, 20000.0f, 0},
+        {"saturation, then DI", true, false, false, true, true, true, 1.0f, 1.5f, 20000.0f, 0},
+        {"saturation, then DI with its low-pass", true, false, true, true, true, true, 1.6f, 1.5f, 2500.0f, 0},
+        {"DI with its low-pass, then light saturation", false, false, true, true, false, true, 1.0f, 0.6f, 2500.0f, 0},
+        {"reversed DI: the high-pass alone", false, true, true, true, true, false, 1.0f, 1.8f, 2500.0f, 0},
+        {"reversed DI with the high-pass off", true, true, false, false, true, true, 1.0f, 1.5f, 20000.0f, 0},
+        {"DI, then saturation, on the side alone", false, false, true, true, true, true, 1.6f, 1.5f, 2500.0f, 2},
+        {"saturation, then DI, on the mid alone", true, false, false, true, true, true, 1.0f, 1.5f, 20000.0f, 1},
     };
 
     // A low tone the DI high-pass bites into, a high one the shelves lift; each channel its own.
@@ -629,15 +661,16 @@ TEST (SaturatorModule, DISectionAndStageOrderSampleBySample)
             {&S::paramHighShelfButton, row.shelfOn ? 1.0f : 0.0f},
             {&S::paramSecondShelfingFilterButton, row.secondShelfOn ? 1.0f : 0.0f},
             {&S::paramDILowpassSlider, row.diLowpass},
-            {&S::paramDIHighpassSlider, 71.0f},
-            {&S::paramHighpassShelfingFreq, 361.0f},
-            {&S::paramHighpassShelfingGain, 0.25f},
-            {&S::paramSecondShelfingFilterFreq, 5000.0f},
-            {&S::paramSecondShelfingFilterGain, 0.11f},
+            {&S::paramDIHighpassSlider, diHighpass},
+            {&S::paramHighpassShelfingFreq, shelfFreq},
+            {&S::paramHighpassShelfingGain, shelfGain},
+            {&S::paramSecondShelfingFilterFreq, secondFreq},
+            {&S::paramSecondShelfingFilterGain, secondGain},
             {&S::paramTrimSlider, row.trim},
             {&S::paramSaturation, row.classAB},
-            {&S::paramOutputGain, 0.13f},
-            {&S::paramMixKnob, 0.18f},
+            {&S::paramOutputGain, outGain},
+            {&S::paramMixKnob, mix},
+            {&S::paramMidSideSlider, (float) row.midSide},
         };
 
         for (const auto& [id, value] : settings)
@@ -648,14 +681,14 @@ TEST (SaturatorModule, DISectionAndStageOrderSampleBySample)
         auto buffer = input;
         run (m, buffer, 256);
 
+        const auto expected = referenceOutput (row, input, fs);
+
         for (int ch = 0; ch < 2; ++ch)
         {
-            const std::vector<double> x (input.getReadPointer (ch), input.getReadPointer (ch) + length);
-            const auto expected = referenceOutput (row, x, fs);
             double worst = 0.0;
 
             for (int i = 0; i < length; ++i)
-                worst = juce::jmax (worst, std::abs (buffer.getSample (ch, i) - expected[(size_t) i]));
+                worst = juce::jmax (worst, std::abs (buffer.getSample (ch, i) - expected.getSample (ch, i)));
 
             // Single-precision rounding inside the clip stages is all that separates the two.
             EXPECT_LT (worst, 1.0e-6) << "channel " << ch;
