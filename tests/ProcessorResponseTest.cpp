@@ -77,7 +77,7 @@ std::vector<std::array<std::complex<double>, 2>> wetPart (double rate, Settings 
     return out;
 }
 
-/** Everything that shapes the spectrum off: the reference the cases are divided by. */
+/** Every filter off. */
 Settings filtersOff()
 {
     return {{&P::pHpfAvtBtn, 0.0f}, {&P::paramHighcutOnOffButton, 0.0f}, {&P::paramRangeInOutOneSlider, 0.0f}, {&P::paramRangeInOutTwoSlider, 0.0f}};
@@ -101,10 +101,14 @@ void checkCases (const std::vector<Case>& cases)
         SCOPED_TRACE (c.name);
         double worstOfCase = 0.0;
 
+        // The case's filter alone; its reference keeps the case's settings (the top of the
+        // resonance range also adds a harmonics stage) with every filter switched off again.
         auto settings = filtersOff();
-        const auto reference = wetPart (c.rate, settings, c.tones);
         settings.insert (settings.end(), c.settings.begin(), c.settings.end());
         const auto measured = wetPart (c.rate, settings, c.tones);
+        const auto off = filtersOff();
+        settings.insert (settings.end(), off.begin(), off.end());
+        const auto reference = wetPart (c.rate, settings, c.tones);
 
         for (size_t k = 0; k < c.tones.size(); ++k)
         {
@@ -191,10 +195,13 @@ TEST (ProcessorResponse, HighAndLowPassSlopesWithAndWithoutResonance)
         {"HPF 18dB lowest resonance", fs, hpf (2, 1000, 0.3f), hpfTones, eighteen (true, 1000, 0.3L)},
         {"HPF 18dB", fs, hpf (2, 1000, 0.707f), hpfTones, eighteen (true, 1000, 0.707L)},
         {"HPF 18dB resonant", fs, hpf (2, 1000, 6.0f), hpfTones, eighteen (true, 1000, 6.0L)},
+        {"HPF 18dB top resonance", fs, hpf (2, 1000, 10.0f), hpfTones, eighteen (true, 1000, 10.0L)},
+        {"HPF 12dB top resonance", fs, hpf (0, 1000, 10.0f), hpfTones, svf (true, 1, 1000, 10.0L)},
         {"LPF 12dB", fs, lpf (0, 2000, 0.707f), lpfTones, svf (false, 1, 2000, 0.707L)},
         {"LPF 12dB resonant", fs, lpf (0, 2000, 5.0f), lpfTones, svf (false, 1, 2000, 5.0L)},
         {"LPF 24dB", fs, lpf (1, 2000, 0.707f), lpfTones, svf (false, 2, 2000, 0.707L)},
         {"LPF 24dB resonant", fs, lpf (1, 2000, 3.0f), lpfTones, svf (false, 2, 2000, 3.0L)},
+        {"LPF 24dB top resonance", fs, lpf (1, 2000, 10.0f), lpfTones, svf (false, 2, 2000, 10.0L)},
         {"LPF 18dB lowest resonance", fs, lpf (2, 2000, 0.3f), lpfTones, eighteen (false, 2000, 0.3L)},
         {"LPF 18dB", fs, lpf (2, 2000, 0.707f), lpfTones, eighteen (false, 2000, 0.707L)},
         {"LPF 18dB resonant", fs, lpf (2, 2000, 6.0f), lpfTones, eighteen (false, 2000, 6.0L)},
