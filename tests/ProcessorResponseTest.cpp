@@ -12,6 +12,7 @@
 
 #include <complex>
 #include <functional>
+#include <string>
 
 using namespace filtertest;
 using vela::test::ProcessorRig;
@@ -85,7 +86,7 @@ Settings filtersOff()
 
 struct Case
 {
-    const char* name;
+    std::string name;
     double rate;
     Settings settings; // on top of filtersOff()
     std::vector<double> tones;
@@ -95,7 +96,6 @@ struct Case
 /** Measures every case against its reference; each case's worst deviation goes into the XML report. */
 void checkCases (const std::vector<Case>& cases)
 {
-
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
@@ -122,7 +122,7 @@ void checkCases (const std::vector<Case>& cases)
             }
         }
 
-        ::testing::Test::RecordProperty (c.name, juce::String (worstOfCase, 4).toStdString());
+        ::testing::Test::RecordProperty (c.name.c_str(), juce::String (worstOfCase, 4).toStdString());
     }
 }
 
@@ -264,16 +264,11 @@ TEST (ProcessorResponse, LowPassLimitFollowsTheSampleRate)
     {
         const auto tones = around ((double) limit, {0.25, 0.5, 0.75, 0.9, 1.0});
         const auto name = [rate = rate] (const char* slope)
-        { return juce::String (rate / 1000.0) + " kHz, " + slope; };
-        static std::vector<std::string> names; // the cases keep pointers to their names
-        names.reserve (16);
+        { return (juce::String (rate / 1000.0) + " kHz, " + slope).toStdString(); };
 
-        names.push_back (name ("12dB").toStdString());
-        cases.push_back ({names.back().c_str(), rate, lpf (0, 24000, 0.707f), tones, svf (false, 1, limit, 0.707L)});
-        names.push_back (name ("24dB").toStdString());
-        cases.push_back ({names.back().c_str(), rate, lpf (1, 24000, 0.707f), tones, svf (false, 2, limit, 0.707L)});
-        names.push_back (name ("18dB resonant").toStdString());
-        cases.push_back ({names.back().c_str(), rate, lpf (2, 24000, 4.0f), tones, eighteen (false, limit, 4.0L)});
+        cases.push_back ({name ("12dB"), rate, lpf (0, 24000, 0.707f), tones, svf (false, 1, limit, 0.707L)});
+        cases.push_back ({name ("24dB"), rate, lpf (1, 24000, 0.707f), tones, svf (false, 2, limit, 0.707L)});
+        cases.push_back ({name ("18dB resonant"), rate, lpf (2, 24000, 4.0f), tones, eighteen (false, limit, 4.0L)});
     }
 
     checkCases (cases);
