@@ -205,6 +205,9 @@ TEST (ProcessorResponse, HighAndLowPassSlopesWithAndWithoutResonance)
         {"LPF 18dB lowest resonance", fs, lpf (2, 2000, 0.3f), lpfTones, eighteen (false, 2000, 0.3L)},
         {"LPF 18dB", fs, lpf (2, 2000, 0.707f), lpfTones, eighteen (false, 2000, 0.707L)},
         {"LPF 18dB resonant", fs, lpf (2, 2000, 6.0f), lpfTones, eighteen (false, 2000, 6.0L)},
+        {"HPF 24dB resonant at 44.1 kHz", 44100.0, hpf (1, 150, 2.0f), around (150, {0.5, 0.8, 1.0, 1.25, 2.0, 8.0}), svf (true, 2, 150, 2.0L)},
+        {"HPF 18dB resonant at 96 kHz", 96000.0, hpf (2, 7500, 6.0f), around (7500, {0.25, 0.5, 1.0, 2.0, 4.0}), eighteen (true, 7500, 6.0L)},
+        {"LPF 12dB resonant at 96 kHz", 96000.0, lpf (0, 12000, 3.0f), around (12000, {0.25, 0.5, 1.0, 1.5, 2.0, 3.0}), svf (false, 1, 12000, 3.0L)},
     };
 
     checkCases (cases);
