@@ -1,6 +1,25 @@
 // The test binaries' own allocator entry points: each call is noted for HeapCallCounter, then
-// handed to glibc's allocator.
+// handed to glibc's allocator. Under AddressSanitizer or ThreadSanitizer the sanitizer owns the
+// allocator (replacing malloc there crashes at start-up), so its allocation hooks do the noting.
 #include "HeapCallCounter.h"
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+
+#include <cstddef>
+
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*onAllocate) (const volatile void*, std::size_t),
+                                                          void (*onFree) (const volatile void*));
+
+namespace
+{
+// The hooks cannot tell C from C++ calls: all of them count as C calls.
+void noteAllocation (const volatile void*, std::size_t) { vela::test::noteCHeapCall(); }
+void noteFree (const volatile void*) { vela::test::noteCHeapCall(); }
+
+[[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (noteAllocation, noteFree);
+} // namespace
+
+#else
 
 #include <cerrno>
 #include <cstdlib>
@@ -118,3 +137,5 @@ void operator delete (void* p, std::align_val_t) noexcept { cxxFree (p); }
 void operator delete[] (void* p, std::align_val_t) noexcept { cxxFree (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { cxxFree (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { cxxFree (p); }
+
+#endif

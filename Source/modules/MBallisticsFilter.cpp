@@ -28,7 +28,7 @@ template <typename SampleType>
 void MBallisticsFilter<SampleType>::prepare (const juce::dsp::ProcessSpec& spec)
 {
     jassert (spec.sampleRate > 0.0);
-    sampleRate = spec.sampleRate;
+    sampleRate.store (spec.sampleRate, std::memory_order_relaxed);
     envelope.assign (spec.numChannels, SampleType (0));
     updateCoefficients();
     reset();
@@ -45,14 +45,14 @@ template <typename SampleType>
 void MBallisticsFilter<SampleType>::setAttackTime (double attackTimeMs) noexcept
 {
     attackTime.store (attackTimeMs, std::memory_order_relaxed);
-    cteAT.store (coefficientFor (expFactorFor (sampleRate), attackTimeMs), std::memory_order_relaxed);
+    cteAT.store (coefficientFor (expFactorFor (sampleRate.load (std::memory_order_relaxed)), attackTimeMs), std::memory_order_relaxed);
 }
 
 template <typename SampleType>
 void MBallisticsFilter<SampleType>::setReleaseTime (double releaseTimeMs) noexcept
 {
     releaseTime.store (releaseTimeMs, std::memory_order_relaxed);
-    cteRL.store (coefficientFor (expFactorFor (sampleRate), releaseTimeMs), std::memory_order_relaxed);
+    cteRL.store (coefficientFor (expFactorFor (sampleRate.load (std::memory_order_relaxed)), releaseTimeMs), std::memory_order_relaxed);
 }
 
 template <typename SampleType>

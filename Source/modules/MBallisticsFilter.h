@@ -67,7 +67,9 @@ private:
     void updateCoefficients() noexcept;
 
     std::vector<SampleType> envelope;
-    double sampleRate = 44100.0;
+    // Read by the setters, which run on whichever thread changes a parameter, while the audio
+    // thread may re-prepare ("OD Type").
+    std::atomic<double> sampleRate { 44100.0 };
     std::atomic<double> attackTime { 1.0 }, releaseTime { 100.0 };
     std::atomic<SampleType> cteAT { 0 }, cteRL { 0 };
     std::atomic<LevelType> levelType { LevelType::peak };
