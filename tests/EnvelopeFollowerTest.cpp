@@ -229,22 +229,35 @@ TEST (EnvelopeFollowers, DriftStaysInRangeAndStepsNoFasterThanItsInterval)
         EXPECT_GT (hi, 0.0f);
     }
 
-    // A fixed draw of +0.005: a step needs 1000 x (3 x 0.005 + 1) = 1015 ms since the last one.
+    // A drawn drift d steps the drift factor to 1 + 3 d, once 1000 (1 + 3 d) ms have passed since
+    // the last step. Each moment draws d and is a millisecond short of its interval or a
+    // millisecond past it; the draws differ, so every step shows in the factor. A draw of 0
+    // never steps.
     Follower f ({});
-    f.processor.setDriftSources ([] (int n) { return n == 200 ? 150 : 0; }, [&f] { return f.clock; });
+    int draw = 0; // in units of 0.0001
+    f.processor.setDriftSources ([&draw] (int n) { return n == 200 ? 100 + draw : 0; }, [&f] { return f.clock; });
 
-    const struct { juce::int64 now; bool steps; } timeline[] = { { 1000, false }, { 1015, true }, { 2000, false }, { 2030, true } };
+    const struct { juce::int64 now; int draw; bool steps; } timeline[] = {
+        { 1014, 50, false }, { 1016, 50, true },    // +0.005: 1015 ms
+        { 2021, 20, false }, { 2023, 20, true },    // +0.002: 1006 ms since 1016
+        { 3007, -50, false }, { 3009, -50, true },  // -0.005: 985 ms since 2023
+        { 9000, 0, false },
+    };
+
+    float factor = f.processor.getDriftFactor();
 
     for (const auto& moment : timeline)
     {
         f.clock = moment.now;
-        const float before = f.processor.getDriftFactor();
-        juce::ignoreUnused (before);
+        draw = moment.draw;
         f.run (0, silence());
-        EXPECT_EQ (f.processor.getDriftValue(), 0.005f);
+        const float drift = (float) moment.draw / 10000.0f;
+        EXPECT_FLOAT_EQ (f.processor.getDriftValue(), drift) << moment.now;
 
         if (moment.steps)
-            EXPECT_FLOAT_EQ (f.processor.getDriftFactor(), 1.015f) << moment.now;
+            factor = 1.0f + 3.0f * drift;
+
+        EXPECT_FLOAT_EQ (f.processor.getDriftFactor(), factor) << "at " << moment.now << " ms";
     }
 }
 

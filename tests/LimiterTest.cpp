@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -157,26 +158,44 @@ TEST (MLimiterModes, GainAndClipPerModeWithOneMillisecondRamp)
         }
 }
 
-TEST (MLimiterModes, StagesHoldLoudInputAtTheThreshold)
+TEST (MLimiterModes, StagesHoldLoudInputAtTheThresholdInBothPolarities)
 {
-    MLimiter<double> limiter;
-    limiter.setMode (0);
-    limiter.setFirstStageThreshold (0.0);
-    limiter.setThreshold (-6.0);
-    limiter.setRelease (10.0);
-    limiter.prepare ({ 48000.0, 4800, 2 });
-
-    juce::AudioBuffer<double> buffer (2, 4800);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < 4800; ++i)
-            buffer.setSample (ch, i, 10.0 * std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / 48000.0 + ch));
-
-    process (limiter, buffer);
+    // A symmetric sine and pulse trains that go one way only: a limiter that watched one
+    // polarity, or rectified unevenly, lets the other through.
+    const auto twoPi = 2.0 * juce::MathConstants<double>::pi;
+    const struct { const char* what; std::function<double (int, int)> signal; } cases[] = {
+        { "sine", [&] (int ch, int i) { return 10.0 * std::sin (twoPi * 440.0 * i / 48000.0 + ch); } },
+        { "negative pulses", [&] (int ch, int i) { return -10.0 * std::pow (std::abs (std::sin (twoPi * 110.0 * i / 48000.0 + ch)), 8.0); } },
+        { "positive pulses", [&] (int ch, int i) { return 10.0 * std::pow (std::abs (std::sin (twoPi * 110.0 * i / 48000.0 + ch)), 8.0); } },
+        { "asymmetric", [&] (int ch, int i) { const double s = std::sin (twoPi * 300.0 * i / 48000.0 + ch); return s < 0.0 ? 12.0 * s : 0.5 * s; } },
+    };
 
     // With the 0.001 ms attack the brick wall holds at once: 10^(-6/20) plus the 1/5000 slope.
     const double ceiling = std::pow (10.0, -6.0 / 20.0) * std::pow (20.0, 1.0 / 5000.0);
-    for (int ch = 0; ch < 2; ++ch)
-        EXPECT_LE (juce::FloatVectorOperations::findMaximum (buffer.getReadPointer (ch), 4800), ceiling);
+
+    for (const auto& c : cases)
+    {
+        MLimiter<double> limiter;
+        limiter.setMode (0);
+        limiter.setFirstStageThreshold (0.0);
+        limiter.setThreshold (-6.0);
+        limiter.setRelease (10.0);
+        limiter.prepare ({ 48000.0, 4800, 2 });
+
+        juce::AudioBuffer<double> buffer (2, 4800);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 4800; ++i)
+                buffer.setSample (ch, i, c.signal (ch, i));
+
+        process (limiter, buffer);
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const auto range = juce::FloatVectorOperations::findMinAndMax (buffer.getReadPointer (ch), 4800);
+            EXPECT_LE (range.getEnd(), ceiling) << c.what << ", ch " << ch;
+            EXPECT_GE (range.getStart(), -ceiling) << c.what << ", ch " << ch;
+        }
+    }
 }
 
 TEST (MLimiterFromDynamics, AppliesNeitherGainNorClip)

@@ -89,6 +89,9 @@ int peakIndex (const juce::AudioBuffer<float>& buffer, int channel)
     return best;
 }
 
+/** The output limiter holds 0 dBFS; 0.1 dB above it allows for its attack's overshoot. */
+const float outputCeiling = juce::Decibels::decibelsToGain (0.1f);
+
 double rmsDb (const juce::AudioBuffer<float>& buffer, int channel, int start, int length)
 {
     return juce::Decibels::gainToDecibels ((double) buffer.getRMSLevel (channel, start, length), -200.0);
@@ -124,32 +127,41 @@ TEST (SignalPath, MixAtOneOutputsOnlyTheDryPath)
 
 TEST (SignalPath, WetPathAppliesItsFixedStagesWithEverythingOff)
 {
-    // Mix 0: only the wet path. Filters, drive, OS, delay and crosstalk are off.
-    Rig rig (44100.0, 512, { { VelaProcessor::paramMixKnob, 0.0f },
-                             { VelaProcessor::pHpfAvtBtn, 0.0f },
-                             { VelaProcessor::paramHighcutOnOffButton, 0.0f } });
+    // Mix 0: only the wet path. Filters, drive, OS, delay and crosstalk are off, so what is left
+    // is memoryless and linear at quiet levels: one gain at every level and frequency.
+    auto wetGainDb = [] (double frequency, float amplitude)
+    {
+        Rig rig (44100.0, 512, { { VelaProcessor::paramMixKnob, 0.0f },
+                                 { VelaProcessor::pHpfAvtBtn, 0.0f },
+                                 { VelaProcessor::paramHighcutOnOffButton, 0.0f } });
+        const auto input = sine (44100, frequency, 44100.0, amplitude);
+        const auto out = rig.render (input);
+        return rmsDb (out, 0, 22050, 22050) - rmsDb (input, 0, 22050, 22050);
+    };
 
-    const auto input = sine (44100, 1000.0, 44100.0, 0.01f); // -40 dBFS, far below the limiter
-    const auto out = rig.render (input);
+    // Each stage in its own units: the colour and harmonics stages blend a share d of a curve with
+    // slope k at rest into the signal (gain 1 - d + d k); the trims are fixed dB values; the wet
+    // limiter's 4:1 first stage (10 dB threshold) makes up half of what it would take off 10 dB
+    // above it, (1 - 1/4) x 10 / 2 dB, and its output gain adds the 0.5 dB its -0.5 dB threshold
+    // leaves below full scale.
+    auto blendDb = [] (double share, double slopeAtRest) { return juce::Decibels::gainToDecibels (1.0 - share + share * slopeAtRest); };
+    const double cubicClip = std::pow (1.5, 3.0) * juce::Decibels::decibelsToGain (-4.0); // three 1.5x cubic clips, -4 dB
+    const double a = -0.1, b = std::sin (a) + std::pow (std::sin (a), 4.0) - 0.1;          // the sine stages' rest points
+    const double sineStages = std::cos (a) * (1.0 + 4.0 * std::pow (std::sin (a), 3.0)) * std::cos (b) * (1.0 + 2.0 * std::sin (b))
+                              * juce::Decibels::decibelsToGain (4.0);
+    const double expected = blendDb (0.1, sineStages)                        // colour A, drive 0.1
+                            + juce::Decibels::gainToDecibels (1.0 + juce::Decibels::decibelsToGain (-30.0) * cubicClip) // harmonics at -30 dB
+                            + blendDb (0.1, cubicClip) + blendDb (0.022, cubicClip) // colour B1, B2
+                            - 0.7 - 0.9 - 4.0                                // fixed trims
+                            + (1.0 - 1.0 / 4.0) * 10.0 / 2.0 + 0.5;          // wet limiter make-up
 
-    const double gainDb = rmsDb (out, 0, 22050, 22050) - rmsDb (input, 0, 22050, 22050);
+    const double at1k = wetGainDb (1000.0, 0.01f); // -40 dBFS, far below the limiter
+    EXPECT_NEAR (at1k, expected, 0.1);
 
-    // The expected small-signal gain, stage by stage, from the stages' formulas.
-    auto db = [] (long double g) { return (double) (20.0L * std::log10 (g)); };
-    const long double clipSlope = 1.5L * 1.5L * 1.5L * std::pow (10.0L, -0.2L);        // three cubic clips, -4 dB
-    const long double a = -0.1L, b = std::sin (a) + std::pow (std::sin (a), 4.0L) - 0.1L;  // sine stages at rest
-    const long double stageSlope = std::cos (a) * (1.0L + 4.0L * std::pow (std::sin (a), 3.0L))
-                                   * std::cos (b) * (1.0L + 2.0L * std::sin (b)) * std::pow (10.0L, 0.2L);
-    const double expected = db (0.9L + 0.1L * stageSlope)                       // colour A, drive 0.1
-                            + db (1.0L + std::pow (10.0L, -1.5L) * clipSlope)   // harmonics, H1 at drive 1
-                            - 0.7                                               // 10^-0.035
-                            + db (0.9L + 0.1L * clipSlope)                      // colour B1, drive 0.1
-                            + db (0.978L + 0.022L * clipSlope)                  // colour B2, drive 0.022
-                            - 0.9 - 4.0                                         // 10^-0.045, 10^-0.2
-                            + db (1.539926526059492L * std::pow (10.0L, 0.5L / 20.0L)); // wet limiter make-up
-
-    EXPECT_NEAR (gainDb, expected, 0.1);
-    std::cout << "[ wet gain at -40 dBFS, 1 kHz: " << gainDb << " dB, expected " << expected << " dB ]" << std::endl;
+    // Linear: the same gain 20 dB quieter; flat: the same gain at 100 Hz and 8 kHz.
+    EXPECT_NEAR (wetGainDb (1000.0, 0.001f), at1k, 0.02);
+    EXPECT_NEAR (wetGainDb (100.0, 0.01f), at1k, 0.1);
+    EXPECT_NEAR (wetGainDb (8000.0, 0.01f), at1k, 0.1);
 }
 
 TEST (SignalPath, MonoBusSkipsTheCrosstalk)
@@ -455,6 +467,7 @@ TEST (SignalPath, EveryStageStaysFiniteAndNeverAllocates)
         rig.processor.processBlock (noise, midi); // first block outside the count
 
         AllocationCounter counter;
+        float peak = 0.0f;
         bool finite = true;
 
         for (int block = 0; block < 40; ++block)
@@ -470,10 +483,14 @@ TEST (SignalPath, EveryStageStaysFiniteAndNeverAllocates)
 
             for (int ch = 0; ch < 2; ++ch)
                 for (int s = 0; s < n; ++s)
-                    finite = finite && std::isfinite (view.getSample (ch, s)) && std::abs (view.getSample (ch, s)) < 100.0f;
+                {
+                    finite = finite && std::isfinite (view.getSample (ch, s));
+                    peak = std::max (peak, std::abs (view.getSample (ch, s)));
+                }
         }
 
         EXPECT_EQ (counter.count(), 0u) << "combination " << i;
         EXPECT_TRUE (finite) << "combination " << i;
+        EXPECT_LE (peak, outputCeiling) << "combination " << i;
     }
 }
