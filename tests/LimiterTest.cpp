@@ -55,41 +55,85 @@ TEST (MLimiterDesign, OutputGainTargetFollowsTheThreshold)
     EXPECT_EQ (atZero.getOutputGainTarget(), 1.539926526059492);
 }
 
-TEST (MLimiterDesign, StagesTakeTheirFixedSettings)
+// Each stage measured on its own through the whole limiter (mode 0), the other stage's threshold
+// out of reach: on a steady level it gives 1/ratio dB per dB above its threshold; after a step
+// its detector covers 63 % of the way in t / 2π for a time t (a one-pole with its corner at
+// 1/t kHz); a 1 µs attack holds the first sample of a step already.
+TEST (MLimiterDesign, EachStageMeasuresAsItsRatioThresholdAndTimes)
 {
-    const double expFactor = MBallisticsFilter<double>::expFactorFor (48000.0);
-    auto coefficient = [&] (double ms) { return MBallisticsFilter<double>::coefficientFor (expFactor, ms); };
+    constexpr double rate = 48000.0;
+    enum Kind { limiter, clipper };
+    const struct { const char* what; Kind kind; double firstdB, seconddB; double stagedB, ratio, attackMs, releaseMs; double high, low; } stages[] = {
+        // The gentle stage: 4:1, 2 ms, 200 ms.
+        { "limiter, first stage", limiter, -20.0, 60.0, -20.0, 4.0, 2.0, 200.0, 1.0, 0.3 },
+        { "clipper, first stage (fixed at -1 dB)", clipper, 0.0, 60.0, -1.0, 4.0, 2.0, 200.0, 8.0, 2.0 },
+        // The brick wall: 5000:1 (1000:1 for the clipper), 1 µs, the release set.
+        { "limiter, second stage", limiter, 60.0, -12.0, -12.0, 5000.0, 0.0, 10.0, 1.0, 0.5 },
+        { "clipper, second stage", clipper, 0.0, -20.0, -20.0, 1000.0, 0.0, 7.0, 0.7, 0.3 },
+    };
 
-    MLimiter<double> limiter;
-    limiter.setThreshold (-0.5);
-    limiter.setFirstStageThreshold (10.0);
-    limiter.setRelease (1.0);
-    limiter.prepare ({ 48000.0, 512, 2 });
+    for (const auto& st : stages)
+    {
+        SCOPED_TRACE (st.what);
+        MLimiter<double> lim;
+        MLimiterFromDynamics<double> clip;
+        lim.setMode (0);
+        lim.setFirstStageThreshold (st.firstdB);
 
-    auto& a = limiter.getFirstStage();
-    EXPECT_EQ (a.getThresholddB(), 10.0);
-    EXPECT_EQ (a.getRatio(), 4.0);
-    EXPECT_EQ (a.getBallistics().getAttackCoefficient(), coefficient (2.0));
-    EXPECT_EQ (a.getBallistics().getReleaseCoefficient(), coefficient (200.0));
+        lim.setThreshold (st.seconddB);
+        clip.setThreshold (st.seconddB);
+        lim.setRelease (st.releaseMs);
+        clip.setRelease (st.releaseMs);
+        lim.prepare ({ rate, 1, 1 });
+        clip.prepare ({ rate, 1, 1 });
 
-    auto& b = limiter.getSecondStage();
-    EXPECT_EQ (b.getThresholddB(), -0.5);
-    EXPECT_EQ (b.getRatio(), 5000.0);
-    EXPECT_EQ (b.getBallistics().getAttackCoefficient(), coefficient (0.001));
-    EXPECT_EQ (b.getBallistics().getReleaseCoefficient(), coefficient (1.0));
+        auto run = [&] (double x)
+        {
+            juce::AudioBuffer<double> one (1, 1);
+            one.setSample (0, 0, x);
+            juce::dsp::AudioBlock<double> block (one);
+            juce::dsp::ProcessContextReplacing<double> context (block);
 
-    MLimiterFromDynamics<double> clipper;
-    clipper.setThreshold (-3.0);
-    clipper.setRelease (7.0);
-    clipper.prepare ({ 48000.0, 512, 2 });
-    EXPECT_EQ (clipper.getFirstStage().getThresholddB(), -1.0);
-    EXPECT_EQ (clipper.getFirstStage().getRatio(), 4.0);
-    EXPECT_EQ (clipper.getFirstStage().getBallistics().getAttackCoefficient(), coefficient (2.0));
-    EXPECT_EQ (clipper.getFirstStage().getBallistics().getReleaseCoefficient(), coefficient (200.0));
-    EXPECT_EQ (clipper.getSecondStage().getThresholddB(), -3.0);
-    EXPECT_EQ (clipper.getSecondStage().getRatio(), 1000.0);
-    EXPECT_EQ (clipper.getSecondStage().getBallistics().getAttackCoefficient(), coefficient (0.001));
-    EXPECT_EQ (clipper.getSecondStage().getBallistics().getReleaseCoefficient(), coefficient (7.0));
+            if (st.kind == limiter)
+                lim.process (context);
+            else
+                clip.process (context);
+
+            return one.getSample (0, 0);
+        };
+
+        const double threshold = std::pow (10.0, st.stagedB / 20.0);
+        // The detected level, read back from the gain the stage applies to x.
+        auto levelOf = [&] (double x, double y) { return threshold * std::pow (y / x, 1.0 / (1.0 / st.ratio - 1.0)); };
+
+        // Step up from silence, then down to a lower level still above the threshold.
+        const double e = 1.0 - std::exp (-1.0);
+        // Samples until the detected level has covered 63 % of the way from `from` to `to`.
+        auto samplesToTwoThirds = [&] (double from, double to)
+        {
+            const double target = from + (to - from) * e;
+            int n = 1;
+
+            for (double level = levelOf (to, run (to)); (to > from ? level < target : level > target) && n < 100000; ++n)
+                level = levelOf (to, run (to));
+
+            return n;
+        };
+
+        if (st.attackMs == 0.0)
+            EXPECT_NEAR (levelOf (st.high, run (st.high)), st.high, st.high * 1e-6) << "instant attack";
+        else
+            EXPECT_NEAR (samplesToTwoThirds (0.0, st.high), st.attackMs / 1000.0 / juce::MathConstants<double>::twoPi * rate, 1.0) << "attack";
+
+        double y = 0.0;
+        for (int i = 0; i < (int) rate; ++i) // one second: settled at the high level
+            y = run (st.high);
+
+        const double overdB = juce::Decibels::gainToDecibels (st.high) - st.stagedB;
+        EXPECT_NEAR (juce::Decibels::gainToDecibels (y), st.stagedB + overdB / st.ratio, 1e-6) << "static curve";
+
+        EXPECT_NEAR (samplesToTwoThirds (st.high, st.low), st.releaseMs / 1000.0 / juce::MathConstants<double>::twoPi * rate, 1.0) << "release";
+    }
 }
 
 TEST (MLimiterDesign, RampLengthIsOneMillisecondRoundedDown)
