@@ -1,5 +1,4 @@
 #include "TestSupport.h"
-#include "EditorTestSupport.h"
 #include "AllocationCounter.h"
 #include "plugin/VelaProcessor.h"
 
@@ -354,9 +353,10 @@ TEST (SignalPath, LatencyChangedOnAnotherThreadIsReportedFromTheMessageThread)
     posted.wait (10000);
     EXPECT_EQ (rig.processor.getLatencySamples(), 40);
 
-    // ...which the message thread reports.
-    for (int waited = 0; waited < 5000 && rig.processor.getLatencySamples() != 0; waited += 20)
-        editortest::pumpMessages (20);
+    // ...which the processor's latency timer (1) reports on the message thread, driven by hand.
+    ASSERT_TRUE (rig.processor.isTimerRunning (1));
+    rig.processor.stopTimer (1);
+    rig.processor.timerCallback (1);
 
     EXPECT_EQ (rig.processor.getLatencySamples(), 0);
     EXPECT_EQ (listener.reports, std::vector<bool> { true });
