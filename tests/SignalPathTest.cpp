@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "AllocationCounter.h"
+#include "ProcessorRig.h"
 #include "plugin/VelaProcessor.h"
 
 #include <gtest/gtest.h>
@@ -12,23 +13,11 @@ using vela::test::setParameter;
 
 namespace
 {
-struct Setting
-{
-    const juce::String& id;
-    float value;
-};
-
-juce::AudioBuffer<float> sine (int samples, double frequency, double rate, float amplitude)
-{
-    juce::AudioBuffer<float> buffer (4, samples);
-    buffer.clear();
-
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < samples; ++i)
-            buffer.setSample (ch, i, amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / rate));
-
-    return buffer;
-}
+using vela::test::holdStill;
+using vela::test::ProcessorRig;
+using vela::test::rmsDb;
+using vela::test::stereoSine;
+using Setting = std::pair<const juce::String*, float>;
 
 juce::AudioBuffer<float> impulse (int samples, int at)
 {
@@ -38,44 +27,6 @@ juce::AudioBuffer<float> impulse (int samples, int at)
     buffer.setSample (1, at, 0.5f);
     return buffer;
 }
-
-/** Makes the drift draw 0 every time, so renders repeat exactly. */
-void holdStill (VelaProcessor& p)
-{
-    p.setDriftSources ([] (int n) { return n / 2; }, [] { return juce::int64 (0); });
-}
-
-/** A processor prepared at a rate with some settings; renders whole buffers in blocks. */
-struct Rig
-{
-    VelaProcessor processor;
-    int blockSize;
-
-    Rig (double rate, int block, std::initializer_list<Setting> settings) : blockSize (block)
-    {
-        holdStill (processor);
-
-        for (const auto& s : settings)
-            setParameter (processor, s.id, s.value);
-
-        processor.setRateAndBufferSizeDetails (rate, block);
-        processor.prepareToPlay (rate, block);
-    }
-
-    juce::AudioBuffer<float> render (juce::AudioBuffer<float> audio)
-    {
-        juce::MidiBuffer midi;
-
-        for (int start = 0; start < audio.getNumSamples(); start += blockSize)
-        {
-            const int n = juce::jmin (blockSize, audio.getNumSamples() - start);
-            juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), audio.getNumChannels(), start, n);
-            processor.processBlock (view, midi);
-        }
-
-        return audio;
-    }
-};
 
 int peakIndex (const juce::AudioBuffer<float>& buffer, int channel)
 {
@@ -90,30 +41,25 @@ int peakIndex (const juce::AudioBuffer<float>& buffer, int channel)
 
 /** The output limiter holds 0 dBFS; 0.1 dB above it allows for its attack's overshoot. */
 const float outputCeiling = juce::Decibels::decibelsToGain (0.1f);
-
-double rmsDb (const juce::AudioBuffer<float>& buffer, int channel, int start, int length)
-{
-    return juce::Decibels::gainToDecibels ((double) buffer.getRMSLevel (channel, start, length), -200.0);
-}
 } // namespace
 
 TEST (SignalPath, MixAtOneOutputsOnlyTheDryPath)
 {
     const struct { const char* what; std::vector<Setting> settings; int delay; float sign; } cases[] = {
-        { "plain", { { VelaProcessor::paramMixKnob, 1.0f } }, 0, 1.0f },
-        { "dry phase", { { VelaProcessor::paramMixKnob, 1.0f }, { VelaProcessor::paramPhaseFlipButtonForDry, 1.0f } }, 0, -1.0f },
-        { "Vint. latency", { { VelaProcessor::paramMixKnob, 1.0f }, { VelaProcessor::paramOversamplingButton, 1.0f }, { VelaProcessor::paramOversamplingTypeSlider, 0.0f } }, 40, 1.0f },
-        { "delay on dry", { { VelaProcessor::paramMixKnob, 1.0f }, { VelaProcessor::paramWetDelaySlider, 10.0f }, { VelaProcessor::paramDelayPosButton, 1.0f } }, 441, 1.0f },
-        { "delay on wet", { { VelaProcessor::paramMixKnob, 1.0f }, { VelaProcessor::paramWetDelaySlider, 10.0f } }, 0, 1.0f },
+        { "plain", { { &VelaProcessor::paramMixKnob, 1.0f } }, 0, 1.0f },
+        { "dry phase", { { &VelaProcessor::paramMixKnob, 1.0f }, { &VelaProcessor::paramPhaseFlipButtonForDry, 1.0f } }, 0, -1.0f },
+        { "Vint. latency", { { &VelaProcessor::paramMixKnob, 1.0f }, { &VelaProcessor::paramOversamplingButton, 1.0f }, { &VelaProcessor::paramOversamplingTypeSlider, 0.0f } }, 40, 1.0f },
+        { "delay on dry", { { &VelaProcessor::paramMixKnob, 1.0f }, { &VelaProcessor::paramWetDelaySlider, 10.0f }, { &VelaProcessor::paramDelayPosButton, 1.0f } }, 441, 1.0f },
+        { "delay on wet", { { &VelaProcessor::paramMixKnob, 1.0f }, { &VelaProcessor::paramWetDelaySlider, 10.0f } }, 0, 1.0f },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        Rig rig (44100.0, 256, {});
+        ProcessorRig rig (44100.0, 256, {});
 
         for (const auto& s : c.settings)
-            setParameter (rig.processor, s.id, s.value);
+            setParameter (rig.processor, *s.first, s.second);
 
         rig.processor.prepareToPlay (44100.0, 256);
 
@@ -130,10 +76,10 @@ TEST (SignalPath, WetPathAppliesItsFixedStagesWithEverythingOff)
     // is memoryless and linear at quiet levels: one gain at every level and frequency.
     auto wetGainDb = [] (double frequency, float amplitude)
     {
-        Rig rig (44100.0, 512, { { VelaProcessor::paramMixKnob, 0.0f },
-                                 { VelaProcessor::pHpfAvtBtn, 0.0f },
-                                 { VelaProcessor::paramHighcutOnOffButton, 0.0f } });
-        const auto input = sine (44100, frequency, 44100.0, amplitude);
+        ProcessorRig rig (44100.0, 512, { { &VelaProcessor::paramMixKnob, 0.0f },
+                                 { &VelaProcessor::pHpfAvtBtn, 0.0f },
+                                 { &VelaProcessor::paramHighcutOnOffButton, 0.0f } });
+        const auto input = stereoSine (44100, frequency, 44100.0, amplitude);
         const auto out = rig.render (input);
         return rmsDb (out, 0, 22050, 22050) - rmsDb (input, 0, 22050, 22050);
     };
@@ -175,9 +121,9 @@ TEST (SignalPath, MonoBusSkipsTheCrosstalk)
         layout.outputBuses.add (juce::AudioChannelSet::mono());
         EXPECT_TRUE (processor.setBusesLayout (layout));
 
-        for (auto s : { Setting { VelaProcessor::paramMixKnob, 0.0f }, Setting { VelaProcessor::paramDriveSlider, 1.0f },
-                        Setting { VelaProcessor::paramRangeTwoState, rangeTwo } })
-            setParameter (processor, s.id, s.value);
+        for (auto s : { Setting { &VelaProcessor::paramMixKnob, 0.0f }, Setting { &VelaProcessor::paramDriveSlider, 1.0f },
+                        Setting { &VelaProcessor::paramRangeTwoState, rangeTwo } })
+            setParameter (processor, *s.first, s.second);
 
         processor.prepareToPlay (48000.0, 128);
         juce::AudioBuffer<float> audio (1, 4096);
@@ -205,9 +151,9 @@ TEST (SignalPath, CrosstalkLeaksIntoTheOtherChannelOnStereo)
 {
     auto render = [] (float rangeTwo)
     {
-        Rig rig (48000.0, 256, { { VelaProcessor::paramMixKnob, 0.0f }, { VelaProcessor::paramDriveSlider, 1.0f },
-                                 { VelaProcessor::paramRangeTwoState, rangeTwo } });
-        auto audio = sine (8192, 2000.0, 48000.0, 0.3f);
+        ProcessorRig rig (48000.0, 256, { { &VelaProcessor::paramMixKnob, 0.0f }, { &VelaProcessor::paramDriveSlider, 1.0f },
+                                 { &VelaProcessor::paramRangeTwoState, rangeTwo } });
+        auto audio = stereoSine (8192, 2000.0, 48000.0, 0.3f);
         audio.clear (1, 0, 8192); // signal on the left only
         return rig.render (audio);
     };
@@ -221,10 +167,10 @@ TEST (SignalPath, CrosstalkLeaksIntoTheOtherChannelOnStereo)
 
 TEST (SignalPath, DriveSectionFadesInAfterPreparationAndGoesToUnityOnSilence)
 {
-    Rig rig (44100.0, 256, { { VelaProcessor::paramMixKnob, 0.0f } });
+    ProcessorRig rig (44100.0, 256, { { &VelaProcessor::paramMixKnob, 0.0f } });
 
     // The first drive-section block starts from gain 0.
-    auto first = rig.render (sine (256, 1000.0, 44100.0, 0.25f));
+    auto first = rig.render (stereoSine (256, 1000.0, 44100.0, 0.25f));
     EXPECT_LT (std::abs (first.getSample (0, 0)), 1e-3f);
     EXPECT_GT (rmsDb (first, 0, 192, 64), rmsDb (first, 0, 0, 64) + 6.0);
 
@@ -241,8 +187,8 @@ TEST (SignalPath, OverdriveTypeChangeRestartsTheDriveModulesAtTheNextBlockWithou
     for (const bool switchType : { false, true })
     {
         SCOPED_TRACE (switchType ? "OD Type switched" : "OD Type kept");
-        Rig rig (48000.0, 512, { { VelaProcessor::paramOverDriveButton, 1.0f }, { VelaProcessor::paramDriveSlider, 1.0f } });
-        auto noise = sine (4096, 3000.0, 48000.0, 0.9f);
+        ProcessorRig rig (48000.0, 512, { { &VelaProcessor::paramOverDriveButton, 1.0f }, { &VelaProcessor::paramDriveSlider, 1.0f } });
+        auto noise = stereoSine (4096, 3000.0, 48000.0, 0.9f);
         juce::Random random (4);
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < 4096; ++i)
@@ -286,7 +232,7 @@ TEST (SignalPath, LatencyFollowsTheOversamplingSetting)
 
     for (const auto& c : cases)
     {
-        Rig rig (c.rate, 512, { { VelaProcessor::paramOversamplingButton, c.os }, { VelaProcessor::paramOversamplingTypeSlider, c.type } });
+        ProcessorRig rig (c.rate, 512, { { &VelaProcessor::paramOversamplingButton, c.os }, { &VelaProcessor::paramOversamplingTypeSlider, c.type } });
         const int expected = c.factorOrder == -1 ? 0 : (c.factorOrder == -2 ? 40 : juceLatency (c.factorOrder));
         EXPECT_EQ (rig.processor.getLatencySamples(), expected) << c.rate << " os " << c.os << " type " << c.type;
 
@@ -295,7 +241,7 @@ TEST (SignalPath, LatencyFollowsTheOversamplingSetting)
     }
 
     // Switching OS off and on re-reports each change.
-    Rig rig (48000.0, 512, { { VelaProcessor::paramOversamplingButton, 1.0f }, { VelaProcessor::paramOversamplingTypeSlider, 0.0f } });
+    ProcessorRig rig (48000.0, 512, { { &VelaProcessor::paramOversamplingButton, 1.0f }, { &VelaProcessor::paramOversamplingTypeSlider, 0.0f } });
     EXPECT_EQ (rig.processor.getLatencySamples(), 40);
     setParameter (rig.processor, VelaProcessor::paramOversamplingButton, 0.0f);
     EXPECT_EQ (rig.processor.getLatencySamples(), 0);
@@ -307,10 +253,10 @@ TEST (SignalPath, DryDelayNeverReplaysAudioFromBeforeALatencyUpdate)
 {
     // Mix 1 hears only the delayed dry path. A loud passage fills the 40-sample dry delay; after
     // OS goes off and on again (same type, same delay), only silence may come out.
-    Rig rig (48000.0, 256, { { VelaProcessor::paramMixKnob, 1.0f },
-                             { VelaProcessor::paramOversamplingButton, 1.0f },
-                             { VelaProcessor::paramOversamplingTypeSlider, 0.0f } });
-    rig.render (sine (1024, 1000.0, 48000.0, 0.5f));
+    ProcessorRig rig (48000.0, 256, { { &VelaProcessor::paramMixKnob, 1.0f },
+                             { &VelaProcessor::paramOversamplingButton, 1.0f },
+                             { &VelaProcessor::paramOversamplingTypeSlider, 0.0f } });
+    rig.render (stereoSine (1024, 1000.0, 48000.0, 0.5f));
 
     juce::AudioBuffer<float> silence (4, 1024);
     silence.clear();
@@ -336,7 +282,7 @@ TEST (SignalPath, LatencyChangedOnAnotherThreadIsReportedFromTheMessageThread)
         std::vector<bool> reports; // on the message thread?
     } listener;
 
-    Rig rig (48000.0, 512, { { VelaProcessor::paramOversamplingButton, 1.0f }, { VelaProcessor::paramOversamplingTypeSlider, 0.0f } });
+    ProcessorRig rig (48000.0, 512, { { &VelaProcessor::paramOversamplingButton, 1.0f }, { &VelaProcessor::paramOversamplingTypeSlider, 0.0f } });
     rig.processor.addListener (&listener);
 
     // Automation on the audio thread only posts the new latency... (the audio thread stays
@@ -379,7 +325,7 @@ TEST (SignalPath, DriveModulesNeverDrawFromTheSharedSystemGenerator)
     processor.prepareToPlay (48000.0, 256);
 
     const auto seed = juce::Random::getSystemRandom().getSeed();
-    auto audio = sine (256 * 20, 200.0, 48000.0, 0.5f);
+    auto audio = stereoSine (256 * 20, 200.0, 48000.0, 0.5f);
     juce::MidiBuffer midi;
 
     for (int start = 0; start < audio.getNumSamples(); start += 256)
@@ -400,12 +346,12 @@ TEST (SignalPath, DryAndWetArriveTogetherForEveryOversamplingSetting)
         auto peakFor = [&] (float mix)
         {
             // Wide-open filters, so the wet impulse is not smeared by them.
-            Rig rig (48000.0, 256, { { VelaProcessor::paramOversamplingButton, c.os },
-                                     { VelaProcessor::paramOversamplingTypeSlider, c.type },
-                                     { VelaProcessor::pHpfAvtBtn, 0.0f },
-                                     { VelaProcessor::paramHighcutOnOffButton, 0.0f },
-                                     { VelaProcessor::paramMixKnob, mix } });
-            rig.render (juce::AudioBuffer<float> (sine (4096, 100.0, 48000.0, 0.0f))); // settle the fade-in
+            ProcessorRig rig (48000.0, 256, { { &VelaProcessor::paramOversamplingButton, c.os },
+                                     { &VelaProcessor::paramOversamplingTypeSlider, c.type },
+                                     { &VelaProcessor::pHpfAvtBtn, 0.0f },
+                                     { &VelaProcessor::paramHighcutOnOffButton, 0.0f },
+                                     { &VelaProcessor::paramMixKnob, mix } });
+            rig.render (juce::AudioBuffer<float> (stereoSine (4096, 100.0, 48000.0, 0.0f))); // settle the fade-in
             return peakIndex (rig.render (impulse (4096, 1000)), 0);
         };
 
@@ -427,7 +373,7 @@ TEST (SignalPath, PreparationSetsRampLengthsByRate)
 
     for (const auto& c : cases)
     {
-        Rig rig (c.rate, 512, {});
+        ProcessorRig rig (c.rate, 512, {});
         EXPECT_EQ (rig.processor.getWetLimiterRampLength(), c.limiter) << c.rate;
         EXPECT_EQ (rig.processor.getLimiterMeterRampLength(), c.meter) << c.rate;
         EXPECT_EQ (rig.processor.getWetDelayRampLength(), c.delay) << c.rate;
@@ -439,24 +385,24 @@ TEST (SignalPath, EveryStageStaysFiniteAndNeverAllocates)
 {
     const std::vector<std::vector<Setting>> combinations = {
         {},
-        { { VelaProcessor::paramOverDriveButton, 1.0f }, { VelaProcessor::paramDriveSlider, 0.8f } },
-        { { VelaProcessor::paramOverDriveButton, 1.0f }, { VelaProcessor::paramAltOverDriveButton, 1.0f }, { VelaProcessor::paramDrivePosSlider, 1.0f } },
-        { { VelaProcessor::paramOversamplingButton, 1.0f }, { VelaProcessor::paramOversamplingTypeSlider, 0.0f } },
-        { { VelaProcessor::paramOversamplingButton, 1.0f }, { VelaProcessor::paramOversamplingTypeSlider, 1.0f } },
-        { { VelaProcessor::paramOversamplingButton, 1.0f }, { VelaProcessor::paramOversamplingTypeSlider, 2.0f } },
-        { { VelaProcessor::pLpfTypeBtn, 1.0f }, { VelaProcessor::paramHighCutoff, 800.0f }, { VelaProcessor::paramHighCutResonance, 9.5f } },
-        { { VelaProcessor::pHpfSlopeSldr, 2.0f }, { VelaProcessor::paramHighcutFilterSlopeSlider, 2.0f }, { VelaProcessor::pHpfResSldr, 10.0f } },
-        { { VelaProcessor::pHpfSlopeSldr, 1.0f }, { VelaProcessor::paramHighcutFilterSlopeSlider, 1.0f }, { VelaProcessor::paramRangeInOutOneSlider, 1.0f }, { VelaProcessor::paramRangeInOutTwoSlider, 1.0f } },
-        { { VelaProcessor::paramWetDelaySlider, 50.0f }, { VelaProcessor::paramRangeTwoState, 2.0f }, { VelaProcessor::pBiasSlider, 6.0f } },
-        { { VelaProcessor::paramMixKnob, 0.5f }, { VelaProcessor::paramMasterOutSlider, 12.0f }, { VelaProcessor::paramMainOutVol, 24.0f } },
+        { { &VelaProcessor::paramOverDriveButton, 1.0f }, { &VelaProcessor::paramDriveSlider, 0.8f } },
+        { { &VelaProcessor::paramOverDriveButton, 1.0f }, { &VelaProcessor::paramAltOverDriveButton, 1.0f }, { &VelaProcessor::paramDrivePosSlider, 1.0f } },
+        { { &VelaProcessor::paramOversamplingButton, 1.0f }, { &VelaProcessor::paramOversamplingTypeSlider, 0.0f } },
+        { { &VelaProcessor::paramOversamplingButton, 1.0f }, { &VelaProcessor::paramOversamplingTypeSlider, 1.0f } },
+        { { &VelaProcessor::paramOversamplingButton, 1.0f }, { &VelaProcessor::paramOversamplingTypeSlider, 2.0f } },
+        { { &VelaProcessor::pLpfTypeBtn, 1.0f }, { &VelaProcessor::paramHighCutoff, 800.0f }, { &VelaProcessor::paramHighCutResonance, 9.5f } },
+        { { &VelaProcessor::pHpfSlopeSldr, 2.0f }, { &VelaProcessor::paramHighcutFilterSlopeSlider, 2.0f }, { &VelaProcessor::pHpfResSldr, 10.0f } },
+        { { &VelaProcessor::pHpfSlopeSldr, 1.0f }, { &VelaProcessor::paramHighcutFilterSlopeSlider, 1.0f }, { &VelaProcessor::paramRangeInOutOneSlider, 1.0f }, { &VelaProcessor::paramRangeInOutTwoSlider, 1.0f } },
+        { { &VelaProcessor::paramWetDelaySlider, 50.0f }, { &VelaProcessor::paramRangeTwoState, 2.0f }, { &VelaProcessor::pBiasSlider, 6.0f } },
+        { { &VelaProcessor::paramMixKnob, 0.5f }, { &VelaProcessor::paramMasterOutSlider, 12.0f }, { &VelaProcessor::paramMainOutVol, 24.0f } },
     };
 
     for (size_t i = 0; i < combinations.size(); ++i)
     {
-        Rig rig (48000.0, 512, {});
+        ProcessorRig rig (48000.0, 512, {});
 
         for (const auto& s : combinations[i])
-            setParameter (rig.processor, s.id, s.value);
+            setParameter (rig.processor, *s.first, s.second);
 
         rig.processor.prepareToPlay (48000.0, 512);
 
