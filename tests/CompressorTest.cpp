@@ -112,10 +112,17 @@ TEST (MCompressorGain, ThresholdAtFloorReducesEveryNonSilentSample)
 // an RMS detector smooths x², so its level covers 63 % of the way in x² there.
 TEST (MCompressorBallistics, StepResponseCoversTwoThirdsAtItsTimeConstant)
 {
-    const struct { double rate; Level type; double attackMs, releaseMs; } cases[] = {
-        { 48000.0, Level::peak, 1.0, 50.0 },  { 48000.0, Level::peak, 20.0, 5.0 },
-        { 96000.0, Level::peak, 3.0, 40.0 },  { 44100.0, Level::rms, 10.0, 100.0 },
-        { 48000.0, Level::rms, 2.0, 20.0 },
+    const struct
+    {
+        double rate;
+        Level type;
+        double attackMs, releaseMs;
+    } cases[] = {
+        {48000.0, Level::peak, 1.0, 50.0},
+        {48000.0, Level::peak, 20.0, 5.0},
+        {96000.0, Level::peak, 3.0, 40.0},
+        {44100.0, Level::rms, 10.0, 100.0},
+        {48000.0, Level::rms, 2.0, 20.0},
     };
 
     constexpr double threshold = 1.0e-4;
@@ -125,7 +132,7 @@ TEST (MCompressorBallistics, StepResponseCoversTwoThirdsAtItsTimeConstant)
     {
         SCOPED_TRACE (testing::Message() << c.rate << " Hz, " << (c.type == Level::rms ? "RMS" : "peak") << ", attack " << c.attackMs << " ms, release " << c.releaseMs << " ms");
         MCompressor<double> comp;
-        comp.prepare ({ c.rate, 512, 1 });
+        comp.prepare ({c.rate, 512, 1});
         comp.setLevelType (c.type);
         comp.setThreshold (-80.0);
         comp.setRatio (2.0);
@@ -164,7 +171,7 @@ TEST (MCompressorBallistics, StepResponseCoversTwoThirdsAtItsTimeConstant)
 TEST (MCompressorBallistics, TimesBelowOneMicrosecondAreInstant)
 {
     // The full reduction lands on the first sample of a step, and lifts on the first after it.
-    for (double t : { -100.0, -0.001, 0.0, 0.0005, 0.000999, std::nan ("") })
+    for (double t : {-100.0, -0.001, 0.0, 0.0005, 0.000999, std::nan ("")})
     {
         MCompressor<double> comp;
         setUp (comp, 1, Level::peak, -20.0, 4.0, t, t);
@@ -177,14 +184,14 @@ TEST (MCompressorBallistics, TimesBelowOneMicrosecondAreInstant)
 // Steady levels with instant times: unity below the threshold, 1/ratio dB out per dB in above it.
 TEST (MCompressorGain, StaticCurveHasSlopeOneOverTheRatioAboveTheThreshold)
 {
-    for (auto type : { Level::peak, Level::rms })
-        for (double ratio : { 1.0, 2.0, 4.0, 10.0, 5000.0 })
-            for (double thresholddB : { -30.0, 0.0 })
+    for (auto type : {Level::peak, Level::rms})
+        for (double ratio : {1.0, 2.0, 4.0, 10.0, 5000.0})
+            for (double thresholddB : {-30.0, 0.0})
             {
                 MCompressor<double> comp;
                 setUp (comp, 1, type, thresholddB, ratio, 0.0, 0.0);
 
-                for (double overdB : { -20.0, -0.5, 0.5, 6.0, 20.0, 40.0 })
+                for (double overdB : {-20.0, -0.5, 0.5, 6.0, 20.0, 40.0})
                 {
                     const double in = std::pow (10.0, (thresholddB + overdB) / 20.0);
                     double out = 0.0;
@@ -202,7 +209,7 @@ TEST (MCompressorGain, StaticCurveHasSlopeOneOverTheRatioAboveTheThreshold)
 // Splitting a signal into blocks, or putting another signal on the other channel, changes nothing.
 TEST (MCompressorDetector, EnvelopesCarryAcrossBlocksAndChannelsStayApart)
 {
-    for (auto type : { Level::peak, Level::rms })
+    for (auto type : {Level::peak, Level::rms})
     {
         constexpr int length = 3600;
         const auto x = testSignal (length, 1000.0, 0.0);
@@ -221,9 +228,9 @@ TEST (MCompressorDetector, EnvelopesCarryAcrossBlocksAndChannelsStayApart)
             return std::vector<double> (buffer.getReadPointer (0), buffer.getReadPointer (0) + length);
         };
 
-        const auto whole = run ({ length }, false);
-        EXPECT_EQ (run ({ 1, 7, 512, 129 }, false), whole);
-        EXPECT_EQ (run ({ length }, true), whole);
+        const auto whole = run ({length}, false);
+        EXPECT_EQ (run ({1, 7, 512, 129}, false), whole);
+        EXPECT_EQ (run ({length}, true), whole);
         EXPECT_NE (whole, x); // it did compress
     }
 }
@@ -343,16 +350,27 @@ TEST (MCompressorLifecycle, RecoversFromNonFiniteInputAndDoesNotAllocate)
 // 1.84 s at crest factor 1. Both averages settle over 200 ms.
 TEST (CrestFactor, KnownWaveformsGiveTheirCrestFactorAndTimes)
 {
-    const struct { const char* what; std::function<double (int)> wave; double crestSquared, tolerance; } cases[] = {
-        { "square", [] (int i) { return (i / 24) % 2 == 0 ? 0.5 : -0.5; }, 1.0, 1e-9 },
-        { "sine", [] (int i) { return 0.8 * std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * i / fs); }, 2.0, 0.02 },
-        { "one pulse in 16", [] (int i) { return i % 16 == 0 ? 0.9 : 0.0; }, 16.0, 0.02 },
+    const struct
+    {
+        const char* what;
+        std::function<double (int)> wave;
+        double crestSquared, tolerance;
+    } cases[] = {
+        {"square", [] (int i)
+         { return (i / 24) % 2 == 0 ? 0.5 : -0.5; },
+         1.0, 1e-9},
+        {"sine", [] (int i)
+         { return 0.8 * std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * i / fs); },
+         2.0, 0.02},
+        {"one pulse in 16", [] (int i)
+         { return i % 16 == 0 ? 0.9 : 0.0; },
+         16.0, 0.02},
     };
 
     for (const auto& c : cases)
     {
         CrestFactor<double> crest;
-        crest.prepare ({ fs, 512, 1 });
+        crest.prepare ({fs, 512, 1});
         std::vector<double> x ((size_t) (3.0 * fs)); // fifteen averaging times: the start is forgotten
 
         for (size_t i = 0; i < x.size(); ++i)
@@ -369,7 +387,7 @@ TEST (CrestFactor, KnownWaveformsGiveTheirCrestFactorAndTimes)
 
     // A level step: the mean square covers 63 % of its way in 200 ms.
     CrestFactor<double> crest;
-    crest.prepare ({ fs, 512, 1 });
+    crest.prepare ({fs, 512, 1});
     std::vector<double> loud ((size_t) fs, 1.0), quiet ((size_t) (0.2 * fs), 0.5);
     crest.processBlock (loud.data(), (int) loud.size());
     crest.processBlock (quiet.data(), (int) quiet.size());

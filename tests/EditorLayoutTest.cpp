@@ -6,33 +6,33 @@ using namespace editortest;
 
 namespace
 {
-    /** Every visible knob and switch bound to a parameter, and the top bar's controls, by name,
-        in editor coordinates. (The invisible hotspots over printed labels are left out: they lie
-        over the switches they name by design.) */
-    std::map<juce::String, juce::Rectangle<int>> visibleControls (VelaEditor& editor, VelaProcessor& processor)
+/** Every visible knob and switch bound to a parameter, and the top bar's controls, by name,
+    in editor coordinates. (The invisible hotspots over printed labels are left out: they lie
+    over the switches they name by design.) */
+std::map<juce::String, juce::Rectangle<int>> visibleControls (VelaEditor& editor, VelaProcessor& processor)
+{
+    std::map<juce::String, juce::Rectangle<int>> found;
+    auto add = [&] (const juce::String& name, juce::Component* c)
     {
-        std::map<juce::String, juce::Rectangle<int>> found;
-        auto add = [&] (const juce::String& name, juce::Component* c)
+        if (c != nullptr && c->isVisible())
+            found[name] = editor.getLocalArea (c, c->getLocalBounds());
+    };
+
+    for (auto* parameter : processor.getParameters())
+        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
         {
-            if (c != nullptr && c->isVisible())
-                found[name] = editor.getLocalArea (c, c->getLocalBounds());
-        };
+            add (withId->paramID + " knob", editor.getPanel().getKnob (withId->paramID));
+            add (withId->paramID + " switch", editor.getPanel().getButton (withId->paramID));
+        }
 
-        for (auto* parameter : processor.getParameters())
-            if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
-            {
-                add (withId->paramID + " knob", editor.getPanel().getKnob (withId->paramID));
-                add (withId->paramID + " switch", editor.getPanel().getButton (withId->paramID));
-            }
-
-        add ("window size tab", editor.getPanel().windowSizeButton);
-        add ("top-bar power", &editor.getPowerToggle());
-        add ("oversampling toggle", &editor.getOversamplingToggle());
-        add ("oversampling type", &editor.getOversamplingTypeSelector());
-        add ("A/B selector", &editor.getABSelector());
-        add ("A/B copy", &editor.getABCopyButton());
-        add ("menu", &editor.getMenuButton());
-        return found;
+    add ("window size tab", editor.getPanel().windowSizeButton);
+    add ("top-bar power", &editor.getPowerToggle());
+    add ("oversampling toggle", &editor.getOversamplingToggle());
+    add ("oversampling type", &editor.getOversamplingTypeSelector());
+    add ("A/B selector", &editor.getABSelector());
+    add ("A/B copy", &editor.getABCopyButton());
+    add ("menu", &editor.getMenuButton());
+    return found;
     }
 } // namespace
 
@@ -43,7 +43,7 @@ TEST (EditorLayout, ControlsFitTheWindowWithoutOverlapAndScaleWithIt)
     EditorRig rig;
     std::map<juce::String, juce::Rectangle<int>> atBase;
 
-    for (const auto [W, H] : { std::pair { 839, 563 }, { 1200, 805 } })
+    for (const auto& [W, H] : { std::pair { 839, 563 }, { 1200, 805 } })
     {
         rig.editor->setSize (W, H);
         EXPECT_EQ (rig.panel().getBounds(), juce::Rectangle<int> (0, 0, W, H));
@@ -60,8 +60,7 @@ TEST (EditorLayout, ControlsFitTheWindowWithoutOverlapAndScaleWithIt)
                 // A pixel of rounding aside; the "OD Type" and "LPF SW." label switches reach a few
                 // pixels into the switch beside them in the panel's drawing.
                 const auto overlap = a->second.getIntersection (b->second);
-                const bool besideByDrawing = (a->first == "ov_vela_altdrivebtn switch" && b->first == "ov_vela_overdrv switch")
-                                             || (a->first == "ov_vela_hconoff switch" && b->first == "ov_vela_lpfxbtn switch");
+                const bool besideByDrawing = (a->first == "ov_vela_altdrivebtn switch" && b->first == "ov_vela_overdrv switch") || (a->first == "ov_vela_hconoff switch" && b->first == "ov_vela_lpfxbtn switch");
                 EXPECT_TRUE (besideByDrawing || overlap.getWidth() <= 1 || overlap.getHeight() <= 1)
                     << a->first << " " << a->second.toString() << " overlaps " << b->first << " " << b->second.toString() << " at " << W << " x " << H;
                 EXPECT_LE (std::min (overlap.getWidth(), overlap.getHeight()), (int) std::ceil (6.0 * W / 839.0)) << a->first << " and " << b->first;

@@ -154,8 +154,7 @@ TEST (EnvelopeFollowers, SidechainSources)
 TEST (EnvelopeFollowers, SteppedModeRunsTheFiltersAtTheLabelledSteps)
 {
     // The followers route to the HPF and LPF (switched off, so they do not move them).
-    Follower f ({ { &VelaProcessor::paramSteppedButton, 1.0f }, { &VelaProcessor::paramEnvelopeSwitch, 0.0f },
-                  { &VelaProcessor::paramEnvelopeSwitch2, 1.0f } });
+    Follower f ({{&VelaProcessor::paramSteppedButton, 1.0f}, {&VelaProcessor::paramEnvelopeSwitch, 0.0f}, {&VelaProcessor::paramEnvelopeSwitch2, 1.0f}});
     const float lpfMaximum = 20000.0f; // at 44.1 kHz
 
     auto labels = [&f, lpfMaximum] (const juce::String& steppedKnob)
@@ -173,9 +172,17 @@ TEST (EnvelopeFollowers, SteppedModeRunsTheFiltersAtTheLabelledSteps)
         return steps;
     };
 
-    const struct { const char* what; const juce::String* knob; Cutoff cutoff; std::vector<float> steps; float from, to; bool nearest; } filters[] = {
-        { "HPF", &VelaProcessor::pHpfSldr, hpf, labels (VelaProcessor::pHpfSteppedSldr), 20.0f, 7500.0f, true },
-        { "LPF", &VelaProcessor::paramHighCutoff, lpf, labels (VelaProcessor::paramHighcutSteppedSlider), 40.0f, lpfMaximum, false },
+    const struct
+    {
+        const char* what;
+        const juce::String* knob;
+        Cutoff cutoff;
+        std::vector<float> steps;
+        float from, to;
+        bool nearest;
+    } filters[] = {
+        {"HPF", &VelaProcessor::pHpfSldr, hpf, labels (VelaProcessor::pHpfSteppedSldr), 20.0f, 7500.0f, true},
+        {"LPF", &VelaProcessor::paramHighCutoff, lpf, labels (VelaProcessor::paramHighcutSteppedSlider), 40.0f, lpfMaximum, false},
     };
 
     for (const auto& filter : filters)
@@ -203,7 +210,9 @@ TEST (EnvelopeFollowers, SteppedModeRunsTheFiltersAtTheLabelledSteps)
             EXPECT_LT (knob, above) << filter.what << " " << knob << " Hz runs at " << cutoff << " Hz";
 
             if (filter.nearest)
+            {
                 EXPECT_LE (std::abs (knob - cutoff), std::min (knob - below, above - knob)) << filter.what << " " << knob << " Hz";
+            }
 
             reached.insert (cutoff);
             previous = cutoff;
@@ -287,13 +296,24 @@ TEST (EnvelopeFollowers, DriftStaysInRangeAndStepsNoFasterThanItsInterval)
     // never steps.
     Follower f ({});
     int draw = 0; // in units of 0.0001
-    f.processor.setDriftSources ([&draw] (int n) { return n == 200 ? 100 + draw : 0; }, [&f] { return f.clock; });
+    f.processor.setDriftSources ([&draw] (int n)
+                                 { return n == 200 ? 100 + draw : 0; },
+                                 [&f]
+                                 { return f.clock; });
 
-    const struct { juce::int64 now; int draw; bool steps; } timeline[] = {
-        { 1014, 50, false }, { 1016, 50, true },    // +0.005: 1015 ms
-        { 2021, 20, false }, { 2023, 20, true },    // +0.002: 1006 ms since 1016
-        { 3007, -50, false }, { 3009, -50, true },  // -0.005: 985 ms since 2023
-        { 9000, 0, false },
+    const struct
+    {
+        juce::int64 now;
+        int draw;
+        bool steps;
+    } timeline[] = {
+        {1014, 50, false},
+        {1016, 50, true}, // +0.005: 1015 ms
+        {2021, 20, false},
+        {2023, 20, true}, // +0.002: 1006 ms since 1016
+        {3007, -50, false},
+        {3009, -50, true}, // -0.005: 985 ms since 2023
+        {9000, 0, false},
     };
 
     float factor = f.processor.getDriftFactor();

@@ -263,15 +263,30 @@ TEST (LedRing, PanelPlacesAndSwitchesTheRings)
 TEST (LedRing, LitArcFollowsTheKnobPointerAtNamedPositions)
 {
     constexpr float tolerance = 6.0f / 79.0f; // LEDs of the 80-frame strip
-    const struct { Ring::KnobTypes type; const juce::String* id; } rings[] = {
-        { Ring::hpf, &P::pHpfSldr }, { Ring::lpf, &P::paramHighCutoff }, { Ring::notchPeakOne, &P::paramNotchPeakOne },
-        { Ring::notchPeakTwo, &P::paramNotchPeakTwo }, { Ring::drive, &P::paramDriveSlider },
+    const struct
+    {
+        Ring::KnobTypes type;
+        const juce::String* id;
+    } rings[] = {
+        {Ring::hpf, &P::pHpfSldr},
+        {Ring::lpf, &P::paramHighCutoff},
+        {Ring::notchPeakOne, &P::paramNotchPeakOne},
+        {Ring::notchPeakTwo, &P::paramNotchPeakTwo},
+        {Ring::drive, &P::paramDriveSlider},
     };
-    const struct { const char* name; float position; } positions[] = {
-        { "minimum", 0.0f }, { "a quarter", 0.25f }, { "centre", 0.5f }, { "three quarters", 0.75f }, { "maximum", 1.0f },
+    const struct
+    {
+        const char* name;
+        float position;
+    } positions[] = {
+        {"minimum", 0.0f},
+        {"a quarter", 0.25f},
+        {"centre", 0.5f},
+        {"three quarters", 0.75f},
+        {"maximum", 1.0f},
     };
 
-    for (double sampleRate : { 44100.0, 96000.0 })
+    for (double sampleRate : {44100.0, 96000.0})
     {
         EditorRig rig (sampleRate);
         rig.processor.prepareToPlay (sampleRate, 512); // as a host does: the LPF's top follows the rate

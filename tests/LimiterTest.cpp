@@ -62,14 +62,25 @@ TEST (MLimiterDesign, OutputGainTargetFollowsTheThreshold)
 TEST (MLimiterDesign, EachStageMeasuresAsItsRatioThresholdAndTimes)
 {
     constexpr double rate = 48000.0;
-    enum Kind { limiter, clipper };
-    const struct { const char* what; Kind kind; double firstdB, seconddB; double stagedB, ratio, attackMs, releaseMs; double high, low; } stages[] = {
+    enum Kind
+    {
+        limiter,
+        clipper
+    };
+    const struct
+    {
+        const char* what;
+        Kind kind;
+        double firstdB, seconddB;
+        double stagedB, ratio, attackMs, releaseMs;
+        double high, low;
+    } stages[] = {
         // The gentle stage: 4:1, 2 ms, 200 ms.
-        { "limiter, first stage", limiter, -20.0, 60.0, -20.0, 4.0, 2.0, 200.0, 1.0, 0.3 },
-        { "clipper, first stage (fixed at -1 dB)", clipper, 0.0, 60.0, -1.0, 4.0, 2.0, 200.0, 8.0, 2.0 },
+        {"limiter, first stage", limiter, -20.0, 60.0, -20.0, 4.0, 2.0, 200.0, 1.0, 0.3},
+        {"clipper, first stage (fixed at -1 dB)", clipper, 0.0, 60.0, -1.0, 4.0, 2.0, 200.0, 8.0, 2.0},
         // The brick wall: 5000:1 (1000:1 for the clipper), 1 µs, the release set.
-        { "limiter, second stage", limiter, 60.0, -12.0, -12.0, 5000.0, 0.0, 10.0, 1.0, 0.5 },
-        { "clipper, second stage", clipper, 0.0, -20.0, -20.0, 1000.0, 0.0, 7.0, 0.7, 0.3 },
+        {"limiter, second stage", limiter, 60.0, -12.0, -12.0, 5000.0, 0.0, 10.0, 1.0, 0.5},
+        {"clipper, second stage", clipper, 0.0, -20.0, -20.0, 1000.0, 0.0, 7.0, 0.7, 0.3},
     };
 
     for (const auto& st : stages)
@@ -84,8 +95,8 @@ TEST (MLimiterDesign, EachStageMeasuresAsItsRatioThresholdAndTimes)
         clip.setThreshold (st.seconddB);
         lim.setRelease (st.releaseMs);
         clip.setRelease (st.releaseMs);
-        lim.prepare ({ rate, 1, 1 });
-        clip.prepare ({ rate, 1, 1 });
+        lim.prepare ({rate, 1, 1});
+        clip.prepare ({rate, 1, 1});
 
         auto run = [&] (double x)
         {
@@ -104,7 +115,8 @@ TEST (MLimiterDesign, EachStageMeasuresAsItsRatioThresholdAndTimes)
 
         const double threshold = std::pow (10.0, st.stagedB / 20.0);
         // The detected level, read back from the gain the stage applies to x.
-        auto levelOf = [&] (double x, double y) { return threshold * std::pow (y / x, 1.0 / (1.0 / st.ratio - 1.0)); };
+        auto levelOf = [&] (double x, double y)
+        { return threshold * std::pow (y / x, 1.0 / (1.0 / st.ratio - 1.0)); };
 
         // Step up from silence, then down to a lower level still above the threshold.
         const double e = 1.0 - std::exp (-1.0);
@@ -207,11 +219,19 @@ TEST (MLimiterModes, StagesHoldLoudInputAtTheThresholdInBothPolarities)
     // A symmetric sine and pulse trains that go one way only: a limiter that watched one
     // polarity, or rectified unevenly, lets the other through.
     const auto twoPi = 2.0 * juce::MathConstants<double>::pi;
-    const struct { const char* what; std::function<double (int, int)> signal; } cases[] = {
-        { "sine", [&] (int ch, int i) { return 10.0 * std::sin (twoPi * 440.0 * i / 48000.0 + ch); } },
-        { "negative pulses", [&] (int ch, int i) { return -10.0 * std::pow (std::abs (std::sin (twoPi * 110.0 * i / 48000.0 + ch)), 8.0); } },
-        { "positive pulses", [&] (int ch, int i) { return 10.0 * std::pow (std::abs (std::sin (twoPi * 110.0 * i / 48000.0 + ch)), 8.0); } },
-        { "asymmetric", [&] (int ch, int i) { const double s = std::sin (twoPi * 300.0 * i / 48000.0 + ch); return s < 0.0 ? 12.0 * s : 0.5 * s; } },
+    const struct
+    {
+        const char* what;
+        std::function<double (int, int)> signal;
+    } cases[] = {
+        {"sine", [&] (int ch, int i)
+         { return 10.0 * std::sin (twoPi * 440.0 * i / 48000.0 + ch); }},
+        {"negative pulses", [&] (int ch, int i)
+         { return -10.0 * std::pow (std::abs (std::sin (twoPi * 110.0 * i / 48000.0 + ch)), 8.0); }},
+        {"positive pulses", [&] (int ch, int i)
+         { return 10.0 * std::pow (std::abs (std::sin (twoPi * 110.0 * i / 48000.0 + ch)), 8.0); }},
+        {"asymmetric", [&] (int ch, int i)
+         { const double s = std::sin (twoPi * 300.0 * i / 48000.0 + ch); return s < 0.0 ? 12.0 * s : 0.5 * s; }},
     };
 
     // With the 0.001 ms attack the brick wall holds at once: 10^(-6/20) plus the 1/5000 slope.
@@ -224,7 +244,7 @@ TEST (MLimiterModes, StagesHoldLoudInputAtTheThresholdInBothPolarities)
         limiter.setFirstStageThreshold (0.0);
         limiter.setThreshold (-6.0);
         limiter.setRelease (10.0);
-        limiter.prepare ({ 48000.0, 4800, 2 });
+        limiter.prepare ({48000.0, 4800, 2});
 
         juce::AudioBuffer<double> buffer (2, 4800);
         for (int ch = 0; ch < 2; ++ch)

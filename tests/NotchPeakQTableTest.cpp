@@ -1,5 +1,5 @@
-#include "ProcessorRig.h"
 #include "dsp/NotchPeakQTable.h"
+#include "ProcessorRig.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ constexpr int fftSize = 1 << fftOrder;
     (or off). The HPF and LPF are off, so the notch/peak is the only filter. */
 std::vector<double> wetResponse (std::vector<std::pair<const juce::String*, float>> notchPeak)
 {
-    notchPeak.insert (notchPeak.end(), { { &P::paramMixKnob, 0.0f }, { &P::pHpfAvtBtn, 0.0f }, { &P::paramHighcutOnOffButton, 0.0f } });
+    notchPeak.insert (notchPeak.end(), {{&P::paramMixKnob, 0.0f}, {&P::pHpfAvtBtn, 0.0f}, {&P::paramHighcutOnOffButton, 0.0f}});
     ProcessorRig rig (rate, 512, notchPeak);
 
     const int settle = (int) rate;
@@ -28,7 +28,7 @@ std::vector<double> wetResponse (std::vector<std::pair<const juce::String*, floa
     std::vector<float> fft ((size_t) fftSize * 2, 0.0f);
     std::copy (audio.getReadPointer (0, settle), audio.getReadPointer (0, settle) + fftSize, fft.begin());
     juce::dsp::FFT (fftOrder).performFrequencyOnlyForwardTransform (fft.data());
-    return { fft.begin(), fft.begin() + fftSize / 2 };
+    return {fft.begin(), fft.begin() + fftSize / 2};
 }
 
 double hzOfBin (double bin) { return bin * rate / fftSize; }
@@ -52,7 +52,7 @@ std::pair<double, double> crossings (const std::vector<double>& magnitude, doubl
         return 0.0;
     };
 
-    return { crossingFrom (-1), crossingFrom (1) };
+    return {crossingFrom (-1), crossingFrom (1)};
 }
 } // namespace
 
@@ -62,17 +62,28 @@ std::pair<double, double> crossings (const std::vector<double>& magnitude, doubl
 // "Mu" halves a peak's Q.
 TEST (NotchPeakQ, MeasuredWidthOfTheNamedCurves)
 {
-    enum Shape { notch, bandPass, bell };
-    const struct { const char* name; float curve, slope, peakType, mu; Shape shape; double q; } cases[] = {
-        { "Notch-3, 12dB, BP", 0, 0, 0, 0, notch, 8.0 },
-        { "Notch-2, 18dB, BP", 1, 2, 0, 0, notch, 11.54 },
-        { "Notch-1, 24dB, Bell", 2, 1, 1, 0, notch, 1.111 },
-        { "Notch-3, 24dB, Bell", 0, 1, 1, 1, notch, 4.783 }, // Mu leaves notches alone
-        { "Peak-1, 12dB, BP", 3, 0, 0, 0, bandPass, 0.9 },
-        { "Peak-3, 24dB, BP", 5, 1, 0, 0, bandPass, 15.0 },
-        { "Peak-2, 24dB, BP, Mu", 4, 1, 0, 1, bandPass, 3.3 },
-        { "Peak-2, 18dB, Bell", 4, 2, 1, 0, bell, 5.0 },
-        { "Peak-3, 12dB, Bell", 5, 0, 1, 0, bell, 8.5 },
+    enum Shape
+    {
+        notch,
+        bandPass,
+        bell
+    };
+    const struct
+    {
+        const char* name;
+        float curve, slope, peakType, mu;
+        Shape shape;
+        double q;
+    } cases[] = {
+        {"Notch-3, 12dB, BP", 0, 0, 0, 0, notch, 8.0},
+        {"Notch-2, 18dB, BP", 1, 2, 0, 0, notch, 11.54},
+        {"Notch-1, 24dB, Bell", 2, 1, 1, 0, notch, 1.111},
+        {"Notch-3, 24dB, Bell", 0, 1, 1, 1, notch, 4.783}, // Mu leaves notches alone
+        {"Peak-1, 12dB, BP", 3, 0, 0, 0, bandPass, 0.9},
+        {"Peak-3, 24dB, BP", 5, 1, 0, 0, bandPass, 15.0},
+        {"Peak-2, 24dB, BP, Mu", 4, 1, 0, 1, bandPass, 3.3},
+        {"Peak-2, 18dB, Bell", 4, 2, 1, 0, bell, 5.0},
+        {"Peak-3, 12dB, Bell", 5, 0, 1, 0, bell, 8.5},
     };
 
     constexpr double centre = 1000.0;
@@ -80,16 +91,14 @@ TEST (NotchPeakQ, MeasuredWidthOfTheNamedCurves)
 
     for (const auto& c : cases)
     {
-        const auto filtered = wetResponse ({ { &P::paramRangeInOutOneSlider, 1.0f }, { &P::paramNotchPeakOne, (float) centre },
-                                             { &P::paramNotchPeakOneState, c.curve }, { &P::pHpfSlopeSldr, c.slope },
-                                             { &P::paramPeakTypeOneButton, c.peakType }, { &P::paramMuButton, c.mu } });
+        const auto filtered = wetResponse ({{&P::paramRangeInOutOneSlider, 1.0f}, {&P::paramNotchPeakOne, (float) centre}, {&P::paramNotchPeakOneState, c.curve}, {&P::pHpfSlopeSldr, c.slope}, {&P::paramPeakTypeOneButton, c.peakType}, {&P::paramMuButton, c.mu}});
         std::vector<double> gain (filtered.size());
 
         // A three-bin median: lines far below the signal (around -150 dBFS) at harmonics of the
         // block rate would otherwise make a crossing of their own.
         for (size_t k = 2; k + 1 < gain.size(); ++k)
         {
-            double r[3] = { filtered[k - 1] / flat[k - 1], filtered[k] / flat[k], filtered[k + 1] / flat[k + 1] };
+            double r[3] = {filtered[k - 1] / flat[k - 1], filtered[k] / flat[k], filtered[k + 1] / flat[k + 1]};
             std::sort (std::begin (r), std::end (r));
             gain[k] = r[1];
         }
@@ -116,4 +125,3 @@ TEST (NotchPeakQTable, OutOfRangeCurveOrSlopeGivesNothing)
     for (auto [curve, slope] : { std::pair { -1, 0 }, { 6, 0 }, { 0, -1 }, { 0, 3 } })
         EXPECT_FALSE (vela::notchPeakQ (curve, slope, 1).has_value()) << curve << "/" << slope;
 }
-

@@ -1,5 +1,5 @@
-#include "AllocationCounter.h"
 #include "dsp/OverSampling.h"
+#include "AllocationCounter.h"
 #include "modules/SaturatorModule.h"
 
 #include <gtest/gtest.h>
@@ -296,10 +296,22 @@ TEST (OversampledSaturatorDelay, ProcessedPathArrivesWithTheReportedDelay)
     using S = SaturatorModule;
     constexpr int block = 64, length = 4096;
     // "HD" does not oversample at 64 kHz nor at the highest rates: no delay there.
-    const struct { double rate; float type; bool delayed; } rows[] = {
-        { 44100.0, 0.0f, true }, { 44100.0, 1.0f, true }, { 44100.0, 2.0f, true }, { 48000.0, 2.0f, true },
-        { 64000.0, 2.0f, false }, { 88200.0, 2.0f, true }, { 96000.0, 2.0f, true }, { 176400.0, 2.0f, false },
-        { 192000.0, 2.0f, false }, { 96000.0, 1.0f, true },
+    const struct
+    {
+        double rate;
+        float type;
+        bool delayed;
+    } rows[] = {
+        {44100.0, 0.0f, true},
+        {44100.0, 1.0f, true},
+        {44100.0, 2.0f, true},
+        {48000.0, 2.0f, true},
+        {64000.0, 2.0f, false},
+        {88200.0, 2.0f, true},
+        {96000.0, 2.0f, true},
+        {176400.0, 2.0f, false},
+        {192000.0, 2.0f, false},
+        {96000.0, 1.0f, true},
     };
 
     const auto input = noise (1, length, 5);
@@ -310,7 +322,8 @@ TEST (OversampledSaturatorDelay, ProcessedPathArrivesWithTheReportedDelay)
         juce::Random random (42);
         S module (2);
         module.setRandomSource (random);
-        module.setMillisecondClock ([] { return juce::uint32 (5000); });
+        module.setMillisecondClock ([]
+                                    { return juce::uint32 (5000); });
         module.parameterChanged (S::paramMixKnob, 0.0f); // all processed, before preparing: no glide
         module.prepareToPlay (row.rate, block, 2);
         module.parameterChanged (S::paramOversamplingButton, 1.0f);
@@ -344,4 +357,3 @@ TEST (OversampledSaturatorDelay, ProcessedPathArrivesWithTheReportedDelay)
         EXPECT_EQ (bestLag > 0, row.delayed) << bestLag;
     }
 }
-

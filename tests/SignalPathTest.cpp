@@ -1,6 +1,6 @@
-#include "TestSupport.h"
 #include "AllocationCounter.h"
 #include "ProcessorRig.h"
+#include "TestSupport.h"
 #include "plugin/VelaProcessor.h"
 
 #include <gtest/gtest.h>
@@ -45,12 +45,13 @@ const float outputCeiling = juce::Decibels::decibelsToGain (0.1f);
 
 TEST (SignalPath, MixAtOneOutputsOnlyTheDryPath)
 {
-    const struct { const char* what; std::vector<Setting> settings; int delay; float sign; } cases[] = {
-        { "plain", { { &VelaProcessor::paramMixKnob, 1.0f } }, 0, 1.0f },
-        { "dry phase", { { &VelaProcessor::paramMixKnob, 1.0f }, { &VelaProcessor::paramPhaseFlipButtonForDry, 1.0f } }, 0, -1.0f },
-        { "Vint. latency", { { &VelaProcessor::paramMixKnob, 1.0f }, { &VelaProcessor::paramOversamplingButton, 1.0f }, { &VelaProcessor::paramOversamplingTypeSlider, 0.0f } }, 40, 1.0f },
-        { "delay on dry", { { &VelaProcessor::paramMixKnob, 1.0f }, { &VelaProcessor::paramWetDelaySlider, 10.0f }, { &VelaProcessor::paramDelayPosButton, 1.0f } }, 441, 1.0f },
-        { "delay on wet", { { &VelaProcessor::paramMixKnob, 1.0f }, { &VelaProcessor::paramWetDelaySlider, 10.0f } }, 0, 1.0f },
+    const struct { const char* what; std::vector<Setting> settings; int delay; float sign;
+    } cases[] = {
+        {"plain", {{&VelaProcessor::paramMixKnob, 1.0f}}, 0, 1.0f},
+        {"dry phase", {{&VelaProcessor::paramMixKnob, 1.0f}, {&VelaProcessor::paramPhaseFlipButtonForDry, 1.0f}}, 0, -1.0f},
+        {"Vint. latency", {{&VelaProcessor::paramMixKnob, 1.0f}, {&VelaProcessor::paramOversamplingButton, 1.0f}, {&VelaProcessor::paramOversamplingTypeSlider, 0.0f}}, 40, 1.0f},
+        {"delay on dry", {{&VelaProcessor::paramMixKnob, 1.0f}, {&VelaProcessor::paramWetDelaySlider, 10.0f}, {&VelaProcessor::paramDelayPosButton, 1.0f}}, 441, 1.0f},
+        {"delay on wet", {{&VelaProcessor::paramMixKnob, 1.0f}, {&VelaProcessor::paramWetDelaySlider, 10.0f}}, 0, 1.0f},
     };
 
     for (const auto& c : cases)
@@ -76,9 +77,7 @@ TEST (SignalPath, WetPathAppliesItsFixedStagesWithEverythingOff)
     // is memoryless and linear at quiet levels: one gain at every level and frequency.
     auto wetGainDb = [] (double frequency, float amplitude)
     {
-        ProcessorRig rig (44100.0, 512, { { &VelaProcessor::paramMixKnob, 0.0f },
-                                 { &VelaProcessor::pHpfAvtBtn, 0.0f },
-                                 { &VelaProcessor::paramHighcutOnOffButton, 0.0f } });
+        ProcessorRig rig (44100.0, 512, {{&VelaProcessor::paramMixKnob, 0.0f}, {&VelaProcessor::pHpfAvtBtn, 0.0f}, {&VelaProcessor::paramHighcutOnOffButton, 0.0f}});
         const auto input = stereoSine (44100, frequency, 44100.0, amplitude);
         const auto out = rig.render (input);
         return rmsDb (out, 0, 22050, 22050) - rmsDb (input, 0, 22050, 22050);
@@ -89,16 +88,16 @@ TEST (SignalPath, WetPathAppliesItsFixedStagesWithEverythingOff)
     // limiter's 4:1 first stage (10 dB threshold) makes up half of what it would take off 10 dB
     // above it, (1 - 1/4) x 10 / 2 dB, and its output gain adds the 0.5 dB its -0.5 dB threshold
     // leaves below full scale.
-    auto blendDb = [] (double share, double slopeAtRest) { return juce::Decibels::gainToDecibels (1.0 - share + share * slopeAtRest); };
+    auto blendDb = [] (double share, double slopeAtRest)
+    { return juce::Decibels::gainToDecibels (1.0 - share + share * slopeAtRest); };
     const double cubicClip = std::pow (1.5, 3.0) * juce::Decibels::decibelsToGain (-4.0); // three 1.5x cubic clips, -4 dB
-    const double a = -0.1, b = std::sin (a) + std::pow (std::sin (a), 4.0) - 0.1;          // the sine stages' rest points
-    const double sineStages = std::cos (a) * (1.0 + 4.0 * std::pow (std::sin (a), 3.0)) * std::cos (b) * (1.0 + 2.0 * std::sin (b))
-                              * juce::Decibels::decibelsToGain (4.0);
-    const double expected = blendDb (0.1, sineStages)                        // colour A, drive 0.1
+    const double a = -0.1, b = std::sin (a) + std::pow (std::sin (a), 4.0) - 0.1;         // the sine stages' rest points
+    const double sineStages = std::cos (a) * (1.0 + 4.0 * std::pow (std::sin (a), 3.0)) * std::cos (b) * (1.0 + 2.0 * std::sin (b)) * juce::Decibels::decibelsToGain (4.0);
+    const double expected = blendDb (0.1, sineStages)                                                                   // colour A, drive 0.1
                             + juce::Decibels::gainToDecibels (1.0 + juce::Decibels::decibelsToGain (-30.0) * cubicClip) // harmonics at -30 dB
-                            + blendDb (0.1, cubicClip) + blendDb (0.022, cubicClip) // colour B1, B2
-                            - 0.7 - 0.9 - 4.0                                // fixed trims
-                            + (1.0 - 1.0 / 4.0) * 10.0 / 2.0 + 0.5;          // wet limiter make-up
+                            + blendDb (0.1, cubicClip) + blendDb (0.022, cubicClip)                                     // colour B1, B2
+                            - 0.7 - 0.9 - 4.0                                                                           // fixed trims
+                            + (1.0 - 1.0 / 4.0) * 10.0 / 2.0 + 0.5;                                                     // wet limiter make-up
 
     const double at1k = wetGainDb (1000.0, 0.01f); // -40 dBFS, far below the limiter
     EXPECT_NEAR (at1k, expected, 0.1);
@@ -121,8 +120,8 @@ TEST (SignalPath, MonoBusSkipsTheCrosstalk)
         layout.outputBuses.add (juce::AudioChannelSet::mono());
         EXPECT_TRUE (processor.setBusesLayout (layout));
 
-        for (auto s : { Setting { &VelaProcessor::paramMixKnob, 0.0f }, Setting { &VelaProcessor::paramDriveSlider, 1.0f },
-                        Setting { &VelaProcessor::paramRangeTwoState, rangeTwo } })
+        for (auto s : {Setting{&VelaProcessor::paramMixKnob, 0.0f}, Setting{&VelaProcessor::paramDriveSlider, 1.0f},
+                       Setting{&VelaProcessor::paramRangeTwoState, rangeTwo}})
             setParameter (processor, *s.first, s.second);
 
         processor.prepareToPlay (48000.0, 128);
@@ -151,8 +150,7 @@ TEST (SignalPath, CrosstalkLeaksIntoTheOtherChannelOnStereo)
 {
     auto render = [] (float rangeTwo)
     {
-        ProcessorRig rig (48000.0, 256, { { &VelaProcessor::paramMixKnob, 0.0f }, { &VelaProcessor::paramDriveSlider, 1.0f },
-                                 { &VelaProcessor::paramRangeTwoState, rangeTwo } });
+        ProcessorRig rig (48000.0, 256, {{&VelaProcessor::paramMixKnob, 0.0f}, {&VelaProcessor::paramDriveSlider, 1.0f}, {&VelaProcessor::paramRangeTwoState, rangeTwo}});
         auto audio = stereoSine (8192, 2000.0, 48000.0, 0.3f);
         audio.clear (1, 0, 8192); // signal on the left only
         return rig.render (audio);
@@ -167,7 +165,7 @@ TEST (SignalPath, CrosstalkLeaksIntoTheOtherChannelOnStereo)
 
 TEST (SignalPath, DriveSectionFadesInAfterPreparationAndGoesToUnityOnSilence)
 {
-    ProcessorRig rig (44100.0, 256, { { &VelaProcessor::paramMixKnob, 0.0f } });
+    ProcessorRig rig (44100.0, 256, {{&VelaProcessor::paramMixKnob, 0.0f}});
 
     // The first drive-section block starts from gain 0.
     auto first = rig.render (stereoSine (256, 1000.0, 44100.0, 0.25f));
@@ -187,7 +185,7 @@ TEST (SignalPath, OverdriveTypeChangeRestartsTheDriveModulesAtTheNextBlockWithou
     for (const bool switchType : { false, true })
     {
         SCOPED_TRACE (switchType ? "OD Type switched" : "OD Type kept");
-        ProcessorRig rig (48000.0, 512, { { &VelaProcessor::paramOverDriveButton, 1.0f }, { &VelaProcessor::paramDriveSlider, 1.0f } });
+        ProcessorRig rig (48000.0, 512, {{&VelaProcessor::paramOverDriveButton, 1.0f}, {&VelaProcessor::paramDriveSlider, 1.0f}});
         auto noise = stereoSine (4096, 3000.0, 48000.0, 0.9f);
         juce::Random random (4);
         for (int ch = 0; ch < 2; ++ch)
@@ -232,7 +230,7 @@ TEST (SignalPath, LatencyFollowsTheOversamplingSetting)
 
     for (const auto& c : cases)
     {
-        ProcessorRig rig (c.rate, 512, { { &VelaProcessor::paramOversamplingButton, c.os }, { &VelaProcessor::paramOversamplingTypeSlider, c.type } });
+        ProcessorRig rig (c.rate, 512, {{&VelaProcessor::paramOversamplingButton, c.os}, {&VelaProcessor::paramOversamplingTypeSlider, c.type}});
         const int expected = c.factorOrder == -1 ? 0 : (c.factorOrder == -2 ? 40 : juceLatency (c.factorOrder));
         EXPECT_EQ (rig.processor.getLatencySamples(), expected) << c.rate << " os " << c.os << " type " << c.type;
 
@@ -241,7 +239,7 @@ TEST (SignalPath, LatencyFollowsTheOversamplingSetting)
     }
 
     // Switching OS off and on re-reports each change.
-    ProcessorRig rig (48000.0, 512, { { &VelaProcessor::paramOversamplingButton, 1.0f }, { &VelaProcessor::paramOversamplingTypeSlider, 0.0f } });
+    ProcessorRig rig (48000.0, 512, {{&VelaProcessor::paramOversamplingButton, 1.0f}, {&VelaProcessor::paramOversamplingTypeSlider, 0.0f}});
     EXPECT_EQ (rig.processor.getLatencySamples(), 40);
     setParameter (rig.processor, VelaProcessor::paramOversamplingButton, 0.0f);
     EXPECT_EQ (rig.processor.getLatencySamples(), 0);
@@ -253,9 +251,7 @@ TEST (SignalPath, DryDelayNeverReplaysAudioFromBeforeALatencyUpdate)
 {
     // Mix 1 hears only the delayed dry path. A loud passage fills the 40-sample dry delay; after
     // OS goes off and on again (same type, same delay), only silence may come out.
-    ProcessorRig rig (48000.0, 256, { { &VelaProcessor::paramMixKnob, 1.0f },
-                             { &VelaProcessor::paramOversamplingButton, 1.0f },
-                             { &VelaProcessor::paramOversamplingTypeSlider, 0.0f } });
+    ProcessorRig rig (48000.0, 256, {{&VelaProcessor::paramMixKnob, 1.0f}, {&VelaProcessor::paramOversamplingButton, 1.0f}, {&VelaProcessor::paramOversamplingTypeSlider, 0.0f}});
     rig.render (stereoSine (1024, 1000.0, 48000.0, 0.5f));
 
     juce::AudioBuffer<float> silence (4, 1024);
@@ -282,7 +278,7 @@ TEST (SignalPath, LatencyChangedOnAnotherThreadIsReportedFromTheMessageThread)
         std::vector<bool> reports; // on the message thread?
     } listener;
 
-    ProcessorRig rig (48000.0, 512, { { &VelaProcessor::paramOversamplingButton, 1.0f }, { &VelaProcessor::paramOversamplingTypeSlider, 0.0f } });
+    ProcessorRig rig (48000.0, 512, {{&VelaProcessor::paramOversamplingButton, 1.0f}, {&VelaProcessor::paramOversamplingTypeSlider, 0.0f}});
     rig.processor.addListener (&listener);
 
     // Automation on the audio thread only posts the new latency... (the audio thread stays
@@ -346,11 +342,7 @@ TEST (SignalPath, DryAndWetArriveTogetherForEveryOversamplingSetting)
         auto peakFor = [&] (float mix)
         {
             // Wide-open filters, so the wet impulse is not smeared by them.
-            ProcessorRig rig (48000.0, 256, { { &VelaProcessor::paramOversamplingButton, c.os },
-                                     { &VelaProcessor::paramOversamplingTypeSlider, c.type },
-                                     { &VelaProcessor::pHpfAvtBtn, 0.0f },
-                                     { &VelaProcessor::paramHighcutOnOffButton, 0.0f },
-                                     { &VelaProcessor::paramMixKnob, mix } });
+            ProcessorRig rig (48000.0, 256, {{&VelaProcessor::paramOversamplingButton, c.os}, {&VelaProcessor::paramOversamplingTypeSlider, c.type}, {&VelaProcessor::pHpfAvtBtn, 0.0f}, {&VelaProcessor::paramHighcutOnOffButton, 0.0f}, {&VelaProcessor::paramMixKnob, mix}});
             rig.render (juce::AudioBuffer<float> (stereoSine (4096, 100.0, 48000.0, 0.0f))); // settle the fade-in
             return peakIndex (rig.render (impulse (4096, 1000)), 0);
         };
@@ -385,16 +377,16 @@ TEST (SignalPath, EveryStageStaysFiniteAndNeverAllocates)
 {
     const std::vector<std::vector<Setting>> combinations = {
         {},
-        { { &VelaProcessor::paramOverDriveButton, 1.0f }, { &VelaProcessor::paramDriveSlider, 0.8f } },
-        { { &VelaProcessor::paramOverDriveButton, 1.0f }, { &VelaProcessor::paramAltOverDriveButton, 1.0f }, { &VelaProcessor::paramDrivePosSlider, 1.0f } },
-        { { &VelaProcessor::paramOversamplingButton, 1.0f }, { &VelaProcessor::paramOversamplingTypeSlider, 0.0f } },
-        { { &VelaProcessor::paramOversamplingButton, 1.0f }, { &VelaProcessor::paramOversamplingTypeSlider, 1.0f } },
-        { { &VelaProcessor::paramOversamplingButton, 1.0f }, { &VelaProcessor::paramOversamplingTypeSlider, 2.0f } },
-        { { &VelaProcessor::pLpfTypeBtn, 1.0f }, { &VelaProcessor::paramHighCutoff, 800.0f }, { &VelaProcessor::paramHighCutResonance, 9.5f } },
-        { { &VelaProcessor::pHpfSlopeSldr, 2.0f }, { &VelaProcessor::paramHighcutFilterSlopeSlider, 2.0f }, { &VelaProcessor::pHpfResSldr, 10.0f } },
-        { { &VelaProcessor::pHpfSlopeSldr, 1.0f }, { &VelaProcessor::paramHighcutFilterSlopeSlider, 1.0f }, { &VelaProcessor::paramRangeInOutOneSlider, 1.0f }, { &VelaProcessor::paramRangeInOutTwoSlider, 1.0f } },
-        { { &VelaProcessor::paramWetDelaySlider, 50.0f }, { &VelaProcessor::paramRangeTwoState, 2.0f }, { &VelaProcessor::pBiasSlider, 6.0f } },
-        { { &VelaProcessor::paramMixKnob, 0.5f }, { &VelaProcessor::paramMasterOutSlider, 12.0f }, { &VelaProcessor::paramMainOutVol, 24.0f } },
+        {{&VelaProcessor::paramOverDriveButton, 1.0f}, {&VelaProcessor::paramDriveSlider, 0.8f}},
+        {{&VelaProcessor::paramOverDriveButton, 1.0f}, {&VelaProcessor::paramAltOverDriveButton, 1.0f}, {&VelaProcessor::paramDrivePosSlider, 1.0f}},
+        {{&VelaProcessor::paramOversamplingButton, 1.0f}, {&VelaProcessor::paramOversamplingTypeSlider, 0.0f}},
+        {{&VelaProcessor::paramOversamplingButton, 1.0f}, {&VelaProcessor::paramOversamplingTypeSlider, 1.0f}},
+        {{&VelaProcessor::paramOversamplingButton, 1.0f}, {&VelaProcessor::paramOversamplingTypeSlider, 2.0f}},
+        {{&VelaProcessor::pLpfTypeBtn, 1.0f}, {&VelaProcessor::paramHighCutoff, 800.0f}, {&VelaProcessor::paramHighCutResonance, 9.5f}},
+        {{&VelaProcessor::pHpfSlopeSldr, 2.0f}, {&VelaProcessor::paramHighcutFilterSlopeSlider, 2.0f}, {&VelaProcessor::pHpfResSldr, 10.0f}},
+        {{&VelaProcessor::pHpfSlopeSldr, 1.0f}, {&VelaProcessor::paramHighcutFilterSlopeSlider, 1.0f}, {&VelaProcessor::paramRangeInOutOneSlider, 1.0f}, {&VelaProcessor::paramRangeInOutTwoSlider, 1.0f}},
+        {{&VelaProcessor::paramWetDelaySlider, 50.0f}, {&VelaProcessor::paramRangeTwoState, 2.0f}, {&VelaProcessor::pBiasSlider, 6.0f}},
+        {{&VelaProcessor::paramMixKnob, 0.5f}, {&VelaProcessor::paramMasterOutSlider, 12.0f}, {&VelaProcessor::paramMainOutVol, 24.0f}},
     };
 
     for (size_t i = 0; i < combinations.size(); ++i)

@@ -111,7 +111,11 @@ TEST (Renderer, MeasuredResponseFollowsTheFilterSlopes)
     // by 6 n dB per octave. Measured over the half octave from 2 to 2.83 cut-offs away, where
     // the knee is behind and the wet path's -55 dB dry bleed still far below, and scaled to an
     // octave; the tolerance keeps the three settings 6 dB apart from each other's window.
-    const struct { float setting; double dBPerOctave; } slopes[] = { { 0.0f, 12.0 }, { 1.0f, 24.0 }, { 2.0f, 18.0 } };
+    const struct
+    {
+        float setting;
+        double dBPerOctave;
+    } slopes[] = {{0.0f, 12.0}, {1.0f, 24.0}, {2.0f, 18.0}};
 
     for (const auto& slope : slopes)
     {
@@ -133,7 +137,9 @@ TEST (Renderer, MeasuredResponseFollowsTheFilterSlopes)
         std::cout << "[ " << slope.dBPerOctave << " dB/octave: low-pass " << lowPassSlope << ", high-pass " << highPassSlope << " ]" << std::endl;
 
         if (slope.setting == 0.0f)
+        {
             EXPECT_EQ (drawResponse ("test", highPass).getWidth(), 1600);
+        }
     }
 }
 
