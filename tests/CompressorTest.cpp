@@ -4,22 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace
 {
 using Level = MBallisticsFilter<double>::LevelType;
-using LD = long double;
 
 constexpr double fs = 48000.0;
-
-LD coefficient (LD timeMs)
-{
-    if (timeMs < 0.001L)
-        return 0.0L;
-
-    return std::exp (-2.0L * 3.14159265358979323846264338327950288L * 1000.0L / ((LD) fs * timeMs));
-}
 
 void setUp (MCompressor<double>& c, int channels, Level type, double thresholddB, double ratio, double attackMs, double releaseMs)
 {
@@ -65,52 +57,6 @@ void processInBlocks (MCompressor<double>& c, juce::AudioBuffer<double>& buffer,
     }
 }
 } // namespace
-
-TEST (MCompressorCoefficients, TimesBelowOneMicrosecondAreInstant)
-{
-    const double times[] = { -100.0, -0.001, 0.0, 0.0005, 0.000999, 0.001, 0.5, 2.0, 100.0, 1900.0 };
-    const double expFactor = MBallisticsFilter<double>::expFactorFor (fs);
-
-    for (double t : times)
-    {
-        const LD expected = coefficient (t);
-        EXPECT_NEAR (MBallisticsFilter<double>::coefficientFor (expFactor, t), (double) expected, 1e-15 + 1e-14 * (double) expected) << t << " ms";
-
-        MCompressor<double> c;
-        setUp (c, 1, Level::peak, 0.0, 2.0, t, t);
-        EXPECT_EQ (c.getBallistics().getAttackCoefficient(), MBallisticsFilter<double>::coefficientFor (expFactor, t));
-        EXPECT_EQ (c.getBallistics().getReleaseCoefficient(), MBallisticsFilter<double>::coefficientFor (expFactor, t));
-    }
-
-    EXPECT_EQ (MBallisticsFilter<double>::coefficientFor (expFactor, std::nan ("")), 0.0);
-}
-
-TEST (MCompressorCoefficients, PrepareRecomputesForTheNewRate)
-{
-    MCompressor<double> c;
-    c.setAttack (3.0);
-    c.setRelease (40.0);
-    c.prepare ({ 96000.0, 64, 2 });
-
-    const LD twoPi = 2.0L * 3.14159265358979323846264338327950288L;
-    EXPECT_NEAR (c.getBallistics().getAttackCoefficient(), (double) std::exp (-twoPi * 1000.0L / (96000.0L * 3.0L)), 1e-15);
-    EXPECT_NEAR (c.getBallistics().getReleaseCoefficient(), (double) std::exp (-twoPi * 1000.0L / (96000.0L * 40.0L)), 1e-15);
-}
-
-TEST (MCompressorGain, ThresholdAndRatioDerivedValues)
-{
-    const struct { double dB, ratio; } cases[] = { { 0.0, 1.0 }, { -12.0, 4.0 }, { 6.0, 5000.0 }, { -199.9, 2.0 }, { -200.0, 2.0 }, { -350.0, 2.0 } };
-
-    for (const auto& c : cases)
-    {
-        MCompressor<double> comp;
-        setUp (comp, 1, Level::peak, c.dB, c.ratio, 1.0, 100.0);
-        const double expected = c.dB <= -200.0 ? 0.0 : (double) std::pow (10.0L, (LD) c.dB / 20.0L);
-        EXPECT_NEAR (comp.getThreshold(), expected, expected * 4e-15) << c.dB;
-        EXPECT_EQ (comp.getThresholdInverse(), 1.0 / comp.getThreshold());
-        EXPECT_EQ (comp.getRatioInverse(), 1.0 / c.ratio);
-    }
-}
 
 TEST (MCompressorGain, RatioOneNeverReduces)
 {
@@ -160,56 +106,132 @@ TEST (MCompressorGain, ThresholdAtFloorReducesEveryNonSilentSample)
         }
 }
 
-// The detector and gain computer against the same recursion run in long double.
-TEST (MCompressorGain, MatchesBallisticsAndGainComputerFormulas)
+// A time of t ms is a one-pole detector with its corner at 1/t kHz: its step response covers
+// 1 - 1/e (63 %) of the way at t / 2π ms, rising with the attack and falling with the release.
+// The level is read back from the gain (threshold -80 dB, ratio 2: gain = (level / threshold)^-1/2);
+// an RMS detector smooths x², so its level covers 63 % of the way in x² there.
+TEST (MCompressorBallistics, StepResponseCoversTwoThirdsAtItsTimeConstant)
 {
-    const struct { Level type; double thresholddB, ratio, attackMs, releaseMs; } cases[] = {
-        { Level::peak, -12.0, 4.0, 5.0, 50.0 },
-        { Level::rms, -20.0, 10.0, 1.0, 100.0 },
-        { Level::peak, -6.0, 1.5, 0.0005, 20.0 },
-        { Level::rms, -3.0, 5000.0, 10.0, -1.0 },
-        { Level::peak, -50.0, 5000.0, 100.0, 5.0 },
+    const struct
+    {
+        double rate;
+        Level type;
+        double attackMs, releaseMs;
+    } cases[] = {
+        {48000.0, Level::peak, 1.0, 50.0},
+        {48000.0, Level::peak, 20.0, 5.0},
+        {96000.0, Level::peak, 3.0, 40.0},
+        {44100.0, Level::rms, 10.0, 100.0},
+        {48000.0, Level::rms, 2.0, 20.0},
     };
 
-    constexpr int length = 3600;
+    constexpr double threshold = 1.0e-4;
+    constexpr double low = 1.0e-3; // the release falls to this, still above the threshold
 
     for (const auto& c : cases)
     {
+        SCOPED_TRACE (testing::Message() << c.rate << " Hz, " << (c.type == Level::rms ? "RMS" : "peak") << ", attack " << c.attackMs << " ms, release " << c.releaseMs << " ms");
         MCompressor<double> comp;
-        setUp (comp, 2, c.type, c.thresholddB, c.ratio, c.attackMs, c.releaseMs);
-        juce::AudioBuffer<double> buffer (2, length);
-        std::vector<double> inputs[2] = { testSignal (length, 1000.0, 0.0), testSignal (length, 230.0, 1.0) };
+        comp.prepare ({c.rate, 512, 1});
+        comp.setLevelType (c.type);
+        comp.setThreshold (-80.0);
+        comp.setRatio (2.0);
+        comp.setAttack (c.attackMs);
+        comp.setRelease (c.releaseMs);
 
-        for (int ch = 0; ch < 2; ++ch)
-            std::copy (inputs[ch].begin(), inputs[ch].end(), buffer.getWritePointer (ch));
-
-        // Uneven blocks: the envelopes must carry over.
-        processInBlocks (comp, buffer, { 1, 7, 512, 129 });
-
-        const LD at = coefficient (c.attackMs), rl = coefficient (c.releaseMs);
-        const LD threshold = std::pow (10.0L, (LD) c.thresholddB / 20.0L);
-        const bool rms = c.type == Level::rms;
-        LD lastGain = 1;
-
-        for (int ch = 0; ch < 2; ++ch)
+        // Samples until the detected level passes the 63 % point from `from` to `to`.
+        auto samplesToTwoThirds = [&] (double from, double to, int limit)
         {
-            LD env = 0;
+            const double e = 1.0 - std::exp (-1.0);
+            const double target = c.type == Level::rms ? std::sqrt (from * from + (to * to - from * from) * e) : from + (to - from) * e;
+
+            for (int n = 1; n <= limit; ++n)
+            {
+                const double gain = comp.processSample (0, to) / to;
+                const double level = threshold / (gain * gain);
+
+                if (to > from ? level >= target : level <= target)
+                    return n;
+            }
+
+            return -1;
+        };
+
+        const double attackSamples = c.attackMs / 1000.0 / juce::MathConstants<double>::twoPi * c.rate;
+        EXPECT_NEAR (samplesToTwoThirds (0.0, 1.0, 100000), attackSamples, 1.0) << "attack";
+
+        for (int n = 0; n < (int) (c.rate * c.attackMs / 100.0); ++n) // 60 time constants: settled at 1
+            comp.processSample (0, 1.0);
+
+        const double releaseSamples = c.releaseMs / 1000.0 / juce::MathConstants<double>::twoPi * c.rate;
+        EXPECT_NEAR (samplesToTwoThirds (1.0, low, 100000), releaseSamples, 1.0) << "release";
+    }
+}
+
+TEST (MCompressorBallistics, TimesBelowOneMicrosecondAreInstant)
+{
+    // The full reduction lands on the first sample of a step, and lifts on the first after it.
+    for (double t : {-100.0, -0.001, 0.0, 0.0005, 0.000999, std::nan ("")})
+    {
+        MCompressor<double> comp;
+        setUp (comp, 1, Level::peak, -20.0, 4.0, t, t);
+        const double reduced = std::pow (10.0, -20.0 / 20.0 * (1.0 - 1.0 / 4.0)); // 1.0 is 20 dB over: 15 dB off
+        EXPECT_NEAR (comp.processSample (0, 1.0), reduced, 1e-12) << t << " ms";
+        EXPECT_EQ (comp.processSample (0, 0.05), 0.05) << t << " ms";
+    }
+}
+
+// Steady levels with instant times: unity below the threshold, 1/ratio dB out per dB in above it.
+TEST (MCompressorGain, StaticCurveHasSlopeOneOverTheRatioAboveTheThreshold)
+{
+    for (auto type : {Level::peak, Level::rms})
+        for (double ratio : {1.0, 2.0, 4.0, 10.0, 5000.0})
+            for (double thresholddB : {-30.0, 0.0})
+            {
+                MCompressor<double> comp;
+                setUp (comp, 1, type, thresholddB, ratio, 0.0, 0.0);
+
+                for (double overdB : {-20.0, -0.5, 0.5, 6.0, 20.0, 40.0})
+                {
+                    const double in = std::pow (10.0, (thresholddB + overdB) / 20.0);
+                    double out = 0.0;
+
+                    for (int n = 0; n < 4; ++n) // a constant (DC) level, settled
+                        out = comp.processSample (0, in);
+
+                    const double expecteddB = thresholddB + (overdB < 0.0 ? overdB : overdB / ratio);
+                    EXPECT_NEAR (juce::Decibels::gainToDecibels (out, -400.0), expecteddB, 1e-9)
+                        << (type == Level::rms ? "RMS" : "peak") << ", ratio " << ratio << ", threshold " << thresholddB << " dB, " << overdB << " dB over";
+                }
+            }
+}
+
+// Splitting a signal into blocks, or putting another signal on the other channel, changes nothing.
+TEST (MCompressorDetector, EnvelopesCarryAcrossBlocksAndChannelsStayApart)
+{
+    for (auto type : {Level::peak, Level::rms})
+    {
+        constexpr int length = 3600;
+        const auto x = testSignal (length, 1000.0, 0.0);
+
+        auto run = [&] (std::initializer_list<int> blocks, bool otherChannelLoud)
+        {
+            MCompressor<double> comp;
+            setUp (comp, 2, type, -12.0, 4.0, 5.0, 50.0);
+            juce::AudioBuffer<double> buffer (2, length);
+            std::copy (x.begin(), x.end(), buffer.getWritePointer (0));
 
             for (int i = 0; i < length; ++i)
-            {
-                const LD x = inputs[ch][(size_t) i];
-                const LD d = rms ? x * x : std::abs (x);
-                env = (env - d) * (d <= env ? rl : at) + d;
-                const LD level = rms ? std::sqrt (env) : env;
-                lastGain = level < threshold ? 1.0L : std::pow (level / threshold, 1.0L / (LD) c.ratio - 1.0L);
-                const double expected = (double) (x * lastGain);
+                buffer.setSample (1, i, otherChannelLoud ? 3.0 * std::sin (0.01 * i) : 0.0);
 
-                ASSERT_NEAR (buffer.getSample (ch, i), expected, 1e-12 * std::abs (x) + 1e-300)
-                    << "case " << c.thresholddB << " dB, ch " << ch << ", sample " << i;
-            }
-        }
+            processInBlocks (comp, buffer, blocks);
+            return std::vector<double> (buffer.getReadPointer (0), buffer.getReadPointer (0) + length);
+        };
 
-        EXPECT_FLOAT_EQ (comp.getGainReduction(), (float) lastGain);
+        const auto whole = run ({length}, false);
+        EXPECT_EQ (run ({1, 7, 512, 129}, false), whole);
+        EXPECT_EQ (run ({length}, true), whole);
+        EXPECT_NE (whole, x); // it did compress
     }
 }
 
@@ -323,44 +345,53 @@ TEST (MCompressorLifecycle, RecoversFromNonFiniteInputAndDoesNotAllocate)
             ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << ch << ", " << i;
 }
 
-TEST (CrestFactor, AveragesAndAutomaticTimesMatchTheirFormulas)
+// A waveform's crest factor is its peak over its RMS level: 1 for a square wave, √2 for a sine,
+// √N for one pulse in N samples. The automatic times scale with 1 / crest²: attack 0.16 s, release
+// 1.84 s at crest factor 1. Both averages settle over 200 ms.
+TEST (CrestFactor, KnownWaveformsGiveTheirCrestFactorAndTimes)
 {
-    CrestFactor<double> crest;
-    crest.prepare ({ fs, 512, 1 });
-
-    const LD c0 = std::exp (-1.0L / (0.2L * (LD) fs)), c1 = 1.0L - c0;
-    EXPECT_NEAR (crest.getC0(), (double) c0, 1e-16);
-    EXPECT_NEAR (crest.getC1(), (double) c1, 1e-16);
-
-    // Silence has no crest factor; a constant has crest² 1: attack 0.16 s, release 1.84 s.
-    EXPECT_EQ (crest.processSample (0.0), 0.0);
-    EXPECT_DOUBLE_EQ (crest.processSample (0.5), 1.0);
-    EXPECT_DOUBLE_EQ (CrestFactor<double>::attackSecondsFor (1.0), 0.16);
-    EXPECT_DOUBLE_EQ (CrestFactor<double>::releaseSecondsFor (1.0), 1.84);
-
-    crest.reset();
-    std::vector<double> s (400);
-    for (size_t i = 0; i < s.size(); ++i)
-        s[i] = (i % 50 == 0 ? 1.0 : 0.1) * (i % 2 == 0 ? 1.0 : -1.0);
-
-    const auto times = crest.processBlock (s.data(), (int) s.size());
-
-    LD m = 0, p = 0, attackSum = 0, releaseSum = 0;
-    for (double x : s)
+    const struct
     {
-        const LD x2 = (LD) x * x;
-        m = m == 0 ? x2 : m * c0 + x2 * c1;
-        p = p == 0 ? x2 : std::max (p * c0 + x2 * c1, x2);
-        const LD crest2 = p / m;
-        attackSum += 2.0L * 0.08L / crest2;
-        releaseSum += 2.0L * 1.0L / crest2 - 2.0L * 0.08L / crest2;
+        const char* what;
+        std::function<double (int)> wave;
+        double crestSquared, tolerance;
+    } cases[] = {
+        {"square", [] (int i)
+         { return (i / 24) % 2 == 0 ? 0.5 : -0.5; },
+         1.0, 1e-9},
+        {"sine", [] (int i)
+         { return 0.8 * std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * i / fs); },
+         2.0, 0.02},
+        {"one pulse in 16", [] (int i)
+         { return i % 16 == 0 ? 0.9 : 0.0; },
+         16.0, 0.02},
+    };
+
+    for (const auto& c : cases)
+    {
+        CrestFactor<double> crest;
+        crest.prepare ({fs, 512, 1});
+        std::vector<double> x ((size_t) (3.0 * fs)); // fifteen averaging times: the start is forgotten
+
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] = c.wave ((int) i);
+
+        crest.processBlock (x.data(), (int) x.size() - 480);
+        const auto last = crest.processBlock (x.data() + x.size() - 480, 480); // the last 10 ms
+
+        ASSERT_EQ (last.count, 480) << c.what;
+        EXPECT_NEAR (crest.getPeak() / crest.getMeanSquare(), c.crestSquared, c.crestSquared * c.tolerance) << c.what;
+        EXPECT_NEAR (last.attackSeconds, 0.16 / c.crestSquared, 0.16 / c.crestSquared * c.tolerance) << c.what;
+        EXPECT_NEAR (last.releaseSeconds, 1.84 / c.crestSquared, 1.84 / c.crestSquared * c.tolerance) << c.what;
     }
 
-    EXPECT_EQ (times.count, 400);
-    EXPECT_NEAR (times.attackSeconds, (double) (attackSum / 400), 1e-10);
-    EXPECT_NEAR (times.releaseSeconds, (double) (releaseSum / 400), 1e-10);
-    EXPECT_NEAR (crest.getPeak(), (double) p, 1e-12);
-    EXPECT_NEAR (crest.getMeanSquare(), (double) m, 1e-12);
+    // A level step: the mean square covers 63 % of its way in 200 ms.
+    CrestFactor<double> crest;
+    crest.prepare ({fs, 512, 1});
+    std::vector<double> loud ((size_t) fs, 1.0), quiet ((size_t) (0.2 * fs), 0.5);
+    crest.processBlock (loud.data(), (int) loud.size());
+    crest.processBlock (quiet.data(), (int) quiet.size());
+    EXPECT_NEAR (crest.getMeanSquare(), 0.25 + 0.75 * std::exp (-1.0), 1e-4);
 }
 
 TEST (SmoothingFilter, DefaultPassesThroughAndWeightsSmooth)

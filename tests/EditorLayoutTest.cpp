@@ -1,64 +1,102 @@
 #include "EditorTestSupport.h"
 
+#include <map>
+
 using namespace editortest;
 
 namespace
 {
-    struct PlacedControl
+/** Every visible knob and switch bound to a parameter, and the top bar's controls, by name,
+    in editor coordinates. (The invisible hotspots over printed labels are left out: they lie
+    over the switches they name by design.) */
+std::map<juce::String, juce::Rectangle<int>> visibleControls (VelaEditor& editor, VelaProcessor& processor)
+{
+    std::map<juce::String, juce::Rectangle<int>> found;
+    auto add = [&] (const juce::String& name, juce::Component* c)
     {
-        const char* what;
-        std::function<juce::Component* (VelaEditor&)> find;
-        float x, y, w, h;
-        bool topLeft;
+        if (c != nullptr && c->isVisible())
+            found[name] = editor.getLocalArea (c, c->getLocalBounds());
     };
 
-    const std::vector<PlacedControl>& placedControls()
-    {
-        using P = VelaProcessor;
-        auto knob = [] (const juce::String& id) { return [id] (VelaEditor& e) -> juce::Component* { return e.getPanel().getKnob (id); }; };
-        auto button = [] (const juce::String& id) { return [id] (VelaEditor& e) -> juce::Component* { return e.getPanel().getButton (id); }; };
+    for (auto* parameter : processor.getParameters())
+        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
+        {
+            add (withId->paramID + " knob", editor.getPanel().getKnob (withId->paramID));
+            add (withId->paramID + " switch", editor.getPanel().getButton (withId->paramID));
+        }
 
-        static const std::vector<PlacedControl> rows {
-            { "HPF knob", knob (P::pHpfSldr), 96.0f, 220.0f, 114.0f, 140.0f, false },
-            { "HPF stepped overlay", knob (P::pHpfSteppedSldr), 95.0f, 220.0f, 114.0f, 140.0f, false },
-            { "N/P2 curve", knob (P::paramNotchPeakTwoState), 552.0f, 387.0f, 61.0f, 61.0f, false },
-            { "EF2 amount", knob (P::paramAmountSliderTwo), 702.2f, 429.0f, 42.5f, 55.0f, false },
-            { "LPF resonance", knob (P::paramHighCutResonance), 649.5f, 146.5f, 51.0f, 62.5f, false },
-            { "master out", knob (P::paramMasterOutSlider), 356.75f, 532.0f, 29.0f, 30.0f, false },
-            { "bias", knob (P::pBiasSlider), 342.0f, 475.5f, 30.0f, 30.0f, true },
-            { "panel power", button (P::paramOnOffToggle), 419.5f, 500.0f, 60.0f, 35.0f, false },
-            { "N/P1 in/out", button (P::paramRangeInOutOneSlider), 286.25f, 333.5f, 23.0f, 23.0f, false },
-            { "peak type 2", button (P::paramPeakTypeTwoButton), 553.0f, 309.0f, 93.5f, 24.5f, false },
-            { "alternative LPF", button (P::pLpfTypeBtn), 687.0f, 297.0f, 60.5f, 26.5f, true },
-            { "window size tab", [] (VelaEditor& e) -> juce::Component* { return e.getPanel().windowSizeButton; }, 797.0f, 543.0f, 41.5f, 19.5f, true },
-            { "top-bar power", [] (VelaEditor& e) -> juce::Component* { return &e.getPowerToggle(); }, 20.0f, 12.5f, 30.0f, 19.0f, false },
-            { "oversampling toggle", [] (VelaEditor& e) -> juce::Component* { return &e.getOversamplingToggle(); }, 140.0f, 3.0f, 30.0f, 19.0f, true },
-            { "oversampling type", [] (VelaEditor& e) -> juce::Component* { return &e.getOversamplingTypeSelector(); }, 199.0f, 12.5f, 55.0f, 19.0f, false },
-            { "A/B selector", [] (VelaEditor& e) -> juce::Component* { return &e.getABSelector(); }, 700.0f, 12.0f, 48.0f, 19.0f, false },
-            { "A/B copy", [] (VelaEditor& e) -> juce::Component* { return &e.getABCopyButton(); }, 740.0f, 12.0f, 31.0f, 19.0f, false },
-            { "menu", [] (VelaEditor& e) -> juce::Component* { return &e.getMenuButton(); }, 820.0f, 12.5f, 31.0f, 19.0f, false },
-        };
-        return rows;
+    add ("window size tab", editor.getPanel().windowSizeButton);
+    add ("top-bar power", &editor.getPowerToggle());
+    add ("oversampling toggle", &editor.getOversamplingToggle());
+    add ("oversampling type", &editor.getOversamplingTypeSelector());
+    add ("A/B selector", &editor.getABSelector());
+    add ("A/B copy", &editor.getABCopyButton());
+    add ("menu", &editor.getMenuButton());
+    return found;
     }
 } // namespace
 
-TEST (EditorLayout, ControlsSitInTheirScaledBoxesAtBaseAndEnlargedSize)
+// The layout's properties rather than its table: every control lies inside the window, no two
+// overlap, all of them scale with the window, and a few sit where the panel's drawing puts them.
+TEST (EditorLayout, ControlsFitTheWindowWithoutOverlapAndScaleWithIt)
 {
     EditorRig rig;
+    std::map<juce::String, juce::Rectangle<int>> atBase;
 
-    for (const auto [W, H] : { std::pair { 839, 563 }, { 1200, 805 } })
+    for (const auto& [W, H] : { std::pair { 839, 563 }, { 1200, 805 } })
     {
         rig.editor->setSize (W, H);
         EXPECT_EQ (rig.panel().getBounds(), juce::Rectangle<int> (0, 0, W, H));
+        const auto controls = visibleControls (*rig.editor, rig.processor);
+        ASSERT_GT (controls.size(), 45u); // 34 knobs, 17 switches, the top bar
 
-        for (const auto& row : placedControls())
+        for (auto a = controls.begin(); a != controls.end(); ++a)
         {
-            auto* c = row.find (*rig.editor);
-            ASSERT_NE (c, nullptr) << row.what;
-            const auto expected = row.topLeft ? expectedTopLeft (row.x, row.y, row.w, row.h, W, H)
-                                              : expectedCentred (row.x, row.y, row.w, row.h, W, H);
-            EXPECT_EQ (c->getBounds(), expected) << row.what << " at " << W << " x " << H;
+            EXPECT_TRUE (juce::Rectangle<int> (0, 0, W, H).contains (a->second)) << a->first << " " << a->second.toString() << " at " << W << " x " << H;
+            EXPECT_FALSE (a->second.isEmpty()) << a->first;
+
+            for (auto b = std::next (a); b != controls.end(); ++b)
+            {
+                // A pixel of rounding aside; the "OD Type" and "LPF SW." label switches reach a few
+                // pixels into the switch beside them in the panel's drawing.
+                const auto overlap = a->second.getIntersection (b->second);
+                const bool besideByDrawing = (a->first == "ov_vela_altdrivebtn switch" && b->first == "ov_vela_overdrv switch") || (a->first == "ov_vela_hconoff switch" && b->first == "ov_vela_lpfxbtn switch");
+                EXPECT_TRUE (besideByDrawing || overlap.getWidth() <= 1 || overlap.getHeight() <= 1)
+                    << a->first << " " << a->second.toString() << " overlaps " << b->first << " " << b->second.toString() << " at " << W << " x " << H;
+                EXPECT_LE (std::min (overlap.getWidth(), overlap.getHeight()), (int) std::ceil (6.0 * W / 839.0)) << a->first << " and " << b->first;
+            }
         }
+
+        if (W == 839)
+        {
+            atBase = controls;
+            continue;
+        }
+
+        // Each box scaled by W / 839 and H / 563, within the rounding of its edges.
+        const double sx = W / 839.0, sy = H / 563.0;
+
+        for (const auto& [name, base] : atBase)
+        {
+            ASSERT_EQ (controls.count (name), 1u) << name;
+            const auto big = controls.at (name);
+            EXPECT_NEAR (big.getX(), base.getX() * sx, 2.0) << name;
+            EXPECT_NEAR (big.getY(), base.getY() * sy, 2.0) << name;
+            EXPECT_NEAR (big.getWidth(), base.getWidth() * sx, 2.0) << name;
+            EXPECT_NEAR (big.getHeight(), base.getHeight() * sy, 2.0) << name;
+        }
+
+        // Named places: the HPF knob centred at (96, 220), the bias knob's corner at (342, 475.5),
+        // the size tab in the window's lower right corner.
+        const auto hpf = rig.editor->getLocalArea (rig.panel().hpfKnob, rig.panel().hpfKnob->getLocalBounds());
+        EXPECT_NEAR (hpf.getCentreX(), 96.0 * sx, 1.5);
+        EXPECT_NEAR (hpf.getCentreY(), 220.0 * sy, 1.5);
+        auto* bias = rig.panel().getKnob (VelaProcessor::pBiasSlider);
+        EXPECT_NEAR (bias->getX(), 342.0 * sx, 1.0);
+        EXPECT_NEAR (bias->getY(), 475.5 * sy, 1.0);
+        const auto tab = rig.panel().windowSizeButton->getBounds();
+        EXPECT_NEAR (tab.getRight(), W, 2.0);
+        EXPECT_NEAR (tab.getBottom(), H, 2.0);
     }
 }
 

@@ -318,7 +318,14 @@ TEST (EditorShell, MenuButtonIsMomentary)
     auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto now = juce::Time::getCurrentTime();
     juce::MouseEvent release (source, { 3.0f, 3.0f }, {}, 1.0f, 0, 0, 0, 0, &menu, &menu, now, { 3.0f, 3.0f }, now, 1, false);
-    dynamic_cast<LAFs::ButtonLAF&> (menu.getLookAndFeel()).mouseUp (release);
-    pumpMessages (LAFs::ButtonLAF::momentaryPeriodMs + 150);
+    auto& look = dynamic_cast<LAFs::ButtonLAF&> (menu.getLookAndFeel());
+    look.mouseUp (release);
+
+    // The release starts the look's timer; the button stays lit until it fires (driven by hand).
+    ASSERT_TRUE (look.isTimerRunning (0));
+    EXPECT_EQ (look.getTimerInterval (0), LAFs::ButtonLAF::momentaryPeriodMs);
+    look.stopTimer (0);
+    EXPECT_TRUE (menu.getToggleState());
+    look.timerCallback (0);
     EXPECT_FALSE (menu.getToggleState());
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using vela::test::setParameter;
 
 namespace
@@ -145,30 +147,89 @@ TEST (EnvelopeFollowers, SidechainSources)
     }
 }
 
-TEST (EnvelopeFollowers, SteppedModeSnapsTheTargets)
+// STEP ACTV makes the HPF and LPF run only at the frequencies their stepped knobs are labelled
+// with. Swept over each knob's range (no modulation): the cut-off is always one of those labels,
+// never falls as the knob rises, reaches every label, and stays between the labels around it;
+// the HPF goes to the nearest one.
+TEST (EnvelopeFollowers, SteppedModeRunsTheFiltersAtTheLabelledSteps)
 {
-    const struct { float x, hpfStep, lpfStep; } table[] = {
-        { 20, 20, 250 }, { 44.9f, 20, 250 }, { 45, 70, 250 }, { 60, 70, 250 }, { 85, 100, 250 }, { 125, 150, 250 },
-        { 200, 250, 250 }, { 375, 500, 500 }, { 750, 1000, 1000 }, { 1500, 2000, 2000 }, { 2500, 3000, 3000 },
-        { 3500, 3000, 4000 }, { 4000, 5000, 4000 }, { 4500, 5000, 5000 }, { 5500, 5000, 6000 }, { 6250, 7500, 6000 },
-        { 6500, 7500, 8000 }, { 9000, 7500, 10000 }, { 14999, 7500, 10000 }, { 15000, 7500, 22000 }, { 16000, 7500, 22000 },
+    // The followers route to the HPF and LPF (switched off, so they do not move them).
+    Follower f ({{&VelaProcessor::paramSteppedButton, 1.0f}, {&VelaProcessor::paramEnvelopeSwitch, 0.0f}, {&VelaProcessor::paramEnvelopeSwitch2, 1.0f}});
+    const float lpfMaximum = 20000.0f; // at 44.1 kHz
+
+    auto labels = [&f, lpfMaximum] (const juce::String& steppedKnob)
+    {
+        auto* knob = f.processor.getValueTreeState().getParameter (steppedKnob);
+        const auto range = f.processor.getValueTreeState().getParameterRange (steppedKnob);
+        std::vector<float> steps;
+
+        for (float v = range.start; v <= range.end; v += 1.0f)
+        {
+            const auto text = knob->getText (range.convertTo0to1 (v), 16);
+            steps.push_back (text == "OPEN" ? lpfMaximum : text.getFloatValue());
+        }
+
+        return steps;
     };
 
-    for (const auto& row : table)
+    const struct
     {
-        EXPECT_EQ (VelaProcessor::hpfStep (row.x), row.hpfStep) << row.x;
-        EXPECT_EQ (VelaProcessor::lpfStep (row.x, 22000.0f), row.lpfStep) << row.x;
+        const char* what;
+        const juce::String* knob;
+        Cutoff cutoff;
+        std::vector<float> steps;
+        float from, to;
+        bool nearest;
+    } filters[] = {
+        {"HPF", &VelaProcessor::pHpfSldr, hpf, labels (VelaProcessor::pHpfSteppedSldr), 20.0f, 7500.0f, true},
+        {"LPF", &VelaProcessor::paramHighCutoff, lpf, labels (VelaProcessor::paramHighcutSteppedSlider), 40.0f, lpfMaximum, false},
+    };
+
+    for (const auto& filter : filters)
+    {
+        ASSERT_EQ (filter.steps.size(), 11u) << filter.what;
+        std::set<float> reached;
+        float previous = 0.0f;
+
+        for (int k = 0; k <= 160; ++k)
+        {
+            const float knob = filter.from * std::pow (filter.to / filter.from, (float) k / 160.0f);
+            setParameter (f.processor, *filter.knob, knob);
+
+            for (int b = 0; b < 8; ++b)
+                f.run (0, silence());
+
+            const float cutoff = f.cutoff (filter.cutoff);
+            const auto at = std::find (filter.steps.begin(), filter.steps.end(), cutoff);
+            ASSERT_NE (at, filter.steps.end()) << filter.what << " " << knob << " Hz runs at " << cutoff << " Hz";
+            EXPECT_GE (cutoff, previous) << filter.what << " " << knob << " Hz";
+
+            const float below = at == filter.steps.begin() ? 0.0f : *(at - 1);
+            const float above = at + 1 == filter.steps.end() ? 1.0e9f : *(at + 1);
+            EXPECT_GE (knob, below) << filter.what << " " << knob << " Hz runs at " << cutoff << " Hz";
+            EXPECT_LT (knob, above) << filter.what << " " << knob << " Hz runs at " << cutoff << " Hz";
+
+            if (filter.nearest)
+            {
+                EXPECT_LE (std::abs (knob - cutoff), std::min (knob - below, above - knob)) << filter.what << " " << knob << " Hz";
+            }
+
+            reached.insert (cutoff);
+            previous = cutoff;
+        }
+
+        EXPECT_EQ (reached.size(), filter.steps.size()) << filter.what;
     }
 
-    // Without modulation the stepped HPF and LPF land on their steps.
-    Follower f ({ { &VelaProcessor::paramSteppedButton, 1.0f }, { &VelaProcessor::paramEnvelopeSwitch, 0.0f },
-                  { &VelaProcessor::pHpfSldr, 60.0f }, { &VelaProcessor::paramHighCutoff, 16000.0f } });
+    // The named points: 60 Hz runs at 70 Hz, an LPF at 16 kHz at the LPF's top.
+    setParameter (f.processor, VelaProcessor::pHpfSldr, 60.0f);
+    setParameter (f.processor, VelaProcessor::paramHighCutoff, 16000.0f);
 
-    for (int b = 0; b < 20; ++b)
-        f.run (b * block, silence());
+    for (int b = 0; b < 8; ++b)
+        f.run (0, silence());
 
     EXPECT_EQ (f.cutoff (hpf), 70.0f);
-    EXPECT_EQ (f.cutoff (lpf), 20000.0f); // the LPF maximum at 44.1 kHz
+    EXPECT_EQ (f.cutoff (lpf), lpfMaximum);
 }
 
 TEST (EnvelopeFollowers, RampLengthsFollowSpeedRouteActiveAndMu)
@@ -229,22 +290,46 @@ TEST (EnvelopeFollowers, DriftStaysInRangeAndStepsNoFasterThanItsInterval)
         EXPECT_GT (hi, 0.0f);
     }
 
-    // A fixed draw of +0.005: a step needs 1000 x (3 x 0.005 + 1) = 1015 ms since the last one.
+    // A drawn drift d steps the drift factor to 1 + 3 d, once 1000 (1 + 3 d) ms have passed since
+    // the last step. Each moment draws d and is a millisecond short of its interval or a
+    // millisecond past it; the draws differ, so every step shows in the factor. A draw of 0
+    // never steps.
     Follower f ({});
-    f.processor.setDriftSources ([] (int n) { return n == 200 ? 150 : 0; }, [&f] { return f.clock; });
+    int draw = 0; // in units of 0.0001
+    f.processor.setDriftSources ([&draw] (int n)
+                                 { return n == 200 ? 100 + draw : 0; },
+                                 [&f]
+                                 { return f.clock; });
 
-    const struct { juce::int64 now; bool steps; } timeline[] = { { 1000, false }, { 1015, true }, { 2000, false }, { 2030, true } };
+    const struct
+    {
+        juce::int64 now;
+        int draw;
+        bool steps;
+    } timeline[] = {
+        {1014, 50, false},
+        {1016, 50, true}, // +0.005: 1015 ms
+        {2021, 20, false},
+        {2023, 20, true}, // +0.002: 1006 ms since 1016
+        {3007, -50, false},
+        {3009, -50, true}, // -0.005: 985 ms since 2023
+        {9000, 0, false},
+    };
+
+    float factor = f.processor.getDriftFactor();
 
     for (const auto& moment : timeline)
     {
         f.clock = moment.now;
-        const float before = f.processor.getDriftFactor();
-        juce::ignoreUnused (before);
+        draw = moment.draw;
         f.run (0, silence());
-        EXPECT_EQ (f.processor.getDriftValue(), 0.005f);
+        const float drift = (float) moment.draw / 10000.0f;
+        EXPECT_FLOAT_EQ (f.processor.getDriftValue(), drift) << moment.now;
 
         if (moment.steps)
-            EXPECT_FLOAT_EQ (f.processor.getDriftFactor(), 1.015f) << moment.now;
+            factor = 1.0f + 3.0f * drift;
+
+        EXPECT_FLOAT_EQ (f.processor.getDriftFactor(), factor) << "at " << moment.now << " ms";
     }
 }
 

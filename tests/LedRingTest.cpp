@@ -110,43 +110,9 @@ TEST (LedRing, ValueTable)
         EXPECT_NEAR (Ring::valueFor (row.ring, row.in), row.expected, 1.0e-6f) << row.what;
 }
 
-// Each ring's curve and pull towards the middle, the reversed LPF ring and the dark frame.
-TEST (LedRing, FramesFollowEachRingsCurve)
+// The strips: 80 frames each, frame 0 with no LED lit, so it is darker than a full ring.
+TEST (LedRing, StripsRunFromDarkToFullyLit)
 {
-    auto pull = [] (float p, float below, float above) { return p < 0.5f ? p + (0.5f - p) * below : p - (p - 0.5f) * above; };
-    auto frame = [] (float p) { return juce::roundToInt (p * 79.0f); };
-
-    const struct
-    {
-        Ring::KnobTypes ring;
-        float value;
-        int expected;
-    } rows[] = {
-        { Ring::hpf, 0.0f, frame (pull (0.0f, 0.06f, 0.09f)) },
-        { Ring::hpf, 0.1f, frame (pull (std::pow (0.1f, 0.55f), 0.06f, 0.09f)) },
-        { Ring::hpf, 0.7f, frame (pull (std::pow (0.7f, 0.55f), 0.06f, 0.09f)) },
-        { Ring::hpf, 1.0f, frame (pull (1.0f, 0.06f, 0.09f)) },
-        { Ring::hpf, 1.7f, frame (pull (1.0f, 0.06f, 0.09f)) },     // clamped
-        { Ring::hpf, -0.3f, frame (pull (0.0f, 0.06f, 0.09f)) },    // clamped
-        { Ring::notchPeakOne, 0.3f, frame (pull (std::pow (0.3f, 0.45f), 0.06f, 0.06f)) },
-        { Ring::notchPeakOne, 0.8f, frame (pull (std::pow (0.8f, 0.45f), 0.06f, 0.06f)) },
-        { Ring::notchPeakTwo, 0.03f, frame (pull (std::pow (0.03f, 0.45f), 0.062f, 0.06f)) },
-        { Ring::notchPeakTwo, 0.8f, frame (pull (std::pow (0.8f, 0.45f), 0.062f, 0.06f)) },
-        { Ring::drive, 0.2f, frame (pull (0.2f, 0.07f, 0.09f)) },
-        { Ring::drive, 0.9f, frame (pull (0.9f, 0.07f, 0.09f)) },
-        // The LPF pulls harder near the bottom and runs the other way round.
-        { Ring::lpf, 0.05f, 79 - frame (std::pow (0.05f, 0.45f) - (std::pow (0.05f, 0.45f) - 0.5f) * 0.15f) },
-        { Ring::lpf, 0.6f, 79 - frame (std::pow (0.6f, 0.45f) - (std::pow (0.6f, 0.45f) - 0.5f) * 0.038f) },
-        { Ring::lpf, 1.0f, 79 - frame (1.0f - 0.5f * 0.038f) },
-    };
-
-    for (const auto& row : rows)
-    {
-        EXPECT_EQ (Ring::frameFor (row.ring, row.value, true, row.ring == Ring::lpf), row.expected) << row.ring << " " << row.value;
-        EXPECT_EQ (Ring::frameFor (row.ring, row.value, false, row.ring == Ring::lpf), 0) << row.ring << " " << row.value;
-    }
-
-    // The strips: 80 frames each, frame 0 with no LED lit, so it is darker than a full ring.
     VelaProcessor processor;
     for (auto type : { Ring::hpf, Ring::lpf, Ring::notchPeakOne, Ring::notchPeakTwo, Ring::drive })
     {
@@ -289,4 +255,64 @@ TEST (LedRing, PanelPlacesAndSwitchesTheRings)
     EXPECT_EQ (frameOf (Ring::hpf), 0);
     for (auto t : { Ring::lpf, Ring::notchPeakOne, Ring::notchPeakTwo, Ring::drive })
         EXPECT_GT (frameOf (t), 0) << t;
+}
+
+// The lit arc ends where the knob points: at the knob's minimum, quarter, centre, three quarters
+// and maximum the ring's lit share is the pointer's share of its travel, within the few LEDs the
+// art's alignment pulls it towards the middle. The LPF ring's strip runs the other way round.
+TEST (LedRing, LitArcFollowsTheKnobPointerAtNamedPositions)
+{
+    constexpr float tolerance = 6.0f / 79.0f; // LEDs of the 80-frame strip
+    const struct
+    {
+        Ring::KnobTypes type;
+        const juce::String* id;
+    } rings[] = {
+        {Ring::hpf, &P::pHpfSldr},
+        {Ring::lpf, &P::paramHighCutoff},
+        {Ring::notchPeakOne, &P::paramNotchPeakOne},
+        {Ring::notchPeakTwo, &P::paramNotchPeakTwo},
+        {Ring::drive, &P::paramDriveSlider},
+    };
+    const struct
+    {
+        const char* name;
+        float position;
+    } positions[] = {
+        {"minimum", 0.0f},
+        {"a quarter", 0.25f},
+        {"centre", 0.5f},
+        {"three quarters", 0.75f},
+        {"maximum", 1.0f},
+    };
+
+    for (double sampleRate : {44100.0, 96000.0})
+    {
+        EditorRig rig (sampleRate);
+        rig.processor.prepareToPlay (sampleRate, 512); // as a host does: the LPF's top follows the rate
+        auto& panel = rig.panel();
+        rig.setParameter (P::paramRangeInOutOneSlider, 1.0f);
+        rig.setParameter (P::paramRangeInOutTwoSlider, 1.0f);
+
+        for (const auto& r : rings)
+        {
+            auto& ring = panel.getRing (r.type);
+            auto* knob = panel.getKnob (*r.id);
+            ASSERT_NE (knob, nullptr);
+            float previous = -1.0f;
+
+            for (const auto& at : positions)
+            {
+                rig.processor.getValueTreeState().getParameter (*r.id)->setValueNotifyingHost (at.position);
+                ring.timerCallback (0);
+
+                const float frameShare = (float) ring.getFrameIndex() / 79.0f;
+                const float lit = r.type == Ring::lpf ? 1.0f - frameShare : frameShare;
+                const auto pointer = (float) knob->valueToProportionOfLength (knob->getValue());
+                EXPECT_NEAR (lit, pointer, tolerance) << *r.id << " at its " << at.name << ", " << sampleRate << " Hz";
+                EXPECT_GT (lit, previous) << *r.id << " at its " << at.name;
+                previous = lit;
+            }
+        }
+    }
 }

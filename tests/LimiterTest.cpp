@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -54,41 +55,97 @@ TEST (MLimiterDesign, OutputGainTargetFollowsTheThreshold)
     EXPECT_EQ (atZero.getOutputGainTarget(), 1.539926526059492);
 }
 
-TEST (MLimiterDesign, StagesTakeTheirFixedSettings)
+// Each stage measured on its own through the whole limiter (mode 0), the other stage's threshold
+// out of reach: on a steady level it gives 1/ratio dB per dB above its threshold; after a step
+// its detector covers 63 % of the way in t / 2π for a time t (a one-pole with its corner at
+// 1/t kHz); a 1 µs attack holds the first sample of a step already.
+TEST (MLimiterDesign, EachStageMeasuresAsItsRatioThresholdAndTimes)
 {
-    const double expFactor = MBallisticsFilter<double>::expFactorFor (48000.0);
-    auto coefficient = [&] (double ms) { return MBallisticsFilter<double>::coefficientFor (expFactor, ms); };
+    constexpr double rate = 48000.0;
+    enum Kind
+    {
+        limiter,
+        clipper
+    };
+    const struct
+    {
+        const char* what;
+        Kind kind;
+        double firstdB, seconddB;
+        double stagedB, ratio, attackMs, releaseMs;
+        double high, low;
+    } stages[] = {
+        // The gentle stage: 4:1, 2 ms, 200 ms.
+        {"limiter, first stage", limiter, -20.0, 60.0, -20.0, 4.0, 2.0, 200.0, 1.0, 0.3},
+        {"clipper, first stage (fixed at -1 dB)", clipper, 0.0, 60.0, -1.0, 4.0, 2.0, 200.0, 8.0, 2.0},
+        // The brick wall: 5000:1 (1000:1 for the clipper), 1 µs, the release set.
+        {"limiter, second stage", limiter, 60.0, -12.0, -12.0, 5000.0, 0.0, 10.0, 1.0, 0.5},
+        {"clipper, second stage", clipper, 0.0, -20.0, -20.0, 1000.0, 0.0, 7.0, 0.7, 0.3},
+    };
 
-    MLimiter<double> limiter;
-    limiter.setThreshold (-0.5);
-    limiter.setFirstStageThreshold (10.0);
-    limiter.setRelease (1.0);
-    limiter.prepare ({ 48000.0, 512, 2 });
+    for (const auto& st : stages)
+    {
+        SCOPED_TRACE (st.what);
+        MLimiter<double> lim;
+        MLimiterFromDynamics<double> clip;
+        lim.setMode (0);
+        lim.setFirstStageThreshold (st.firstdB);
 
-    auto& a = limiter.getFirstStage();
-    EXPECT_EQ (a.getThresholddB(), 10.0);
-    EXPECT_EQ (a.getRatio(), 4.0);
-    EXPECT_EQ (a.getBallistics().getAttackCoefficient(), coefficient (2.0));
-    EXPECT_EQ (a.getBallistics().getReleaseCoefficient(), coefficient (200.0));
+        lim.setThreshold (st.seconddB);
+        clip.setThreshold (st.seconddB);
+        lim.setRelease (st.releaseMs);
+        clip.setRelease (st.releaseMs);
+        lim.prepare ({rate, 1, 1});
+        clip.prepare ({rate, 1, 1});
 
-    auto& b = limiter.getSecondStage();
-    EXPECT_EQ (b.getThresholddB(), -0.5);
-    EXPECT_EQ (b.getRatio(), 5000.0);
-    EXPECT_EQ (b.getBallistics().getAttackCoefficient(), coefficient (0.001));
-    EXPECT_EQ (b.getBallistics().getReleaseCoefficient(), coefficient (1.0));
+        auto run = [&] (double x)
+        {
+            juce::AudioBuffer<double> one (1, 1);
+            one.setSample (0, 0, x);
+            juce::dsp::AudioBlock<double> block (one);
+            juce::dsp::ProcessContextReplacing<double> context (block);
 
-    MLimiterFromDynamics<double> clipper;
-    clipper.setThreshold (-3.0);
-    clipper.setRelease (7.0);
-    clipper.prepare ({ 48000.0, 512, 2 });
-    EXPECT_EQ (clipper.getFirstStage().getThresholddB(), -1.0);
-    EXPECT_EQ (clipper.getFirstStage().getRatio(), 4.0);
-    EXPECT_EQ (clipper.getFirstStage().getBallistics().getAttackCoefficient(), coefficient (2.0));
-    EXPECT_EQ (clipper.getFirstStage().getBallistics().getReleaseCoefficient(), coefficient (200.0));
-    EXPECT_EQ (clipper.getSecondStage().getThresholddB(), -3.0);
-    EXPECT_EQ (clipper.getSecondStage().getRatio(), 1000.0);
-    EXPECT_EQ (clipper.getSecondStage().getBallistics().getAttackCoefficient(), coefficient (0.001));
-    EXPECT_EQ (clipper.getSecondStage().getBallistics().getReleaseCoefficient(), coefficient (7.0));
+            if (st.kind == limiter)
+                lim.process (context);
+            else
+                clip.process (context);
+
+            return one.getSample (0, 0);
+        };
+
+        const double threshold = std::pow (10.0, st.stagedB / 20.0);
+        // The detected level, read back from the gain the stage applies to x.
+        auto levelOf = [&] (double x, double y)
+        { return threshold * std::pow (y / x, 1.0 / (1.0 / st.ratio - 1.0)); };
+
+        // Step up from silence, then down to a lower level still above the threshold.
+        const double e = 1.0 - std::exp (-1.0);
+        // Samples until the detected level has covered 63 % of the way from `from` to `to`.
+        auto samplesToTwoThirds = [&] (double from, double to)
+        {
+            const double target = from + (to - from) * e;
+            int n = 1;
+
+            for (double level = levelOf (to, run (to)); (to > from ? level < target : level > target) && n < 100000; ++n)
+                level = levelOf (to, run (to));
+
+            return n;
+        };
+
+        if (st.attackMs == 0.0)
+            EXPECT_NEAR (levelOf (st.high, run (st.high)), st.high, st.high * 1e-6) << "instant attack";
+        else
+            EXPECT_NEAR (samplesToTwoThirds (0.0, st.high), st.attackMs / 1000.0 / juce::MathConstants<double>::twoPi * rate, 1.0) << "attack";
+
+        double y = 0.0;
+        for (int i = 0; i < (int) rate; ++i) // one second: settled at the high level
+            y = run (st.high);
+
+        const double overdB = juce::Decibels::gainToDecibels (st.high) - st.stagedB;
+        EXPECT_NEAR (juce::Decibels::gainToDecibels (y), st.stagedB + overdB / st.ratio, 1e-6) << "static curve";
+
+        EXPECT_NEAR (samplesToTwoThirds (st.high, st.low), st.releaseMs / 1000.0 / juce::MathConstants<double>::twoPi * rate, 1.0) << "release";
+    }
 }
 
 TEST (MLimiterDesign, RampLengthIsOneMillisecondRoundedDown)
@@ -157,26 +214,52 @@ TEST (MLimiterModes, GainAndClipPerModeWithOneMillisecondRamp)
         }
 }
 
-TEST (MLimiterModes, StagesHoldLoudInputAtTheThreshold)
+TEST (MLimiterModes, StagesHoldLoudInputAtTheThresholdInBothPolarities)
 {
-    MLimiter<double> limiter;
-    limiter.setMode (0);
-    limiter.setFirstStageThreshold (0.0);
-    limiter.setThreshold (-6.0);
-    limiter.setRelease (10.0);
-    limiter.prepare ({ 48000.0, 4800, 2 });
-
-    juce::AudioBuffer<double> buffer (2, 4800);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < 4800; ++i)
-            buffer.setSample (ch, i, 10.0 * std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / 48000.0 + ch));
-
-    process (limiter, buffer);
+    // A symmetric sine and pulse trains that go one way only: a limiter that watched one
+    // polarity, or rectified unevenly, lets the other through.
+    const auto twoPi = 2.0 * juce::MathConstants<double>::pi;
+    const struct
+    {
+        const char* what;
+        std::function<double (int, int)> signal;
+    } cases[] = {
+        {"sine", [&] (int ch, int i)
+         { return 10.0 * std::sin (twoPi * 440.0 * i / 48000.0 + ch); }},
+        {"negative pulses", [&] (int ch, int i)
+         { return -10.0 * std::pow (std::abs (std::sin (twoPi * 110.0 * i / 48000.0 + ch)), 8.0); }},
+        {"positive pulses", [&] (int ch, int i)
+         { return 10.0 * std::pow (std::abs (std::sin (twoPi * 110.0 * i / 48000.0 + ch)), 8.0); }},
+        {"asymmetric", [&] (int ch, int i)
+         { const double s = std::sin (twoPi * 300.0 * i / 48000.0 + ch); return s < 0.0 ? 12.0 * s : 0.5 * s; }},
+    };
 
     // With the 0.001 ms attack the brick wall holds at once: 10^(-6/20) plus the 1/5000 slope.
     const double ceiling = std::pow (10.0, -6.0 / 20.0) * std::pow (20.0, 1.0 / 5000.0);
-    for (int ch = 0; ch < 2; ++ch)
-        EXPECT_LE (juce::FloatVectorOperations::findMaximum (buffer.getReadPointer (ch), 4800), ceiling);
+
+    for (const auto& c : cases)
+    {
+        MLimiter<double> limiter;
+        limiter.setMode (0);
+        limiter.setFirstStageThreshold (0.0);
+        limiter.setThreshold (-6.0);
+        limiter.setRelease (10.0);
+        limiter.prepare ({48000.0, 4800, 2});
+
+        juce::AudioBuffer<double> buffer (2, 4800);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 4800; ++i)
+                buffer.setSample (ch, i, c.signal (ch, i));
+
+        process (limiter, buffer);
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const auto range = juce::FloatVectorOperations::findMinAndMax (buffer.getReadPointer (ch), 4800);
+            EXPECT_LE (range.getEnd(), ceiling) << c.what << ", ch " << ch;
+            EXPECT_GE (range.getStart(), -ceiling) << c.what << ", ch " << ch;
+        }
+    }
 }
 
 TEST (MLimiterFromDynamics, AppliesNeitherGainNorClip)

@@ -226,33 +226,35 @@ TEST_F (PresetBar, SaveAsOntoAnUnwritableFileShowsTheError)
     EXPECT_EQ (processor->getEXTRAState (Globals::pPresetName, Globals::pPresetNameTree).toString(), nameBefore);
 }
 
-// The red dot: lit by a parameter change once the editor has settled (the processor's timer
-// starts a second after opening), never by what happens while it opens; loading clears it.
+// The red dot: lit by a parameter change once the editor has settled (a second after opening
+// it hands change tracking to the processor's 400 ms timer), never by what happens while it
+// opens; loading clears it. The timers are driven by hand.
 TEST_F (PresetBar, RedDotLightsOnlyAfterTheEditorHasSettled)
 {
     EditorRig rig;
+    rig.editor->stopTimer (4); // the editor's one-shot "settled" timer, called below
     auto& presetBar = rig.editor->getPresetBar();
     EXPECT_EQ (rig.editor->getPresetBar().getBounds(), editortest::expectedCentred (419.5f, 12.0f, 330.0f, 19.0f, 839, 563));
 
-    // Waits for a condition while running the message loop, at most a few seconds.
-    auto pumpUntil = [] (auto condition) {
-        for (int i = 0; i < 300 && ! condition(); ++i)
-            pumpMessages (10);
-        return condition();
-    };
-
+    // A change while the editor opens: nothing tracks it yet.
     rig.setParameter (P::paramMixKnob, 0.3f);
-    pumpMessages (300);
+    pumpMessages (20);
+    EXPECT_FALSE (rig.processor.isTimerRunning (0));
     EXPECT_FALSE (presetBar.isRedDotLit());
 
-    // The editor hands change tracking to the processor's timer once it has settled; the
-    // change made while it opened is forgotten by then.
-    ASSERT_TRUE (pumpUntil ([&rig] { return rig.processor.isTimerRunning (0); }));
-    pumpMessages (600);
+    // Settled: the processor's timer starts and the change made while opening is forgotten.
+    rig.editor->timerCallback (4);
+    EXPECT_FALSE (rig.editor->isTimerRunning (4));
+    ASSERT_TRUE (rig.processor.isTimerRunning (0));
+    rig.processor.stopTimer (0);
+    rig.processor.timerCallback (0);
     EXPECT_FALSE (presetBar.isRedDotLit());
 
+    // A change after that lights the dot at the timer's next tick.
     rig.setParameter (P::paramMixKnob, 0.35f);
-    ASSERT_TRUE (pumpUntil ([&presetBar] { return presetBar.isRedDotLit(); }));
+    pumpMessages (20);
+    rig.processor.timerCallback (0);
+    ASSERT_TRUE (presetBar.isRedDotLit());
 
     const auto image = EditorRig::paint (presetBar);
     EXPECT_EQ (image.getPixelAt (2, 2), juce::Colours::red);

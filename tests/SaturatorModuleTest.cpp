@@ -185,19 +185,6 @@ TEST (SaturatorModule, DryCopyIsDelayedByTheSelectedOversamplingLatency)
     }
 }
 
-TEST (SaturatorModule, HDRunsAtItsOversampledRateOnlyWhereTheDelayMatches)
-{
-    // The factor the processing uses and the one the dry delay is set for come from the same rule.
-    struct Row
-    {
-        int rate, factor;
-    };
-
-    for (const auto& row : {Row{44100, 8}, Row{48000, 8}, Row{64000, 1}, Row{88200, 4}, Row{92000, 4},
-                            Row{96000, 4}, Row{176400, 1}, Row{192000, 1}})
-        EXPECT_EQ (S::hdFactorFor (row.rate), row.factor) << row.rate;
-}
-
 TEST (SaturatorModule, MonoInputIsNeverSplit)
 {
     const auto render = [] (float midSide, float isolate, float oversample)

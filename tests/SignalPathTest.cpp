@@ -1,6 +1,6 @@
-#include "TestSupport.h"
-#include "EditorTestSupport.h"
 #include "AllocationCounter.h"
+#include "ProcessorRig.h"
+#include "TestSupport.h"
 #include "plugin/VelaProcessor.h"
 
 #include <gtest/gtest.h>
@@ -13,23 +13,11 @@ using vela::test::setParameter;
 
 namespace
 {
-struct Setting
-{
-    const juce::String& id;
-    float value;
-};
-
-juce::AudioBuffer<float> sine (int samples, double frequency, double rate, float amplitude)
-{
-    juce::AudioBuffer<float> buffer (4, samples);
-    buffer.clear();
-
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < samples; ++i)
-            buffer.setSample (ch, i, amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / rate));
-
-    return buffer;
-}
+using vela::test::holdStill;
+using vela::test::ProcessorRig;
+using vela::test::rmsDb;
+using vela::test::stereoSine;
+using Setting = std::pair<const juce::String*, float>;
 
 juce::AudioBuffer<float> impulse (int samples, int at)
 {
@@ -39,44 +27,6 @@ juce::AudioBuffer<float> impulse (int samples, int at)
     buffer.setSample (1, at, 0.5f);
     return buffer;
 }
-
-/** Makes the drift draw 0 every time, so renders repeat exactly. */
-void holdStill (VelaProcessor& p)
-{
-    p.setDriftSources ([] (int n) { return n / 2; }, [] { return juce::int64 (0); });
-}
-
-/** A processor prepared at a rate with some settings; renders whole buffers in blocks. */
-struct Rig
-{
-    VelaProcessor processor;
-    int blockSize;
-
-    Rig (double rate, int block, std::initializer_list<Setting> settings) : blockSize (block)
-    {
-        holdStill (processor);
-
-        for (const auto& s : settings)
-            setParameter (processor, s.id, s.value);
-
-        processor.setRateAndBufferSizeDetails (rate, block);
-        processor.prepareToPlay (rate, block);
-    }
-
-    juce::AudioBuffer<float> render (juce::AudioBuffer<float> audio)
-    {
-        juce::MidiBuffer midi;
-
-        for (int start = 0; start < audio.getNumSamples(); start += blockSize)
-        {
-            const int n = juce::jmin (blockSize, audio.getNumSamples() - start);
-            juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), audio.getNumChannels(), start, n);
-            processor.processBlock (view, midi);
-        }
-
-        return audio;
-    }
-};
 
 int peakIndex (const juce::AudioBuffer<float>& buffer, int channel)
 {
@@ -89,29 +39,28 @@ int peakIndex (const juce::AudioBuffer<float>& buffer, int channel)
     return best;
 }
 
-double rmsDb (const juce::AudioBuffer<float>& buffer, int channel, int start, int length)
-{
-    return juce::Decibels::gainToDecibels ((double) buffer.getRMSLevel (channel, start, length), -200.0);
-}
+/** The output limiter holds 0 dBFS; 0.1 dB above it allows for its attack's overshoot. */
+const float outputCeiling = juce::Decibels::decibelsToGain (0.1f);
 } // namespace
 
 TEST (SignalPath, MixAtOneOutputsOnlyTheDryPath)
 {
-    const struct { const char* what; std::vector<Setting> settings; int delay; float sign; } cases[] = {
-        { "plain", { { VelaProcessor::paramMixKnob, 1.0f } }, 0, 1.0f },
-        { "dry phase", { { VelaProcessor::paramMixKnob, 1.0f }, { VelaProcessor::paramPhaseFlipButtonForDry, 1.0f } }, 0, -1.0f },
-        { "Vint. latency", { { VelaProcessor::paramMixKnob, 1.0f }, { VelaProcessor::paramOversamplingButton, 1.0f }, { VelaProcessor::paramOversamplingTypeSlider, 0.0f } }, 40, 1.0f },
-        { "delay on dry", { { VelaProcessor::paramMixKnob, 1.0f }, { VelaProcessor::paramWetDelaySlider, 10.0f }, { VelaProcessor::paramDelayPosButton, 1.0f } }, 441, 1.0f },
-        { "delay on wet", { { VelaProcessor::paramMixKnob, 1.0f }, { VelaProcessor::paramWetDelaySlider, 10.0f } }, 0, 1.0f },
+    const struct { const char* what; std::vector<Setting> settings; int delay; float sign;
+    } cases[] = {
+        {"plain", {{&VelaProcessor::paramMixKnob, 1.0f}}, 0, 1.0f},
+        {"dry phase", {{&VelaProcessor::paramMixKnob, 1.0f}, {&VelaProcessor::paramPhaseFlipButtonForDry, 1.0f}}, 0, -1.0f},
+        {"Vint. latency", {{&VelaProcessor::paramMixKnob, 1.0f}, {&VelaProcessor::paramOversamplingButton, 1.0f}, {&VelaProcessor::paramOversamplingTypeSlider, 0.0f}}, 40, 1.0f},
+        {"delay on dry", {{&VelaProcessor::paramMixKnob, 1.0f}, {&VelaProcessor::paramWetDelaySlider, 10.0f}, {&VelaProcessor::paramDelayPosButton, 1.0f}}, 441, 1.0f},
+        {"delay on wet", {{&VelaProcessor::paramMixKnob, 1.0f}, {&VelaProcessor::paramWetDelaySlider, 10.0f}}, 0, 1.0f},
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        Rig rig (44100.0, 256, {});
+        ProcessorRig rig (44100.0, 256, {});
 
         for (const auto& s : c.settings)
-            setParameter (rig.processor, s.id, s.value);
+            setParameter (rig.processor, *s.first, s.second);
 
         rig.processor.prepareToPlay (44100.0, 256);
 
@@ -124,32 +73,39 @@ TEST (SignalPath, MixAtOneOutputsOnlyTheDryPath)
 
 TEST (SignalPath, WetPathAppliesItsFixedStagesWithEverythingOff)
 {
-    // Mix 0: only the wet path. Filters, drive, OS, delay and crosstalk are off.
-    Rig rig (44100.0, 512, { { VelaProcessor::paramMixKnob, 0.0f },
-                             { VelaProcessor::pHpfAvtBtn, 0.0f },
-                             { VelaProcessor::paramHighcutOnOffButton, 0.0f } });
+    // Mix 0: only the wet path. Filters, drive, OS, delay and crosstalk are off, so what is left
+    // is memoryless and linear at quiet levels: one gain at every level and frequency.
+    auto wetGainDb = [] (double frequency, float amplitude)
+    {
+        ProcessorRig rig (44100.0, 512, {{&VelaProcessor::paramMixKnob, 0.0f}, {&VelaProcessor::pHpfAvtBtn, 0.0f}, {&VelaProcessor::paramHighcutOnOffButton, 0.0f}});
+        const auto input = stereoSine (44100, frequency, 44100.0, amplitude);
+        const auto out = rig.render (input);
+        return rmsDb (out, 0, 22050, 22050) - rmsDb (input, 0, 22050, 22050);
+    };
 
-    const auto input = sine (44100, 1000.0, 44100.0, 0.01f); // -40 dBFS, far below the limiter
-    const auto out = rig.render (input);
+    // Each stage in its own units: the colour and harmonics stages blend a share d of a curve with
+    // slope k at rest into the signal (gain 1 - d + d k); the trims are fixed dB values; the wet
+    // limiter's 4:1 first stage (10 dB threshold) makes up half of what it would take off 10 dB
+    // above it, (1 - 1/4) x 10 / 2 dB, and its output gain adds the 0.5 dB its -0.5 dB threshold
+    // leaves below full scale.
+    auto blendDb = [] (double share, double slopeAtRest)
+    { return juce::Decibels::gainToDecibels (1.0 - share + share * slopeAtRest); };
+    const double cubicClip = std::pow (1.5, 3.0) * juce::Decibels::decibelsToGain (-4.0); // three 1.5x cubic clips, -4 dB
+    const double a = -0.1, b = std::sin (a) + std::pow (std::sin (a), 4.0) - 0.1;         // the sine stages' rest points
+    const double sineStages = std::cos (a) * (1.0 + 4.0 * std::pow (std::sin (a), 3.0)) * std::cos (b) * (1.0 + 2.0 * std::sin (b)) * juce::Decibels::decibelsToGain (4.0);
+    const double expected = blendDb (0.1, sineStages)                                                                   // colour A, drive 0.1
+                            + juce::Decibels::gainToDecibels (1.0 + juce::Decibels::decibelsToGain (-30.0) * cubicClip) // harmonics at -30 dB
+                            + blendDb (0.1, cubicClip) + blendDb (0.022, cubicClip)                                     // colour B1, B2
+                            - 0.7 - 0.9 - 4.0                                                                           // fixed trims
+                            + (1.0 - 1.0 / 4.0) * 10.0 / 2.0 + 0.5;                                                     // wet limiter make-up
 
-    const double gainDb = rmsDb (out, 0, 22050, 22050) - rmsDb (input, 0, 22050, 22050);
+    const double at1k = wetGainDb (1000.0, 0.01f); // -40 dBFS, far below the limiter
+    EXPECT_NEAR (at1k, expected, 0.1);
 
-    // The expected small-signal gain, stage by stage, from the stages' formulas.
-    auto db = [] (long double g) { return (double) (20.0L * std::log10 (g)); };
-    const long double clipSlope = 1.5L * 1.5L * 1.5L * std::pow (10.0L, -0.2L);        // three cubic clips, -4 dB
-    const long double a = -0.1L, b = std::sin (a) + std::pow (std::sin (a), 4.0L) - 0.1L;  // sine stages at rest
-    const long double stageSlope = std::cos (a) * (1.0L + 4.0L * std::pow (std::sin (a), 3.0L))
-                                   * std::cos (b) * (1.0L + 2.0L * std::sin (b)) * std::pow (10.0L, 0.2L);
-    const double expected = db (0.9L + 0.1L * stageSlope)                       // colour A, drive 0.1
-                            + db (1.0L + std::pow (10.0L, -1.5L) * clipSlope)   // harmonics, H1 at drive 1
-                            - 0.7                                               // 10^-0.035
-                            + db (0.9L + 0.1L * clipSlope)                      // colour B1, drive 0.1
-                            + db (0.978L + 0.022L * clipSlope)                  // colour B2, drive 0.022
-                            - 0.9 - 4.0                                         // 10^-0.045, 10^-0.2
-                            + db (1.539926526059492L * std::pow (10.0L, 0.5L / 20.0L)); // wet limiter make-up
-
-    EXPECT_NEAR (gainDb, expected, 0.1);
-    std::cout << "[ wet gain at -40 dBFS, 1 kHz: " << gainDb << " dB, expected " << expected << " dB ]" << std::endl;
+    // Linear: the same gain 20 dB quieter; flat: the same gain at 100 Hz and 8 kHz.
+    EXPECT_NEAR (wetGainDb (1000.0, 0.001f), at1k, 0.02);
+    EXPECT_NEAR (wetGainDb (100.0, 0.01f), at1k, 0.1);
+    EXPECT_NEAR (wetGainDb (8000.0, 0.01f), at1k, 0.1);
 }
 
 TEST (SignalPath, MonoBusSkipsTheCrosstalk)
@@ -164,9 +120,9 @@ TEST (SignalPath, MonoBusSkipsTheCrosstalk)
         layout.outputBuses.add (juce::AudioChannelSet::mono());
         EXPECT_TRUE (processor.setBusesLayout (layout));
 
-        for (auto s : { Setting { VelaProcessor::paramMixKnob, 0.0f }, Setting { VelaProcessor::paramDriveSlider, 1.0f },
-                        Setting { VelaProcessor::paramRangeTwoState, rangeTwo } })
-            setParameter (processor, s.id, s.value);
+        for (auto s : {Setting{&VelaProcessor::paramMixKnob, 0.0f}, Setting{&VelaProcessor::paramDriveSlider, 1.0f},
+                       Setting{&VelaProcessor::paramRangeTwoState, rangeTwo}})
+            setParameter (processor, *s.first, s.second);
 
         processor.prepareToPlay (48000.0, 128);
         juce::AudioBuffer<float> audio (1, 4096);
@@ -194,9 +150,8 @@ TEST (SignalPath, CrosstalkLeaksIntoTheOtherChannelOnStereo)
 {
     auto render = [] (float rangeTwo)
     {
-        Rig rig (48000.0, 256, { { VelaProcessor::paramMixKnob, 0.0f }, { VelaProcessor::paramDriveSlider, 1.0f },
-                                 { VelaProcessor::paramRangeTwoState, rangeTwo } });
-        auto audio = sine (8192, 2000.0, 48000.0, 0.3f);
+        ProcessorRig rig (48000.0, 256, {{&VelaProcessor::paramMixKnob, 0.0f}, {&VelaProcessor::paramDriveSlider, 1.0f}, {&VelaProcessor::paramRangeTwoState, rangeTwo}});
+        auto audio = stereoSine (8192, 2000.0, 48000.0, 0.3f);
         audio.clear (1, 0, 8192); // signal on the left only
         return rig.render (audio);
     };
@@ -210,10 +165,10 @@ TEST (SignalPath, CrosstalkLeaksIntoTheOtherChannelOnStereo)
 
 TEST (SignalPath, DriveSectionFadesInAfterPreparationAndGoesToUnityOnSilence)
 {
-    Rig rig (44100.0, 256, { { VelaProcessor::paramMixKnob, 0.0f } });
+    ProcessorRig rig (44100.0, 256, {{&VelaProcessor::paramMixKnob, 0.0f}});
 
     // The first drive-section block starts from gain 0.
-    auto first = rig.render (sine (256, 1000.0, 44100.0, 0.25f));
+    auto first = rig.render (stereoSine (256, 1000.0, 44100.0, 0.25f));
     EXPECT_LT (std::abs (first.getSample (0, 0)), 1e-3f);
     EXPECT_GT (rmsDb (first, 0, 192, 64), rmsDb (first, 0, 0, 64) + 6.0);
 
@@ -230,8 +185,8 @@ TEST (SignalPath, OverdriveTypeChangeRestartsTheDriveModulesAtTheNextBlockWithou
     for (const bool switchType : { false, true })
     {
         SCOPED_TRACE (switchType ? "OD Type switched" : "OD Type kept");
-        Rig rig (48000.0, 512, { { VelaProcessor::paramOverDriveButton, 1.0f }, { VelaProcessor::paramDriveSlider, 1.0f } });
-        auto noise = sine (4096, 3000.0, 48000.0, 0.9f);
+        ProcessorRig rig (48000.0, 512, {{&VelaProcessor::paramOverDriveButton, 1.0f}, {&VelaProcessor::paramDriveSlider, 1.0f}});
+        auto noise = stereoSine (4096, 3000.0, 48000.0, 0.9f);
         juce::Random random (4);
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < 4096; ++i)
@@ -275,7 +230,7 @@ TEST (SignalPath, LatencyFollowsTheOversamplingSetting)
 
     for (const auto& c : cases)
     {
-        Rig rig (c.rate, 512, { { VelaProcessor::paramOversamplingButton, c.os }, { VelaProcessor::paramOversamplingTypeSlider, c.type } });
+        ProcessorRig rig (c.rate, 512, {{&VelaProcessor::paramOversamplingButton, c.os}, {&VelaProcessor::paramOversamplingTypeSlider, c.type}});
         const int expected = c.factorOrder == -1 ? 0 : (c.factorOrder == -2 ? 40 : juceLatency (c.factorOrder));
         EXPECT_EQ (rig.processor.getLatencySamples(), expected) << c.rate << " os " << c.os << " type " << c.type;
 
@@ -284,7 +239,7 @@ TEST (SignalPath, LatencyFollowsTheOversamplingSetting)
     }
 
     // Switching OS off and on re-reports each change.
-    Rig rig (48000.0, 512, { { VelaProcessor::paramOversamplingButton, 1.0f }, { VelaProcessor::paramOversamplingTypeSlider, 0.0f } });
+    ProcessorRig rig (48000.0, 512, {{&VelaProcessor::paramOversamplingButton, 1.0f}, {&VelaProcessor::paramOversamplingTypeSlider, 0.0f}});
     EXPECT_EQ (rig.processor.getLatencySamples(), 40);
     setParameter (rig.processor, VelaProcessor::paramOversamplingButton, 0.0f);
     EXPECT_EQ (rig.processor.getLatencySamples(), 0);
@@ -296,10 +251,8 @@ TEST (SignalPath, DryDelayNeverReplaysAudioFromBeforeALatencyUpdate)
 {
     // Mix 1 hears only the delayed dry path. A loud passage fills the 40-sample dry delay; after
     // OS goes off and on again (same type, same delay), only silence may come out.
-    Rig rig (48000.0, 256, { { VelaProcessor::paramMixKnob, 1.0f },
-                             { VelaProcessor::paramOversamplingButton, 1.0f },
-                             { VelaProcessor::paramOversamplingTypeSlider, 0.0f } });
-    rig.render (sine (1024, 1000.0, 48000.0, 0.5f));
+    ProcessorRig rig (48000.0, 256, {{&VelaProcessor::paramMixKnob, 1.0f}, {&VelaProcessor::paramOversamplingButton, 1.0f}, {&VelaProcessor::paramOversamplingTypeSlider, 0.0f}});
+    rig.render (stereoSine (1024, 1000.0, 48000.0, 0.5f));
 
     juce::AudioBuffer<float> silence (4, 1024);
     silence.clear();
@@ -325,7 +278,7 @@ TEST (SignalPath, LatencyChangedOnAnotherThreadIsReportedFromTheMessageThread)
         std::vector<bool> reports; // on the message thread?
     } listener;
 
-    Rig rig (48000.0, 512, { { VelaProcessor::paramOversamplingButton, 1.0f }, { VelaProcessor::paramOversamplingTypeSlider, 0.0f } });
+    ProcessorRig rig (48000.0, 512, {{&VelaProcessor::paramOversamplingButton, 1.0f}, {&VelaProcessor::paramOversamplingTypeSlider, 0.0f}});
     rig.processor.addListener (&listener);
 
     // Automation on the audio thread only posts the new latency... (the audio thread stays
@@ -342,9 +295,10 @@ TEST (SignalPath, LatencyChangedOnAnotherThreadIsReportedFromTheMessageThread)
     posted.wait (10000);
     EXPECT_EQ (rig.processor.getLatencySamples(), 40);
 
-    // ...which the message thread reports.
-    for (int waited = 0; waited < 5000 && rig.processor.getLatencySamples() != 0; waited += 20)
-        editortest::pumpMessages (20);
+    // ...which the processor's latency timer (1) reports on the message thread, driven by hand.
+    ASSERT_TRUE (rig.processor.isTimerRunning (1));
+    rig.processor.stopTimer (1);
+    rig.processor.timerCallback (1);
 
     EXPECT_EQ (rig.processor.getLatencySamples(), 0);
     EXPECT_EQ (listener.reports, std::vector<bool> { true });
@@ -367,7 +321,7 @@ TEST (SignalPath, DriveModulesNeverDrawFromTheSharedSystemGenerator)
     processor.prepareToPlay (48000.0, 256);
 
     const auto seed = juce::Random::getSystemRandom().getSeed();
-    auto audio = sine (256 * 20, 200.0, 48000.0, 0.5f);
+    auto audio = stereoSine (256 * 20, 200.0, 48000.0, 0.5f);
     juce::MidiBuffer midi;
 
     for (int start = 0; start < audio.getNumSamples(); start += 256)
@@ -388,12 +342,8 @@ TEST (SignalPath, DryAndWetArriveTogetherForEveryOversamplingSetting)
         auto peakFor = [&] (float mix)
         {
             // Wide-open filters, so the wet impulse is not smeared by them.
-            Rig rig (48000.0, 256, { { VelaProcessor::paramOversamplingButton, c.os },
-                                     { VelaProcessor::paramOversamplingTypeSlider, c.type },
-                                     { VelaProcessor::pHpfAvtBtn, 0.0f },
-                                     { VelaProcessor::paramHighcutOnOffButton, 0.0f },
-                                     { VelaProcessor::paramMixKnob, mix } });
-            rig.render (juce::AudioBuffer<float> (sine (4096, 100.0, 48000.0, 0.0f))); // settle the fade-in
+            ProcessorRig rig (48000.0, 256, {{&VelaProcessor::paramOversamplingButton, c.os}, {&VelaProcessor::paramOversamplingTypeSlider, c.type}, {&VelaProcessor::pHpfAvtBtn, 0.0f}, {&VelaProcessor::paramHighcutOnOffButton, 0.0f}, {&VelaProcessor::paramMixKnob, mix}});
+            rig.render (juce::AudioBuffer<float> (stereoSine (4096, 100.0, 48000.0, 0.0f))); // settle the fade-in
             return peakIndex (rig.render (impulse (4096, 1000)), 0);
         };
 
@@ -415,7 +365,7 @@ TEST (SignalPath, PreparationSetsRampLengthsByRate)
 
     for (const auto& c : cases)
     {
-        Rig rig (c.rate, 512, {});
+        ProcessorRig rig (c.rate, 512, {});
         EXPECT_EQ (rig.processor.getWetLimiterRampLength(), c.limiter) << c.rate;
         EXPECT_EQ (rig.processor.getLimiterMeterRampLength(), c.meter) << c.rate;
         EXPECT_EQ (rig.processor.getWetDelayRampLength(), c.delay) << c.rate;
@@ -427,24 +377,24 @@ TEST (SignalPath, EveryStageStaysFiniteAndNeverAllocates)
 {
     const std::vector<std::vector<Setting>> combinations = {
         {},
-        { { VelaProcessor::paramOverDriveButton, 1.0f }, { VelaProcessor::paramDriveSlider, 0.8f } },
-        { { VelaProcessor::paramOverDriveButton, 1.0f }, { VelaProcessor::paramAltOverDriveButton, 1.0f }, { VelaProcessor::paramDrivePosSlider, 1.0f } },
-        { { VelaProcessor::paramOversamplingButton, 1.0f }, { VelaProcessor::paramOversamplingTypeSlider, 0.0f } },
-        { { VelaProcessor::paramOversamplingButton, 1.0f }, { VelaProcessor::paramOversamplingTypeSlider, 1.0f } },
-        { { VelaProcessor::paramOversamplingButton, 1.0f }, { VelaProcessor::paramOversamplingTypeSlider, 2.0f } },
-        { { VelaProcessor::pLpfTypeBtn, 1.0f }, { VelaProcessor::paramHighCutoff, 800.0f }, { VelaProcessor::paramHighCutResonance, 9.5f } },
-        { { VelaProcessor::pHpfSlopeSldr, 2.0f }, { VelaProcessor::paramHighcutFilterSlopeSlider, 2.0f }, { VelaProcessor::pHpfResSldr, 10.0f } },
-        { { VelaProcessor::pHpfSlopeSldr, 1.0f }, { VelaProcessor::paramHighcutFilterSlopeSlider, 1.0f }, { VelaProcessor::paramRangeInOutOneSlider, 1.0f }, { VelaProcessor::paramRangeInOutTwoSlider, 1.0f } },
-        { { VelaProcessor::paramWetDelaySlider, 50.0f }, { VelaProcessor::paramRangeTwoState, 2.0f }, { VelaProcessor::pBiasSlider, 6.0f } },
-        { { VelaProcessor::paramMixKnob, 0.5f }, { VelaProcessor::paramMasterOutSlider, 12.0f }, { VelaProcessor::paramMainOutVol, 24.0f } },
+        {{&VelaProcessor::paramOverDriveButton, 1.0f}, {&VelaProcessor::paramDriveSlider, 0.8f}},
+        {{&VelaProcessor::paramOverDriveButton, 1.0f}, {&VelaProcessor::paramAltOverDriveButton, 1.0f}, {&VelaProcessor::paramDrivePosSlider, 1.0f}},
+        {{&VelaProcessor::paramOversamplingButton, 1.0f}, {&VelaProcessor::paramOversamplingTypeSlider, 0.0f}},
+        {{&VelaProcessor::paramOversamplingButton, 1.0f}, {&VelaProcessor::paramOversamplingTypeSlider, 1.0f}},
+        {{&VelaProcessor::paramOversamplingButton, 1.0f}, {&VelaProcessor::paramOversamplingTypeSlider, 2.0f}},
+        {{&VelaProcessor::pLpfTypeBtn, 1.0f}, {&VelaProcessor::paramHighCutoff, 800.0f}, {&VelaProcessor::paramHighCutResonance, 9.5f}},
+        {{&VelaProcessor::pHpfSlopeSldr, 2.0f}, {&VelaProcessor::paramHighcutFilterSlopeSlider, 2.0f}, {&VelaProcessor::pHpfResSldr, 10.0f}},
+        {{&VelaProcessor::pHpfSlopeSldr, 1.0f}, {&VelaProcessor::paramHighcutFilterSlopeSlider, 1.0f}, {&VelaProcessor::paramRangeInOutOneSlider, 1.0f}, {&VelaProcessor::paramRangeInOutTwoSlider, 1.0f}},
+        {{&VelaProcessor::paramWetDelaySlider, 50.0f}, {&VelaProcessor::paramRangeTwoState, 2.0f}, {&VelaProcessor::pBiasSlider, 6.0f}},
+        {{&VelaProcessor::paramMixKnob, 0.5f}, {&VelaProcessor::paramMasterOutSlider, 12.0f}, {&VelaProcessor::paramMainOutVol, 24.0f}},
     };
 
     for (size_t i = 0; i < combinations.size(); ++i)
     {
-        Rig rig (48000.0, 512, {});
+        ProcessorRig rig (48000.0, 512, {});
 
         for (const auto& s : combinations[i])
-            setParameter (rig.processor, s.id, s.value);
+            setParameter (rig.processor, *s.first, s.second);
 
         rig.processor.prepareToPlay (48000.0, 512);
 
@@ -455,6 +405,7 @@ TEST (SignalPath, EveryStageStaysFiniteAndNeverAllocates)
         rig.processor.processBlock (noise, midi); // first block outside the count
 
         AllocationCounter counter;
+        float peak = 0.0f;
         bool finite = true;
 
         for (int block = 0; block < 40; ++block)
@@ -470,10 +421,14 @@ TEST (SignalPath, EveryStageStaysFiniteAndNeverAllocates)
 
             for (int ch = 0; ch < 2; ++ch)
                 for (int s = 0; s < n; ++s)
-                    finite = finite && std::isfinite (view.getSample (ch, s)) && std::abs (view.getSample (ch, s)) < 100.0f;
+                {
+                    finite = finite && std::isfinite (view.getSample (ch, s));
+                    peak = std::max (peak, std::abs (view.getSample (ch, s)));
+                }
         }
 
         EXPECT_EQ (counter.count(), 0u) << "combination " << i;
         EXPECT_TRUE (finite) << "combination " << i;
+        EXPECT_LE (peak, outputCeiling) << "combination " << i;
     }
 }

@@ -107,21 +107,40 @@ TEST (Renderer, SidechainDrivesTheFollowersWhenSwitchedOn)
 
 TEST (Renderer, MeasuredResponseFollowsTheFilterSlopes)
 {
-    // A 24 dB/octave low-pass at 1 kHz: flat an octave and more below, at least 3 x 24 dB
-    // down less a margin for the wet path's bleed and harmonics three octaves above.
-    RenderRequest r = requestFor ({{P::paramHighCutoff, 1000.0f}, {P::paramHighcutFilterSlopeSlider, 1.0f}}, 0.1);
-    const auto lowPass = measureResponse (render (r).finalState, rate, 512);
-    EXPECT_NEAR (responseAt (lowPass, 200.0), responseAt (lowPass, 100.0), 1.5);
-    EXPECT_LT (responseAt (lowPass, 8000.0) - responseAt (lowPass, 200.0), -40.0);
-    EXPECT_NEAR (lowPass.cutoffs[1], 1000.0f, 1.0f);
+    // Each slope setting is a filter of order n = slope / 6 dB: past its knee the response falls
+    // by 6 n dB per octave. Measured over the half octave from 2 to 2.83 cut-offs away, where
+    // the knee is behind and the wet path's -55 dB dry bleed still far below, and scaled to an
+    // octave; the tolerance keeps the three settings 6 dB apart from each other's window.
+    const struct
+    {
+        float setting;
+        double dBPerOctave;
+    } slopes[] = {{0.0f, 12.0}, {1.0f, 24.0}, {2.0f, 18.0}};
 
-    // A 12 dB/octave high-pass at 1 kHz: two octaves below it is at least 20 dB down.
-    r = requestFor ({{P::pHpfSldr, 1000.0f}}, 0.1);
-    const auto highPass = measureResponse (render (r).finalState, rate, 512);
-    EXPECT_LT (responseAt (highPass, 250.0) - responseAt (highPass, 8000.0), -20.0);
+    for (const auto& slope : slopes)
+    {
+        SCOPED_TRACE (slope.dBPerOctave);
 
-    const auto picture = drawResponse ("test", highPass);
-    EXPECT_EQ (picture.getWidth(), 1600);
+        // Low-pass at 1 kHz (the high-pass left at 20 Hz).
+        auto r = requestFor ({{P::paramHighCutoff, 1000.0f}, {P::paramHighcutFilterSlopeSlider, slope.setting}}, 0.1);
+        const auto lowPass = measureResponse (render (r).finalState, rate, 512);
+        EXPECT_NEAR (lowPass.cutoffs[1], 1000.0f, 1.0f);
+        EXPECT_NEAR (responseAt (lowPass, 200.0), responseAt (lowPass, 100.0), 1.5); // flat well below
+        const double lowPassSlope = 2.0 * (responseAt (lowPass, 2000.0 * std::sqrt (2.0)) - responseAt (lowPass, 2000.0));
+        EXPECT_NEAR (lowPassSlope, -slope.dBPerOctave, 2.5) << "low-pass";
+
+        // High-pass at 4 kHz, the low-pass open.
+        r = requestFor ({{P::pHpfSldr, 4000.0f}, {P::pHpfSlopeSldr, slope.setting}}, 0.1);
+        const auto highPass = measureResponse (render (r).finalState, rate, 512);
+        const double highPassSlope = 2.0 * (responseAt (highPass, 2000.0 / std::sqrt (2.0)) - responseAt (highPass, 2000.0));
+        EXPECT_NEAR (highPassSlope, -slope.dBPerOctave, 2.5) << "high-pass";
+        std::cout << "[ " << slope.dBPerOctave << " dB/octave: low-pass " << lowPassSlope << ", high-pass " << highPassSlope << " ]" << std::endl;
+
+        if (slope.setting == 0.0f)
+        {
+            EXPECT_EQ (drawResponse ("test", highPass).getWidth(), 1600);
+        }
+    }
 }
 
 TEST (Renderer, TimelinePlotShowsOnlyTheActiveFilters)
