@@ -20,7 +20,7 @@ struct Follower
     explicit Follower (std::initializer_list<std::pair<const juce::String*, float>> settings,
                        juce::AudioChannelSet sidechain = juce::AudioChannelSet::stereo())
     {
-        processor.setDriftSources ([] (int n) { return n / 2; }, [this] { return clock; });
+        processor.getEngine().setDriftSources ([] (int n) { return n / 2; }, [this] { return clock; });
 
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (juce::AudioChannelSet::stereo());
@@ -60,7 +60,7 @@ struct Follower
         run (startSample, mainLevel, [] (int) { return 0.0f; });
     }
 
-    float cutoff (Cutoff c) const { return processor.getSmoothedCutoff (c); }
+    float cutoff (Cutoff c) const { return processor.getTelemetry().getSmoothedCutoff (c); }
 };
 
 // A level that keeps rising slowly, so a peak detector stays in its attack phase.
@@ -77,8 +77,8 @@ TEST (EnvelopeFollowers, SilenceLeavesTheBaseFrequencies)
     for (int b = 0; b < 100; ++b)
         f.run (b * block, silence());
 
-    EXPECT_EQ (f.processor.getEnvelope (0), 0.0f);
-    EXPECT_EQ (f.processor.getEnvelope (1), 0.0f);
+    EXPECT_EQ (f.processor.getTelemetry().getEnvelope (0), 0.0f);
+    EXPECT_EQ (f.processor.getTelemetry().getEnvelope (1), 0.0f);
     EXPECT_NEAR (f.cutoff (notchOne), 1000.0f, 0.01f);
     EXPECT_NEAR (f.cutoff (lpf), 5000.0f, 0.01f);
 }
@@ -93,7 +93,7 @@ TEST (EnvelopeFollowers, TenDecibelsAboveTheThresholdIsFullModulationAndReleaseR
     for (int b = 0; b < 200; ++b, sample += block)
         f.run (sample, rising (0.0316f));
 
-    EXPECT_GT (f.processor.getEnvelope (0), 10.0f);
+    EXPECT_GT (f.processor.getTelemetry().getEnvelope (0), 10.0f);
     EXPECT_NEAR (f.cutoff (notchOne), 1000.0f + 0.5f * 10000.0f, 1.0f);
 
     // A falling input: the detector releases and the target goes back to the base.
@@ -111,7 +111,7 @@ TEST (EnvelopeFollowers, InactiveFollowerNeverMovesItsTarget)
     for (int b = 0; b < 100; ++b)
         f.run (b * block, rising (0.3f));
 
-    EXPECT_GT (f.processor.getEnvelope (0), 10.0f);
+    EXPECT_GT (f.processor.getTelemetry().getEnvelope (0), 10.0f);
     EXPECT_NEAR (f.cutoff (notchOne), 1000.0f, 0.01f);
 }
 
@@ -130,7 +130,7 @@ TEST (EnvelopeFollowers, SidechainSources)
         for (int b = 0; b < 50; ++b)
             f.run (b * block, rising (0.1f));
 
-        EXPECT_GT (f.processor.getEnvelope (0), 10.0f);
+        EXPECT_GT (f.processor.getTelemetry().getEnvelope (0), 10.0f);
     }
 
     // A mono sidechain drives both followers alike, with the main input silent.
@@ -140,8 +140,8 @@ TEST (EnvelopeFollowers, SidechainSources)
         for (int b = 0; b < 50; ++b)
             f.run (b * block, silence(), rising (0.1f));
 
-        EXPECT_GT (f.processor.getEnvelope (0), 10.0f);
-        EXPECT_FLOAT_EQ (f.processor.getEnvelope (0), f.processor.getEnvelope (1));
+        EXPECT_GT (f.processor.getTelemetry().getEnvelope (0), 10.0f);
+        EXPECT_FLOAT_EQ (f.processor.getTelemetry().getEnvelope (0), f.processor.getTelemetry().getEnvelope (1));
     }
 }
 
@@ -156,8 +156,8 @@ TEST (EnvelopeFollowers, SteppedModeSnapsTheTargets)
 
     for (const auto& row : table)
     {
-        EXPECT_EQ (VelaProcessor::hpfStep (row.x), row.hpfStep) << row.x;
-        EXPECT_EQ (VelaProcessor::lpfStep (row.x, 22000.0f), row.lpfStep) << row.x;
+        EXPECT_EQ (VelaEngine::hpfStep (row.x), row.hpfStep) << row.x;
+        EXPECT_EQ (VelaEngine::lpfStep (row.x, 22000.0f), row.lpfStep) << row.x;
     }
 
     // Without modulation the stepped HPF and LPF land on their steps.
@@ -187,8 +187,8 @@ TEST (EnvelopeFollowers, RampLengthsFollowSpeedRouteActiveAndMu)
         Follower f ({ { &VelaProcessor::paramEnvSpeedOne, c.speed }, { &VelaProcessor::paramEnvelopeSwitch, c.route },
                       { &VelaProcessor::paramEnvOneOnOffButton, c.active }, { &VelaProcessor::paramMuButton, c.mu } });
         f.run (0, silence());
-        EXPECT_EQ (f.processor.getCutoffRampLength (hpf), c.hpf) << c.speed << " " << c.route << " " << c.active << " " << c.mu;
-        EXPECT_EQ (f.processor.getCutoffRampLength (notchOne), c.notchOne);
+        EXPECT_EQ (f.processor.getEngine().getCutoffRampLength (hpf), c.hpf) << c.speed << " " << c.route << " " << c.active << " " << c.mu;
+        EXPECT_EQ (f.processor.getEngine().getCutoffRampLength (notchOne), c.notchOne);
     }
 
     const struct { float speed, route, active, mu; int lpf, notchTwo; } ef2[] = {
@@ -203,8 +203,8 @@ TEST (EnvelopeFollowers, RampLengthsFollowSpeedRouteActiveAndMu)
         Follower f ({ { &VelaProcessor::paramEnvSpeedTwo, c.speed }, { &VelaProcessor::paramEnvelopeSwitch2, c.route },
                       { &VelaProcessor::paramEnvTwoOnOffButton, c.active }, { &VelaProcessor::paramMuButton, c.mu } });
         f.run (0, silence());
-        EXPECT_EQ (f.processor.getCutoffRampLength (lpf), c.lpf) << c.speed << " " << c.route << " " << c.active << " " << c.mu;
-        EXPECT_EQ (f.processor.getCutoffRampLength (notchTwo), c.notchTwo);
+        EXPECT_EQ (f.processor.getEngine().getCutoffRampLength (lpf), c.lpf) << c.speed << " " << c.route << " " << c.active << " " << c.mu;
+        EXPECT_EQ (f.processor.getEngine().getCutoffRampLength (notchTwo), c.notchTwo);
     }
 }
 
@@ -213,14 +213,14 @@ TEST (EnvelopeFollowers, DriftStaysInRangeAndStepsNoFasterThanItsInterval)
     // The real generator: every draw lands in [-0.01, 0.0099].
     {
         Follower f ({});
-        f.processor.setDriftSources ([] (int n) { return juce::Random::getSystemRandom().nextInt (n); }, [] { return juce::int64 (0); });
+        f.processor.getEngine().setDriftSources ([] (int n) { return juce::Random::getSystemRandom().nextInt (n); }, [] { return juce::int64 (0); });
         float lo = 1.0f, hi = -1.0f;
 
         for (int b = 0; b < 2000; ++b)
         {
             f.run (b * block, silence());
-            lo = std::min (lo, f.processor.getDriftValue());
-            hi = std::max (hi, f.processor.getDriftValue());
+            lo = std::min (lo, f.processor.getTelemetry().getDriftValue());
+            hi = std::max (hi, f.processor.getTelemetry().getDriftValue());
         }
 
         EXPECT_GE (lo, -0.01f);
@@ -231,20 +231,20 @@ TEST (EnvelopeFollowers, DriftStaysInRangeAndStepsNoFasterThanItsInterval)
 
     // A fixed draw of +0.005: a step needs 1000 x (3 x 0.005 + 1) = 1015 ms since the last one.
     Follower f ({});
-    f.processor.setDriftSources ([] (int n) { return n == 200 ? 150 : 0; }, [&f] { return f.clock; });
+    f.processor.getEngine().setDriftSources ([] (int n) { return n == 200 ? 150 : 0; }, [&f] { return f.clock; });
 
     const struct { juce::int64 now; bool steps; } timeline[] = { { 1000, false }, { 1015, true }, { 2000, false }, { 2030, true } };
 
     for (const auto& moment : timeline)
     {
         f.clock = moment.now;
-        const float before = f.processor.getDriftFactor();
+        const float before = f.processor.getEngine().getDriftFactor();
         juce::ignoreUnused (before);
         f.run (0, silence());
-        EXPECT_EQ (f.processor.getDriftValue(), 0.005f);
+        EXPECT_EQ (f.processor.getTelemetry().getDriftValue(), 0.005f);
 
         if (moment.steps)
-            EXPECT_FLOAT_EQ (f.processor.getDriftFactor(), 1.015f) << moment.now;
+            EXPECT_FLOAT_EQ (f.processor.getEngine().getDriftFactor(), 1.015f) << moment.now;
     }
 }
 

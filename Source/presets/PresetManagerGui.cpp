@@ -186,7 +186,7 @@ void PresetManagerGui::loadSelectedPreset()
         clearRedDot();
         processor.parameterChangeCount = 0;
         reinitPending = 1;
-        processor.requestDriveCompensationReset();
+        processor.getEngine().requestDriveCompensationReset();
     }
 
     const auto name = processor.getEXTRAState (Globals::pPresetName, Globals::pPresetNameTree).toString();

@@ -1,4 +1,4 @@
-#include "plugin/VelaProcessor.h"
+#include "engine/VelaEngine.h"
 
 using vela::ParamIndex;
 
@@ -19,13 +19,13 @@ double summedRms (const juce::AudioBuffer<double>& buffer) noexcept
 }
 } // namespace
 
-float VelaProcessor::driveCascadeDrive (int stage, float drive) noexcept
+float VelaEngine::driveCascadeDrive (int stage, float drive) noexcept
 {
     // Stage 1 takes 0.999 of the knob, each further stage 0.1 less.
     return (1.099f - 0.1f * (float) stage) * drive + 0.001f;
 }
 
-void VelaProcessor::applyDriveSettings (float drive, float drift) noexcept
+void VelaEngine::applyDriveSettings (float drive, float drift) noexcept
 {
     for (int k = 1; k <= (int) driveCascade.size(); ++k)
         driveCascade[(size_t) k - 1]->setDrive (driveCascadeDrive (k, drive) * drift);
@@ -46,7 +46,7 @@ void VelaProcessor::applyDriveSettings (float drive, float drift) noexcept
     driveToneFilter.updateCoefficients();
 }
 
-void VelaProcessor::updateMojoSaturation() noexcept
+void VelaEngine::updateMojoSaturation() noexcept
 {
     const float a = juce::jlimit (0.0f, 1.0f, getParameterValue (ParamIndex::paramDriveSlider));
     const float b = std::pow (a, 0.35f) * 0.087413f;
@@ -56,7 +56,7 @@ void VelaProcessor::updateMojoSaturation() noexcept
     mojoM4.setDrive (mojoDriveB);
 }
 
-void VelaProcessor::processDriveSection (juce::AudioBuffer<double>& wet)
+void VelaEngine::processDriveSection (juce::AudioBuffer<double>& wet)
 {
     if (getParameterValue (ParamIndex::paramOverDriveButton) != 0.0f)
         processOverdriveModules (wet);
@@ -65,7 +65,7 @@ void VelaProcessor::processDriveSection (juce::AudioBuffer<double>& wet)
     driveToneFilter.process (wet);
 }
 
-void VelaProcessor::processDriveSat (juce::AudioBuffer<double>& buffer)
+void VelaEngine::processDriveSat (juce::AudioBuffer<double>& buffer)
 {
     const int numSamples = buffer.getNumSamples();
 

@@ -1,6 +1,5 @@
-#include "plugin/VelaProcessor.h"
+#include "engine/VelaEngine.h"
 
-#include "dsp/BlockPieces.h"
 #include "dsp/NonFiniteGuard.h"
 
 using vela::ParamIndex;
@@ -14,27 +13,13 @@ void resizeForBlock (juce::AudioBuffer<double>& buffer, int numChannels, int num
 }
 } // namespace
 
-void VelaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void VelaEngine::process (juce::AudioBuffer<float>& buffer, const BusLayout& buses)
 {
-    const int total = buffer.getNumSamples();
-
-    if (total <= preparedBlockSize)
-    {
-        processHostBlock (buffer);
-        return;
-    }
-
-    // A host that sends more than it announced gets its block in prepared-size pieces.
-    vela::processInPieces (buffer, buffer.getNumChannels(), preparedBlockSize,
-                           [this] (juce::AudioBuffer<float>& piece) { processHostBlock (piece); });
-}
-
-void VelaProcessor::processHostBlock (juce::AudioBuffer<float>& buffer)
-{
+    layout = buses;
     audioThreadId.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
     const int numSamples = buffer.getNumSamples();
     const int hostChannels = juce::jmin (buffer.getNumChannels(), allocatedChannels);
-    const int mainChannels = juce::jmin (getMainBusNumInputChannels(), hostChannels, mainBuffer.getNumChannels());
+    const int mainChannels = juce::jmin (layout.mainInputs, hostChannels, mainBuffer.getNumChannels());
 
     // 1. Everything in double.
     resizeForBlock (hostCopy, hostChannels, numSamples);
@@ -50,8 +35,8 @@ void VelaProcessor::processHostBlock (juce::AudioBuffer<float>& buffer)
     // 2. The sidechain follows the main channels in the host buffer.
     int sidechainChannels = 0;
 
-    if (auto* sidechainBus = getBus (true, 1); sidechainBus != nullptr && sidechainBus->isEnabled())
-        sidechainChannels = juce::jlimit (0, hostChannels - mainChannels, sidechainBus->getNumberOfChannels());
+    if (layout.sidechainChannels > 0)
+        sidechainChannels = juce::jlimit (0, hostChannels - mainChannels, layout.sidechainChannels);
 
     resizeForBlock (sidechainBuffer, sidechainChannels, numSamples);
 
@@ -60,7 +45,7 @@ void VelaProcessor::processHostBlock (juce::AudioBuffer<float>& buffer)
 
     // 3. Settings posted by the parameter handlers, then one smoothing step and one
     // filter design per block.
-    applyPendingControls();
+    applyPostedSettings();
     updateFiltersForBlock();
 
     {
@@ -104,11 +89,9 @@ void VelaProcessor::processHostBlock (juce::AudioBuffer<float>& buffer)
             crossfader.process (fadeBuffer, mainBuffer);
         }
 
-        previousBypassValue.store (onOffValue);
-
         if (! vela::guard::isOutputFinite (mainBuffer, mainChannels, numSamples))
         {
-            clearSignalPathState();
+            reset();
             mainBuffer.clear();
         }
 
@@ -125,12 +108,7 @@ void VelaProcessor::processHostBlock (juce::AudioBuffer<float>& buffer)
         buffer.clear (ch, 0, numSamples);
 }
 
-float VelaProcessor::lpfMaximumFor (int sampleRate) noexcept
-{
-    return sampleRate < 48000 ? 20000.0f : (sampleRate == 48000 ? 22000.0f : 24000.0f);
-}
-
-void VelaProcessor::applyPendingControls() noexcept
+void VelaEngine::applyPostedSettings() noexcept
 {
     if (driveSettingsPending.exchange (false))
         applyDriveSettings (getParameterValue (ParamIndex::paramDriveSlider), 1.0f);
@@ -166,49 +144,8 @@ void VelaProcessor::applyPendingControls() noexcept
 
 }
 
-float VelaProcessor::harmonicsDriveFor (float resonance) noexcept
+float VelaEngine::harmonicsDriveFor (float resonance) noexcept
 {
     // Only the top of the resonance range (9..10) adds the second harmonics stage.
     return resonance >= 9.0f ? 0.49f * (resonance - 9.0f) / (10.0f - 9.0f) + 0.01f : 0.0f;
-}
-
-void VelaProcessor::updateFiltersForBlock()
-{
-    const auto hpf = (float) juce::jlimit ((double) hpfRange.start, (double) hpfRange.end, hpfSmoother.getNextValue());
-    filterBank.updateHpfFilter (hpf);
-    hpfSvfOne.setCutoffFrequency (juce::jmin ((double) hpf, svfCutoffLimit()));
-    hpfSvfTwo.setCutoffFrequency (juce::jmin ((double) hpf, svfCutoffLimit()));
-    updateHpfResShelfFilter ({}, hpf);
-
-    const auto lpf = (float) juce::jlimit ((double) lpfRange.start, (double) lpfMaximum, lpfSmoother.getNextValue());
-    filterBank.updateHighCutoffFilter (lpf);
-    lpfSvfOne.setCutoffFrequency (juce::jmin ((double) lpf, svfCutoffLimit()));
-    lpfSvfTwo.setCutoffFrequency (juce::jmin ((double) lpf, svfCutoffLimit()));
-    updateHighcutResShelfFilter ({}, lpf);
-    analogLeft.filterBlock.jumpCutoff (lpf);
-    analogRight.filterBlock.jumpCutoff (lpf);
-
-    // The notch/peak frequencies arrive already limited by their parameters and the envelope followers.
-    const int mu = (int) getParameterValue (ParamIndex::paramMuButton);
-
-    const auto notchPeakOne = (float) notchPeakOneSmoother.getNextValue();
-    const auto notchPeakTwo = (float) notchPeakTwoSmoother.getNextValue();
-
-    for (auto [slot, value] : { std::pair { 0, hpf }, std::pair { 1, lpf }, std::pair { 2, notchPeakOne }, std::pair { 3, notchPeakTwo } })
-        publishedCutoffs[(size_t) slot].store (value, std::memory_order_relaxed);
-
-    const auto curveOne = notchPeakOneCurve.load();
-    const auto curveTwo = notchPeakTwoCurve.load();
-
-    filterBank.updateNotchPeakFilter1 (notchPeakOne,
-                                       (Vela::Balance) curveOne.balance,
-                                       curveOne.q,
-                                       (int) getParameterValue (ParamIndex::paramPeakTypeOneButton),
-                                       mu);
-
-    filterBank.updateNotchPeakFilter2 (notchPeakTwo,
-                                       (Vela::Balance) curveTwo.balance,
-                                       curveTwo.q,
-                                       (int) getParameterValue (ParamIndex::paramPeakTypeTwoButton),
-                                       mu);
 }

@@ -1,4 +1,4 @@
-#include "plugin/VelaProcessor.h"
+#include "engine/VelaEngine.h"
 
 #include <limits>
 
@@ -12,7 +12,7 @@ constexpr double fullModulationDb = 10.0; // envelope that gives full modulation
 } // namespace
 
 //==============================================================================
-float VelaProcessor::hpfStep (float x) noexcept
+float VelaEngine::hpfStep (float x) noexcept
 {
     constexpr float edges[] = { 45, 85, 125, 200, 375, 750, 1500, 2500, 4000, 6250 };
     constexpr float steps[] = { 20, 70, 100, 150, 250, 500, 1000, 2000, 3000, 5000, 7500 };
@@ -24,7 +24,7 @@ float VelaProcessor::hpfStep (float x) noexcept
     return steps[std::size (steps) - 1];
 }
 
-float VelaProcessor::lpfStep (float x, float lpfMax) noexcept
+float VelaEngine::lpfStep (float x, float lpfMax) noexcept
 {
     constexpr float edges[] = { 250, 750, 1500, 2500, 3500, 4500, 5500, 6500, 9000, 15000 };
     constexpr float steps[] = { 250, 500, 1000, 2000, 3000, 4000, 5000, 6000, 8000, 10000 };
@@ -36,7 +36,7 @@ float VelaProcessor::lpfStep (float x, float lpfMax) noexcept
     return lpfMax;
 }
 
-void VelaProcessor::setDriftSources (std::function<int (int)> nextInt, std::function<juce::int64()> nowMs)
+void VelaEngine::setDriftSources (std::function<int (int)> nextInt, std::function<juce::int64()> nowMs)
 {
     driftRandom = std::move (nextInt);
     driftClock = std::move (nowMs);
@@ -55,7 +55,7 @@ void VelaProcessor::setDriftSources (std::function<int (int)> nextInt, std::func
 }
 
 //==============================================================================
-void VelaProcessor::prepareEnvelopeFollowers (const juce::dsp::ProcessSpec& spec)
+void VelaEngine::prepareEnvelopeFollowers (const juce::dsp::ProcessSpec& spec)
 {
     for (auto* mu : { &muCompressorOne, &muCompressorTwo })
     {
@@ -76,7 +76,7 @@ void VelaProcessor::prepareEnvelopeFollowers (const juce::dsp::ProcessSpec& spec
     updateDetectorSettings();
 }
 
-void VelaProcessor::updateDetectorSettings()
+void VelaEngine::updateDetectorSettings()
 {
     // Larger attack knob values are faster: the knob counts down from 2 s (3 s for EF2).
     detectorOne.setAttack (2000.0 - getParameterValue (ParamIndex::paramAttackSliderOne));
@@ -94,7 +94,7 @@ void VelaProcessor::updateDetectorSettings()
     }
 }
 
-void VelaProcessor::processDspCompressor (juce::AudioBuffer<double>& input, MCompressor<double>& detector, std::atomic<float>& envelope)
+void VelaEngine::processDspCompressor (juce::AudioBuffer<double>& input, MCompressor<double>& detector, std::atomic<float>& envelope)
 {
     const auto threshold = detector.getThreshold();
     const auto thresholdInverse = detector.getThresholdInverse();
@@ -160,7 +160,7 @@ void VelaProcessor::processDspCompressor (juce::AudioBuffer<double>& input, MCom
 }
 
 //==============================================================================
-void VelaProcessor::processEnvelopeFollowers (int numSamples)
+void VelaEngine::processEnvelopeFollowers (int numSamples)
 {
     const int numChannels = dryBuffer.getNumChannels();
 
@@ -193,11 +193,11 @@ void VelaProcessor::processEnvelopeFollowers (int numSamples)
     }
 
     // 4-5. Envelopes, normalised so 10 dB above the threshold is full modulation.
-    processDspCompressor (detectorBufferOne, detectorOne, envelopeOne);
-    processDspCompressor (detectorBufferTwo, detectorTwo, envelopeTwo);
+    processDspCompressor (detectorBufferOne, detectorOne, telemetry.envelopes[0]);
+    processDspCompressor (detectorBufferTwo, detectorTwo, telemetry.envelopes[1]);
 
-    const float e1 = juce::jmin (envelopeOne.load(), (float) fullModulationDb) / (float) fullModulationDb;
-    const float e2 = juce::jmin (envelopeTwo.load(), (float) fullModulationDb) / (float) fullModulationDb;
+    const float e1 = juce::jmin (telemetry.envelopes[0].load(), (float) fullModulationDb) / (float) fullModulationDb;
+    const float e2 = juce::jmin (telemetry.envelopes[1].load(), (float) fullModulationDb) / (float) fullModulationDb;
     const bool attackingOne = ! detectorOne.isReleasing();
     const bool attackingTwo = ! detectorTwo.isReleasing();
     const int dirOne = directionOne.load(), dirTwo = directionTwo.load();
@@ -284,11 +284,11 @@ void VelaProcessor::processEnvelopeFollowers (int numSamples)
     processDrift();
 }
 
-void VelaProcessor::processDrift()
+void VelaEngine::processDrift()
 {
     const int r = driftRandom (200) - 100;
     const float drift = (float) r / 100.0f / 100.0f;
-    driftValue.store (drift);
+    telemetry.drift.store (drift);
 
     const auto now = driftClock();
 
@@ -327,7 +327,7 @@ void VelaProcessor::processDrift()
 }
 
 //==============================================================================
-void VelaProcessor::updateSpeedValuesForFilterKnobs (int sampleRate)
+void VelaEngine::updateSpeedValuesForFilterKnobs (int sampleRate)
 {
     const double sr = sampleRate;
     const double s1 = getParameterValue (ParamIndex::paramEnvSpeedOne);

@@ -1,9 +1,9 @@
-#include "plugin/VelaProcessor.h"
+#include "engine/VelaEngine.h"
 
 // The last line of defence behind the input guard: a block whose output is not finite
 // leaves every recursive state suspect, so it is all cleared, on the audio thread, without
 // allocating. Settings and gain levels are kept; the modules clear their own stuck states.
-void VelaProcessor::clearSignalPathState() noexcept
+void VelaEngine::reset() noexcept
 {
     filterBank.reset();
 
@@ -47,5 +47,5 @@ void VelaProcessor::clearSignalPathState() noexcept
         gain->reset();
 
     limiterMeter.setCurrentAndTargetValue (0.0);
-    limiterMeterValue.store (0.0f);
+    telemetry.limiterMeterDb.store (0.0f);
 }

@@ -1,4 +1,4 @@
-#include "plugin/VelaProcessor.h"
+#include "engine/VelaEngine.h"
 
 using vela::ParamIndex;
 
@@ -17,9 +17,9 @@ void prepareSvf (juce::dsp::StateVariableTPTFilter<double>& filter, const juce::
 }
 } // namespace
 
-void VelaProcessor::setUpSignalPath()
+void VelaEngine::setUpSignalPath()
 {
-    const int mainChannels = getMainBusNumInputChannels();
+    const int mainChannels = layout.mainInputs;
     mainSaturator = std::make_unique<SaturatorModule> (mainChannels);
     diSaturator = std::make_unique<SaturatorModule> (mainChannels);
     inverseDiSaturator = std::make_unique<SaturatorModule> (mainChannels);
@@ -75,7 +75,7 @@ void VelaProcessor::setUpSignalPath()
     outputLimiter.setMode (0);
     outputLimiter.update();
 
-    const auto channels = (size_t) juce::jmax (1, getMainBusNumInputChannels());
+    const auto channels = (size_t) juce::jmax (1, layout.mainInputs);
 
     for (size_t i = 0; i < oversamplersA.size(); ++i)
         for (auto* set : { &oversamplersA, &oversamplersB })
@@ -89,11 +89,12 @@ void VelaProcessor::setUpSignalPath()
     previousDriveGain = 1.0f;
 }
 
-void VelaProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayout& buses, const ParameterValues& hostValues)
 {
+    layout = buses;
     const int blockSize = juce::jmax (1, samplesPerBlock);
-    const int inputChannels = getMainBusNumInputChannels();
-    const int outputChannels = getMainBusNumOutputChannels();
+    const int inputChannels = layout.mainInputs;
+    const int outputChannels = layout.mainOutputs;
     const int channels = juce::jmax (1, inputChannels);
     const auto spec = specFor (sampleRate, blockSize, channels);
 
@@ -224,36 +225,27 @@ void VelaProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     limiterMeterRampLength = (int) std::floor (0.5 * sampleRate);
     limiterMeter.reset (limiterMeterRampLength);
     limiterMeter.setCurrentAndTargetValue (0.0);
-    limiterMeterValue.store (0.0f);
+    telemetry.limiterMeterDb.store (0.0f);
 
     // 27. Every handler again, in a fixed order, so each object follows the current values.
-    for (const auto* id : { &pHpfSldr, &paramHighCutoff, &paramNotchPeakOne, &paramNotchPeakTwo, &pHpfResSldr,
-                            &paramHighCutResonance, &pHpfSteppedSldr, &paramHighcutSteppedSlider,
-                            &paramRangeInOutOneSlider, &paramRangeInOutTwoSlider, &paramRangeOneState,
-                            &paramRangeTwoState, &paramNotchPeakOneState, &paramNotchPeakTwoState, &paramMixKnob,
-                            &paramMainOutVol, &paramMasterOutSlider, &paramOversamplingButton,
-                            &paramOversamplingTypeSlider, &paramDriveSlider, &paramAttackSliderOne,
-                            &paramReleaseSliderOne, &paramAmountSliderOne, &paramAttackSliderTwo,
-                            &paramReleaseSliderTwo, &paramAmountSliderTwo, &pHpfEnvLevelSldr,
-                            &paramEnvLevelHighcutSlider, &paramEnvelopeSwitch, &paramEnvelopeSwitch2, &pHpfAvtBtn,
-                            &paramHighcutOnOffButton, &paramEnvSpeedOne, &paramEnvSpeedTwo, &pHpfSlopeSldr,
-                            &paramHighcutFilterSlopeSlider, &paramWetDelaySlider, &paramMuButton,
-                            &paramAltOverDriveButton, &pLpfTypeBtn, &paramAltOverDriveButton })
-        rerunFromParameter (*id);
+    using P = ParamIndex;
+    const auto rerunFromHost = [this, &hostValues] (ParamIndex index)
+    {
+        // A host that sends NaN would poison every setting derived from it: keep the last good value.
+        if (const float value = hostValues[(size_t) index]; std::isfinite (value))
+            setParameter (index, value);
+    };
+
+    for (const auto index : { P::pHpfSldr, P::paramHighCutoff, P::paramNotchPeakOne, P::paramNotchPeakTwo, P::pHpfResSldr, P::paramHighCutResonance, P::pHpfSteppedSldr, P::paramHighcutSteppedSlider, P::paramRangeInOutOneSlider, P::paramRangeInOutTwoSlider, P::paramRangeOneState, P::paramRangeTwoState, P::paramNotchPeakOneState, P::paramNotchPeakTwoState, P::paramMixKnob, P::paramMainOutVol, P::paramMasterOutSlider, P::paramOversamplingButton, P::paramOversamplingTypeSlider, P::paramDriveSlider, P::paramAttackSliderOne, P::paramReleaseSliderOne, P::paramAmountSliderOne, P::paramAttackSliderTwo, P::paramReleaseSliderTwo, P::paramAmountSliderTwo, P::pHpfEnvLevelSldr, P::paramEnvLevelHighcutSlider, P::paramEnvelopeSwitch, P::paramEnvelopeSwitch2, P::pHpfAvtBtn, P::paramHighcutOnOffButton, P::paramEnvSpeedOne, P::paramEnvSpeedTwo, P::pHpfSlopeSldr, P::paramHighcutFilterSlopeSlider, P::paramWetDelaySlider, P::paramMuButton, P::paramAltOverDriveButton, P::pLpfTypeBtn, P::paramAltOverDriveButton })
+        rerunFromHost (index);
 
     // 28. Bias, without a ramp.
     const double bias = getParameterValue (ParamIndex::pBiasSlider);
     biasGain.setLevelWithoutRamp (decibelsToGain (bias));
     biasCompensation.setLevelWithoutRamp (bias >= 100.0 ? 0.0 : std::pow (10.0, -bias / 20.0));
-    rerunFromParameter (pBiasSlider);
-
-    // No block runs now, and the host reads the latency right after this call.
-    reportLatency();
+    rerunFromHost (P::pBiasSlider);
 
     // Everything posted above applies before the first block. The on/off state of the last
     // block is left alone: a switch made before this call still gets its crossfade.
-    applyPendingControls();
-
-    // The LV2 wrapper prepares once, right after it starts listening: the host learns the values.
-    announceParameterValuesToLv2Host();
+    applyPostedSettings();
 }

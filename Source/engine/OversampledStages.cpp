@@ -1,4 +1,4 @@
-#include "plugin/VelaProcessor.h"
+#include "engine/VelaEngine.h"
 
 using vela::ParamIndex;
 
@@ -18,7 +18,7 @@ void renderColour (juce::dsp::AudioBlock<double> block, CascadeSaturator& first,
 }
 } // namespace
 
-int VelaProcessor::oversamplerIndexFor (bool oversamplingOn, int type, int sampleRate) noexcept
+int VelaEngine::oversamplerIndexFor (bool oversamplingOn, int type, int sampleRate) noexcept
 {
     if (! oversamplingOn || type == 0)
         return 0;
@@ -36,14 +36,14 @@ int VelaProcessor::oversamplerIndexFor (bool oversamplingOn, int type, int sampl
     return 1;
 }
 
-void VelaProcessor::processColourStage (juce::AudioBuffer<double>& wet, int stage)
+void VelaEngine::processColourStage (juce::AudioBuffer<double>& wet, int stage)
 {
     auto& first = stage == 1 ? colourA : colourB1;
     auto* second = stage == 1 ? nullptr : &colourB2;
 
     const bool oversampling = getParameterValue (ParamIndex::paramOversamplingButton) != 0.0f;
     const int type = (int) getParameterValue (ParamIndex::paramOversamplingTypeSlider);
-    const int index = oversamplerIndex.load (std::memory_order_relaxed);
+    const int index = telemetry.oversamplerIndex.load (std::memory_order_relaxed);
 
     if (oversampling && type == 0)
     {
@@ -69,12 +69,12 @@ void VelaProcessor::processColourStage (juce::AudioBuffer<double>& wet, int stag
     renderColour (juce::dsp::AudioBlock<double> (wet), first, second);
 }
 
-void VelaProcessor::updateOSDelayForDryBuffer()
+void VelaEngine::updateOSDelayForDryBuffer()
 {
     const bool oversampling = getParameterValue (ParamIndex::paramOversamplingButton) != 0.0f;
     const int type = (int) getParameterValue (ParamIndex::paramOversamplingTypeSlider);
     const int index = oversamplerIndexFor (oversampling, type, preparedSampleRate);
-    oversamplerIndex.store (index);
+    telemetry.oversamplerIndex.store (index);
 
     int delayOne = 0, delayTwo = 0;
 
@@ -96,20 +96,11 @@ void VelaProcessor::updateOSDelayForDryBuffer()
     dryDelayTwo.setBypassed (delayTwo < 1);
 
     // Handlers run on any thread. Automation on the audio thread only posts the latency (telling
-    // the host may post messages and take locks); the processor's timer reports it from the
-    // message thread. Any other thread reports it at once, so a host that restores a state and
-    // then asks for the latency gets the new one.
-    postedLatency.store (delayOne + delayTwo);
+    // the host may post messages and take locks); the adapter's timer reports it from the
+    // message thread. Any other thread has it reported at once, so a host that restores a state
+    // and then asks for the latency gets the new one.
+    telemetry.latencySamples.store (delayOne + delayTwo);
 
-    if (juce::Thread::getCurrentThreadId() != audioThreadId.load (std::memory_order_relaxed))
-        reportLatency();
-}
-
-void VelaProcessor::reportLatency()
-{
-    // One writer at a time: a state restore and the timer may report together.
-    const juce::ScopedLock lock (latencyLock);
-
-    if (const int latency = postedLatency.load(); latency != getLatencySamples())
-        setLatencySamples (latency);
+    if (juce::Thread::getCurrentThreadId() != audioThreadId.load (std::memory_order_relaxed) && latencyPosted != nullptr)
+        latencyPosted();
 }

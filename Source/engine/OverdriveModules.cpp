@@ -1,4 +1,4 @@
-#include "plugin/VelaProcessor.h"
+#include "engine/VelaEngine.h"
 
 #include "dsp/DriveWorkingPoints.h"
 
@@ -14,7 +14,7 @@ struct WorkingPointInputs
 };
 } // namespace
 
-static WorkingPointInputs workingPointInputs (const VelaProcessor& p)
+static WorkingPointInputs workingPointInputs (const VelaEngine& p)
 {
     return { p.getParameterValue (ParamIndex::paramDriveSlider), p.getParameterValue (ParamIndex::paramMixKnob),
              p.getParameterValue (ParamIndex::paramAltOverDriveButton) != 0.0f ? 1 : 0 };
@@ -23,35 +23,35 @@ static WorkingPointInputs workingPointInputs (const VelaProcessor& p)
 // Each preparation below is also the "OD Type" change's: for the rate and block size the
 // modules were last prepared for, their preparation only clears and resets, so the audio
 // thread can run it without allocating.
-void VelaProcessor::prepareSaturatorModule (int sampleRate, int blockSize)
+void VelaEngine::prepareSaturatorModule (int sampleRate, int blockSize)
 {
     const auto in = workingPointInputs (*this);
-    mainSaturator->prepareToPlay ((double) sampleRate, blockSize, getMainBusNumOutputChannels());
+    mainSaturator->prepareToPlay ((double) sampleRate, blockSize, layout.mainOutputs);
     wp::applySaturator (*mainSaturator, wp::Saturator::main, in.drive, in.odType, in.mix);
 }
 
-void VelaProcessor::prepareDynamicsModule (int sampleRate, int blockSize)
+void VelaEngine::prepareDynamicsModule (int sampleRate, int blockSize)
 {
     const auto in = workingPointInputs (*this);
-    dynamics->prepareToPlay ((double) sampleRate, blockSize, getMainBusNumInputChannels(), getMainBusNumOutputChannels());
+    dynamics->prepareToPlay ((double) sampleRate, blockSize, layout.mainInputs, layout.mainOutputs);
     wp::applyDynamics (*dynamics, in.drive, in.odType);
 }
 
-void VelaProcessor::prepareSaturatorModuleDI (int sampleRate, int blockSize)
+void VelaEngine::prepareSaturatorModuleDI (int sampleRate, int blockSize)
 {
     const auto in = workingPointInputs (*this);
-    diSaturator->prepareToPlay ((double) sampleRate, blockSize, getMainBusNumOutputChannels());
+    diSaturator->prepareToPlay ((double) sampleRate, blockSize, layout.mainOutputs);
     wp::applySaturator (*diSaturator, wp::Saturator::di, in.drive, in.odType, in.mix);
 }
 
-void VelaProcessor::prepareSaturatorModuleInvDI (int sampleRate, int blockSize)
+void VelaEngine::prepareSaturatorModuleInvDI (int sampleRate, int blockSize)
 {
     const auto in = workingPointInputs (*this);
-    inverseDiSaturator->prepareToPlay ((double) sampleRate, blockSize, getMainBusNumOutputChannels());
+    inverseDiSaturator->prepareToPlay ((double) sampleRate, blockSize, layout.mainOutputs);
     wp::applySaturator (*inverseDiSaturator, wp::Saturator::inverseDI, in.drive, in.odType, in.mix);
 }
 
-void VelaProcessor::prepareDriveModules (int sampleRate, int blockSize)
+void VelaEngine::prepareDriveModules (int sampleRate, int blockSize)
 {
     prepareSaturatorModule (sampleRate, blockSize);
     prepareDynamicsModule (sampleRate, blockSize);
@@ -59,25 +59,25 @@ void VelaProcessor::prepareDriveModules (int sampleRate, int blockSize)
     prepareSaturatorModuleInvDI (sampleRate, blockSize);
 }
 
-void VelaProcessor::prepareSideSaturatorModule (int sampleRate, int blockSize)
+void VelaEngine::prepareSideSaturatorModule (int sampleRate, int blockSize)
 {
     // Prepared only with the processor, never by "OD Type".
     const auto in = workingPointInputs (*this);
-    sideSaturator->prepareToPlay ((double) sampleRate, blockSize, getMainBusNumOutputChannels());
+    sideSaturator->prepareToPlay ((double) sampleRate, blockSize, layout.mainOutputs);
     sideSaturator->parameterChanged (SaturatorModule::paramMidSideSlider, 2.0f);
     wp::applySaturator (*sideSaturator, wp::Saturator::side, in.drive, in.odType, in.mix);
 
     for (auto& copy : overdriveCopies)
-        copy.setSize (juce::jmax (1, getMainBusNumInputChannels()), blockSize);
+        copy.setSize (juce::jmax (1, layout.mainInputs), blockSize);
 }
 
-void VelaProcessor::updateDriveModules (float drive)
+void VelaEngine::updateDriveModules (float drive)
 {
     wp::applyDynamicsDrive (*dynamics, drive);
     mainSaturator->parameterChanged (SaturatorModule::paramSaturation, 0.8f * drive + 0.7f);
 }
 
-void VelaProcessor::processOverdriveModules (juce::AudioBuffer<double>& wet)
+void VelaEngine::processOverdriveModules (juce::AudioBuffer<double>& wet)
 {
     mainSaturator->processBlock (wet);
     dynamics->processBlock (wet);
@@ -103,7 +103,7 @@ void VelaProcessor::processOverdriveModules (juce::AudioBuffer<double>& wet)
             wet.addFrom (ch, 0, overdriveCopies[(size_t) k], ch, 0, wet.getNumSamples());
 }
 
-void VelaProcessor::nudgeDynamicsRelease (float driftFactor) noexcept
+void VelaEngine::nudgeDynamicsRelease (float driftFactor) noexcept
 {
     dynamics->setCompressorReleaseScale (driftFactor);
 }

@@ -1,4 +1,4 @@
-#include "plugin/VelaProcessor.h"
+#include "engine/VelaEngine.h"
 
 using vela::ParamIndex;
 
@@ -53,7 +53,7 @@ double levelDb (double rms) noexcept
 }
 } // namespace
 
-void VelaProcessor::processWet (juce::AudioBuffer<double>& wet)
+void VelaEngine::processWet (juce::AudioBuffer<double>& wet)
 {
     const int numSamples = wet.getNumSamples();
     const int numChannels = wet.getNumChannels();
@@ -127,7 +127,7 @@ void VelaProcessor::processWet (juce::AudioBuffer<double>& wet)
     processOutputLimiter (wet);
 }
 
-void VelaProcessor::processHighPassStage (juce::AudioBuffer<double>& wet)
+void VelaEngine::processHighPassStage (juce::AudioBuffer<double>& wet)
 {
     if (getParameterValue (ParamIndex::pHpfAvtBtn) == 0.0f)
         return;
@@ -144,7 +144,7 @@ void VelaProcessor::processHighPassStage (juce::AudioBuffer<double>& wet)
     }
 }
 
-void VelaProcessor::processLowPassStage (juce::AudioBuffer<double>& wet)
+void VelaEngine::processLowPassStage (juce::AudioBuffer<double>& wet)
 {
     if (getParameterValue (ParamIndex::paramHighcutOnOffButton) == 0.0f)
         return;
@@ -178,7 +178,7 @@ void VelaProcessor::processLowPassStage (juce::AudioBuffer<double>& wet)
     }
 }
 
-void VelaProcessor::processHarmonics (juce::AudioBuffer<double>& wet)
+void VelaEngine::processHarmonics (juce::AudioBuffer<double>& wet)
 {
     copyInto (harmonicsBuffer, wet);
     renderThrough (harmonicsBuffer, { &harmonicsH1, &harmonicsH2 });
@@ -189,7 +189,7 @@ void VelaProcessor::processHarmonics (juce::AudioBuffer<double>& wet)
     wet.applyGain (harmonicsTrim);
 }
 
-void VelaProcessor::processDryBleed (juce::AudioBuffer<double>& wet)
+void VelaEngine::processDryBleed (juce::AudioBuffer<double>& wet)
 {
     for (int ch = 0; ch < juce::jmin (wet.getNumChannels(), dryBuffer.getNumChannels()); ++ch)
         wet.addFrom (ch, 0, dryBuffer, ch, 0, wet.getNumSamples(), bleedBlend);
@@ -197,11 +197,11 @@ void VelaProcessor::processDryBleed (juce::AudioBuffer<double>& wet)
     wet.applyGain (bleedTrim);
 }
 
-void VelaProcessor::processCrosstalk (juce::AudioBuffer<double>& wet)
+void VelaEngine::processCrosstalk (juce::AudioBuffer<double>& wet)
 {
     const int numChannels = wet.getNumChannels();
 
-    if (getMainBusNumInputChannels() < 2 || numChannels < 2
+    if (layout.mainInputs < 2 || numChannels < 2
         || getParameterValue (ParamIndex::paramRangeTwoState) == 0.0f)
         return;
 
@@ -221,7 +221,7 @@ void VelaProcessor::processCrosstalk (juce::AudioBuffer<double>& wet)
         wet.addFrom (numChannels - 1 - ch, 0, crosstalkBuffer, ch, 0, wet.getNumSamples());
 }
 
-void VelaProcessor::processMojo (juce::AudioBuffer<double>& wet)
+void VelaEngine::processMojo (juce::AudioBuffer<double>& wet)
 {
     copyInto (mojoBufferOne, wet);
     copyInto (mojoBufferTwo, wet);
@@ -236,7 +236,7 @@ void VelaProcessor::processMojo (juce::AudioBuffer<double>& wet)
     }
 }
 
-void VelaProcessor::processOutputLimiter (juce::AudioBuffer<double>& wet)
+void VelaEngine::processOutputLimiter (juce::AudioBuffer<double>& wet)
 {
     const double levelIn = levelDb (meanRms (wet));
     processInPlace (outputLimiter, wet);
@@ -251,5 +251,5 @@ void VelaProcessor::processOutputLimiter (juce::AudioBuffer<double>& wet)
     else
         limiterMeter.setTargetValue (reduction);
 
-    limiterMeterValue.store ((float) limiterMeter.getCurrentValue(), std::memory_order_relaxed);
+    telemetry.limiterMeterDb.store ((float) limiterMeter.getCurrentValue(), std::memory_order_relaxed);
 }
