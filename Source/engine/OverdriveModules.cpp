@@ -1,6 +1,6 @@
 #include "engine/VelaEngine.h"
 
-#include "dsp/DriveWorkingPoints.h"
+#include "engine/DriveWorkingPoints.h"
 
 using vela::ParamIndex;
 namespace wp = vela::workingpoints;

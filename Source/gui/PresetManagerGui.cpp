@@ -1,10 +1,10 @@
 #include "PresetManagerGui.h"
 
-#include "Globals.h"
-#include "PresetManager.h"
-#include "UserFolders.h"
-#include "gui/ArtLibrary.h"
+#include "ArtLibrary.h"
 #include "plugin/VelaProcessor.h"
+#include "presets/Globals.h"
+#include "presets/PresetManager.h"
+#include "presets/UserFolders.h"
 #include "util/CheckedFileWrite.h"
 
 const char* const PresetManagerGui::saveErrorTitle = "Error whilst saving";
