@@ -1,6 +1,7 @@
 #include "engine/VelaEngine.h"
 
 #include "dsp/NonFiniteGuard.h"
+#include "dsp/ResonancePeak.h"
 
 using vela::ParamIndex;
 
@@ -122,25 +123,19 @@ void VelaEngine::applyPostedSettings() noexcept
         const double hpfResonance = getParameterValue (ParamIndex::pHpfResSldr);
         const double lpfResonance = getParameterValue (ParamIndex::paramHighCutResonance);
 
-        hpfSvfOne.setResonance (hpfResonance);
-        hpfSvfTwo.setResonance (hpfResonance);
-        lpfSvfOne.setResonance (lpfResonance);
-        lpfSvfTwo.setResonance (lpfResonance);
-
         // The analog models take the LPF resonance on a 0..1 scale, curved.
         const float proportion = juce::jlimit (0.0f, 1.0f, ((float) lpfResonance - lpfResonanceRange.start)
                                                                / (lpfResonanceRange.end - lpfResonanceRange.start));
         const float analogResonance = std::pow (proportion, 0.35f);
-        analogLeft.filterBlock.jumpResonance (analogResonance);
-        analogRight.filterBlock.jumpResonance (analogResonance);
+        filters.setResonances (hpfResonance, lpfResonance, analogResonance);
 
-        harmonicsH2.setDrive (harmonicsDriveFor (harmonicsResonance.load()));
+        character.setHarmonicsDrive (harmonicsDriveFor (harmonicsResonance.load()));
     }
 
     // A preset load restarts the drive section's level compensation; the message thread only
     // posts the request, so the ramp never changes in the middle of a block.
     if (driveCompensationResetPending.exchange (false))
-        driveCompensation.setCurrentAndTargetValue (0.0f);
+        driveSection.restartCompensation();
 
 }
 
@@ -148,4 +143,80 @@ float VelaEngine::harmonicsDriveFor (float resonance) noexcept
 {
     // Only the top of the resonance range (9..10) adds the second harmonics stage.
     return resonance >= 9.0f ? 0.49f * (resonance - 9.0f) / (10.0f - 9.0f) + 0.01f : 0.0f;
+}
+
+OverdriveModules::WorkingPoint VelaEngine::overdriveWorkingPoint() const noexcept
+{
+    return { getParameterValue (ParamIndex::paramDriveSlider), getParameterValue (ParamIndex::paramMixKnob),
+             getParameterValue (ParamIndex::paramAltOverDriveButton) != 0.0f ? 1 : 0 };
+}
+
+void VelaEngine::prepareDriveModules (int sampleRate, int blockSize)
+{
+    overdrive.prepareDriveModules (sampleRate, blockSize, layout.mainInputs, layout.mainOutputs, overdriveWorkingPoint());
+}
+
+void VelaEngine::applyDriveSettings (float drive, float drift) noexcept
+{
+    driveSection.setDrive (drive, drift);
+    character.setMojoDrive (getParameterValue (ParamIndex::paramDriveSlider));
+}
+
+float VelaEngine::lpfMaximumFor (int sampleRate) noexcept
+{
+    return sampleRate < 48000 ? 20000.0f : (sampleRate == 48000 ? 22000.0f : 24000.0f);
+}
+
+void VelaEngine::updateFiltersForBlock()
+{
+    const auto hpf = (float) juce::jlimit ((double) hpfRange.start, (double) hpfRange.end, hpfSmoother.getNextValue());
+    filterBank.updateHpfFilter (hpf);
+    filters.setHpfCutoff (juce::jmin ((double) hpf, svfCutoffLimit()));
+    updateHpfResShelfFilter ({}, hpf);
+
+    const auto lpf = (float) juce::jlimit ((double) lpfRange.start, (double) lpfMaximum, lpfSmoother.getNextValue());
+    filterBank.updateHighCutoffFilter (lpf);
+    filters.setLpfCutoff (juce::jmin ((double) lpf, svfCutoffLimit()));
+    updateHighcutResShelfFilter ({}, lpf);
+    filters.setAnalogCutoff (lpf);
+
+    // The notch/peak frequencies arrive already limited by their parameters and the envelope followers.
+    const int mu = (int) getParameterValue (ParamIndex::paramMuButton);
+
+    const auto notchPeakOne = (float) notchPeakOneSmoother.getNextValue();
+    const auto notchPeakTwo = (float) notchPeakTwoSmoother.getNextValue();
+
+    for (auto [slot, value] : { std::pair { 0, hpf }, std::pair { 1, lpf }, std::pair { 2, notchPeakOne }, std::pair { 3, notchPeakTwo } })
+        telemetry.cutoffs[(size_t) slot].store (value, std::memory_order_relaxed);
+
+    const auto curveOne = notchPeakOneCurve.load();
+    const auto curveTwo = notchPeakTwoCurve.load();
+
+    filterBank.updateNotchPeakFilter1 (notchPeakOne,
+                                       (Vela::Balance) curveOne.balance,
+                                       curveOne.q,
+                                       (int) getParameterValue (ParamIndex::paramPeakTypeOneButton),
+                                       mu);
+
+    filterBank.updateNotchPeakFilter2 (notchPeakTwo,
+                                       (Vela::Balance) curveTwo.balance,
+                                       curveTwo.q,
+                                       (int) getParameterValue (ParamIndex::paramPeakTypeTwoButton),
+                                       mu);
+}
+
+void VelaEngine::updateHpfResShelfFilter (int, float frequencyHz)
+{
+    filters.setHpfPeak (vela::resonancePeakFrequency (frequencyHz),
+                        vela::resonancePeakSettings (getParameterValue (vela::ParamIndex::pHpfResSldr),
+                                                     hpfResonanceRange.start, hpfResonanceRange.end));
+}
+
+void VelaEngine::updateHighcutResShelfFilter (int, float frequencyHz)
+{
+    const float limited = juce::jlimit (lpfRange.start, lpfMaximum, frequencyHz);
+
+    filters.setLpfPeak (vela::resonancePeakFrequency (limited),
+                        vela::resonancePeakSettings (getParameterValue (vela::ParamIndex::paramHighCutResonance),
+                                                     lpfResonanceRange.start, lpfResonanceRange.end));
 }

@@ -1,6 +1,4 @@
-#include "engine/VelaEngine.h"
-
-using vela::ParamIndex;
+#include "engine/DriveSection.h"
 
 namespace
 {
@@ -19,18 +17,42 @@ double summedRms (const juce::AudioBuffer<double>& buffer) noexcept
 }
 } // namespace
 
-float VelaEngine::driveCascadeDrive (int stage, float drive) noexcept
+DriveSection::DriveSection (stk::Stk& context)
+{
+    for (auto& stage : cascade)
+        stage = std::make_unique<CascadeSaturator> (context);
+}
+
+float DriveSection::cascadeDrive (int stage, float drive) noexcept
 {
     // Stage 1 takes 0.999 of the knob, each further stage 0.1 less.
     return (1.099f - 0.1f * (float) stage) * drive + 0.001f;
 }
 
-void VelaEngine::applyDriveSettings (float drive, float drift) noexcept
+void DriveSection::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    for (int k = 1; k <= (int) driveCascade.size(); ++k)
-        driveCascade[(size_t) k - 1]->setDrive (driveCascadeDrive (k, drive) * drift);
+    // The section fades in from silence over the start fade, whatever the block size.
+    compensationRampLength = (int) std::floor (0.00001 * spec.sampleRate);
+    compensation.reset (compensationRampLength);
+    compensation.setCurrentAndTargetValue (0.0f);
+    previousGain = 0.0f;
+    startFadeLength = startFadeLengthFor (spec.sampleRate);
+    startFadePosition = 0;
 
-    updateMojoSaturation();
+    toneFilter.prepare (spec);
+}
+
+void DriveSection::reset() noexcept
+{
+    toneFilter.reset();
+
+    for (auto& stage : cascade)
+        stage->resetDCTrackers();
+}
+
+void DriveSection::setDrive (float drive, float driftFactor) noexcept
+{
+    applyDrift (drive, driftFactor);
 
     // The tone filter's low shelf-like bump grows with the drive.
     const float frequency = 45.0f + 37.0f * drive;
@@ -38,48 +60,35 @@ void VelaEngine::applyDriveSettings (float drive, float drift) noexcept
 
     for (int ch = 0; ch < 2; ++ch)
     {
-        driveToneFilter.setQ (ch, 0.55f);
-        driveToneFilter.setFrequency (ch, frequency > 0.0f ? frequency : 5.0f);
-        driveToneFilter.setGain (ch, gain);
+        toneFilter.setQ (ch, 0.55f);
+        toneFilter.setFrequency (ch, frequency > 0.0f ? frequency : 5.0f);
+        toneFilter.setGain (ch, gain);
     }
 
-    driveToneFilter.updateCoefficients();
+    toneFilter.updateCoefficients();
 }
 
-void VelaEngine::updateMojoSaturation() noexcept
+void DriveSection::applyDrift (float drive, float driftFactor) noexcept
 {
-    const float a = juce::jlimit (0.0f, 1.0f, getParameterValue (ParamIndex::paramDriveSlider));
-    const float b = std::pow (a, 0.35f) * 0.087413f;
-    mojoDriveA = 0.1922f + b;
-    mojoDriveB = 0.0172f + b;
-    mojoM2.setDrive (mojoDriveA);
-    mojoM4.setDrive (mojoDriveB);
+    for (int k = 1; k <= (int) cascade.size(); ++k)
+        cascade[(size_t) k - 1]->setDrive (cascadeDrive (k, drive) * driftFactor);
 }
 
-void VelaEngine::processDriveSection (juce::AudioBuffer<double>& wet)
-{
-    if (getParameterValue (ParamIndex::paramOverDriveButton) != 0.0f)
-        processOverdriveModules (wet);
-
-    processDriveSat (wet);
-    driveToneFilter.process (wet);
-}
-
-void VelaEngine::processDriveSat (juce::AudioBuffer<double>& buffer)
+void DriveSection::processDriveSat (juce::AudioBuffer<double>& buffer) noexcept
 {
     const int numSamples = buffer.getNumSamples();
 
     if (buffer.getNumChannels() == 0)
     {
-        previousDriveGain = 1.0f;
+        previousGain = 1.0f;
         return;
     }
 
-    driveCompensation.skip (numSamples);
+    compensation.skip (numSamples);
     const double levelIn = summedRms (buffer);
 
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        for (auto& stage : driveCascade)
+        for (auto& stage : cascade)
             stage->renderBlock (buffer.getWritePointer (ch), numSamples, ch);
 
     const double levelOut = summedRms (buffer);
@@ -89,32 +98,32 @@ void VelaEngine::processDriveSat (juce::AudioBuffer<double>& buffer)
     if (levelIn > 0.0)
     {
         const float ratio = levelOut > 0.0 ? (float) (levelIn / levelOut) : 1.0f;
-        const float current = driveCompensation.getCurrentValue();
+        const float current = compensation.getCurrentValue();
 
         if (ratio <= current)
         {
-            driveCompensation.setCurrentAndTargetValue (ratio);
+            compensation.setCurrentAndTargetValue (ratio);
             gain = ratio;
         }
-        else if (ratio == driveCompensation.getTargetValue())
+        else if (ratio == compensation.getTargetValue())
         {
             gain = current;
         }
-        else if (driveCompensationRampLength > 0)
+        else if (compensationRampLength > 0)
         {
-            driveCompensation.setTargetValue (ratio);
+            compensation.setTargetValue (ratio);
             gain = current;
         }
         else
         {
-            driveCompensation.setCurrentAndTargetValue (ratio);
+            compensation.setCurrentAndTargetValue (ratio);
             gain = ratio;
         }
     }
 
     // The first block after preparation applies its gain flat: the start fade below brings
     // the section in from silence over a fixed time instead of over that block.
-    const float rampFrom = driveStartFadePosition == 0 ? gain : previousDriveGain;
+    const float rampFrom = startFadePosition == 0 ? gain : previousGain;
 
     if (! buffer.hasBeenCleared())
     {
@@ -130,17 +139,17 @@ void VelaEngine::processDriveSat (juce::AudioBuffer<double>& buffer)
         }
     }
 
-    if (driveStartFadePosition < startFadeLength)
+    if (startFadePosition < startFadeLength)
     {
-        const int n = juce::jmin (numSamples, startFadeLength - driveStartFadePosition);
+        const int n = juce::jmin (numSamples, startFadeLength - startFadePosition);
 
         if (! buffer.hasBeenCleared())
             for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-                buffer.applyGainRamp (ch, 0, n, (double) driveStartFadePosition / startFadeLength,
-                                      (double) (driveStartFadePosition + n) / startFadeLength);
+                buffer.applyGainRamp (ch, 0, n, (double) startFadePosition / startFadeLength,
+                                      (double) (startFadePosition + n) / startFadeLength);
 
-        driveStartFadePosition += n;
+        startFadePosition += n;
     }
 
-    previousDriveGain = gain;
+    previousGain = gain;
 }

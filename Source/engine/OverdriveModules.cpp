@@ -1,91 +1,75 @@
-#include "engine/VelaEngine.h"
+#include "engine/OverdriveModules.h"
 
 #include "engine/DriveWorkingPoints.h"
 
-using vela::ParamIndex;
 namespace wp = vela::workingpoints;
 
-namespace
+OverdriveModules::OverdriveModules (int numChannels)
 {
-struct WorkingPointInputs
-{
-    float drive, mix;
-    int odType;
-};
-} // namespace
+    mainSaturator = std::make_unique<SaturatorModule> (numChannels);
+    diSaturator = std::make_unique<SaturatorModule> (numChannels);
+    inverseDiSaturator = std::make_unique<SaturatorModule> (numChannels);
+    sideSaturator = std::make_unique<SaturatorModule> (numChannels);
+    dynamics = std::make_unique<DynamicsModule> (numChannels);
 
-static WorkingPointInputs workingPointInputs (const VelaEngine& p)
-{
-    return { p.getParameterValue (ParamIndex::paramDriveSlider), p.getParameterValue (ParamIndex::paramMixKnob),
-             p.getParameterValue (ParamIndex::paramAltOverDriveButton) != 0.0f ? 1 : 0 };
+    // The saturators' drift draws from this instance's generator (seeded by setDriftSources
+    // for repeatable runs), never from the system one that every instance's audio thread shares.
+    for (auto* module : { mainSaturator.get(), diSaturator.get(), inverseDiSaturator.get(), sideSaturator.get() })
+        module->setRandomSource (moduleRandom);
 }
 
-// Each preparation below is also the "OD Type" change's: for the rate and block size the
-// modules were last prepared for, their preparation only clears and resets, so the audio
-// thread can run it without allocating.
-void VelaEngine::prepareSaturatorModule (int sampleRate, int blockSize)
+void OverdriveModules::prepareDriveModules (int sampleRate, int blockSize, int inputChannels, int outputChannels, const WorkingPoint& in)
 {
-    const auto in = workingPointInputs (*this);
-    mainSaturator->prepareToPlay ((double) sampleRate, blockSize, layout.mainOutputs);
+    mainSaturator->prepareToPlay ((double) sampleRate, blockSize, outputChannels);
     wp::applySaturator (*mainSaturator, wp::Saturator::main, in.drive, in.odType, in.mix);
-}
 
-void VelaEngine::prepareDynamicsModule (int sampleRate, int blockSize)
-{
-    const auto in = workingPointInputs (*this);
-    dynamics->prepareToPlay ((double) sampleRate, blockSize, layout.mainInputs, layout.mainOutputs);
+    dynamics->prepareToPlay ((double) sampleRate, blockSize, inputChannels, outputChannels);
     wp::applyDynamics (*dynamics, in.drive, in.odType);
-}
 
-void VelaEngine::prepareSaturatorModuleDI (int sampleRate, int blockSize)
-{
-    const auto in = workingPointInputs (*this);
-    diSaturator->prepareToPlay ((double) sampleRate, blockSize, layout.mainOutputs);
+    diSaturator->prepareToPlay ((double) sampleRate, blockSize, outputChannels);
     wp::applySaturator (*diSaturator, wp::Saturator::di, in.drive, in.odType, in.mix);
-}
 
-void VelaEngine::prepareSaturatorModuleInvDI (int sampleRate, int blockSize)
-{
-    const auto in = workingPointInputs (*this);
-    inverseDiSaturator->prepareToPlay ((double) sampleRate, blockSize, layout.mainOutputs);
+    inverseDiSaturator->prepareToPlay ((double) sampleRate, blockSize, outputChannels);
     wp::applySaturator (*inverseDiSaturator, wp::Saturator::inverseDI, in.drive, in.odType, in.mix);
 }
 
-void VelaEngine::prepareDriveModules (int sampleRate, int blockSize)
+void OverdriveModules::prepareSideSaturatorModule (int sampleRate, int blockSize, int inputChannels, int outputChannels, const WorkingPoint& in)
 {
-    prepareSaturatorModule (sampleRate, blockSize);
-    prepareDynamicsModule (sampleRate, blockSize);
-    prepareSaturatorModuleDI (sampleRate, blockSize);
-    prepareSaturatorModuleInvDI (sampleRate, blockSize);
-}
-
-void VelaEngine::prepareSideSaturatorModule (int sampleRate, int blockSize)
-{
-    // Prepared only with the processor, never by "OD Type".
-    const auto in = workingPointInputs (*this);
-    sideSaturator->prepareToPlay ((double) sampleRate, blockSize, layout.mainOutputs);
+    sideSaturator->prepareToPlay ((double) sampleRate, blockSize, outputChannels);
     sideSaturator->parameterChanged (SaturatorModule::paramMidSideSlider, 2.0f);
     wp::applySaturator (*sideSaturator, wp::Saturator::side, in.drive, in.odType, in.mix);
 
     for (auto& copy : overdriveCopies)
-        copy.setSize (juce::jmax (1, layout.mainInputs), blockSize);
+        copy.setSize (juce::jmax (1, inputChannels), blockSize);
 }
 
-void VelaEngine::updateDriveModules (float drive)
+void OverdriveModules::updateDriveModules (float drive)
 {
     wp::applyDynamicsDrive (*dynamics, drive);
     mainSaturator->parameterChanged (SaturatorModule::paramSaturation, 0.8f * drive + 0.7f);
 }
 
-void VelaEngine::processOverdriveModules (juce::AudioBuffer<double>& wet)
+void OverdriveModules::setDriftSources (const std::function<int (int)>& nextInt, const std::function<juce::int64()>& nowMs)
+{
+    moduleRandom.setSeed (nextInt (1 << 30));
+    auto clock = nowMs;
+
+    for (auto* module : { mainSaturator.get(), diSaturator.get(), inverseDiSaturator.get(), sideSaturator.get() })
+    {
+        module->setRandomSource (moduleRandom);
+        module->setMillisecondClock ([clock] { return (juce::uint32) clock(); });
+    }
+
+    dynamics->getRandom().setSeed (nextInt (1 << 30));
+}
+
+void OverdriveModules::processOverdriveModules (juce::AudioBuffer<double>& wet, bool odType)
 {
     mainSaturator->processBlock (wet);
     dynamics->processBlock (wet);
 
     SaturatorModule* parallel[] = { diSaturator.get(), inverseDiSaturator.get(), sideSaturator.get() };
-
-    // "OD Type" leaves the side saturator's copy out of the sum.
-    const int copies = getParameterValue (ParamIndex::paramAltOverDriveButton) != 0.0f ? 2 : 3;
+    const int copies = odType ? 2 : 3;
 
     for (int k = 0; k < copies; ++k)
     {
@@ -101,9 +85,4 @@ void VelaEngine::processOverdriveModules (juce::AudioBuffer<double>& wet)
     for (int k = 0; k < copies; ++k)
         for (int ch = 0; ch < wet.getNumChannels(); ++ch)
             wet.addFrom (ch, 0, overdriveCopies[(size_t) k], ch, 0, wet.getNumSamples());
-}
-
-void VelaEngine::nudgeDynamicsRelease (float driftFactor) noexcept
-{
-    dynamics->setCompressorReleaseScale (driftFactor);
 }

@@ -148,7 +148,7 @@ void VelaEngine::setParameter (ParamIndex param, float value)
         case ParamIndex::paramDriveSlider:
             store (value);
             driveSettingsPending.store (true);
-            updateDriveModules (value);
+            overdrive.updateDriveModules (value);
             break;
 
         case ParamIndex::paramAttackSliderOne:
@@ -296,4 +296,21 @@ void VelaEngine::setParameter (ParamIndex param, float value)
         case ParamIndex::count:
             break;
     }
+}
+
+void VelaEngine::updateOSDelayForDryBuffer()
+{
+    const bool oversampling = getParameterValue (ParamIndex::paramOversamplingButton) != 0.0f;
+    const int type = (int) getParameterValue (ParamIndex::paramOversamplingTypeSlider);
+    const int latency = colour.updateOSDelayForDryBuffer (oversampling, type, preparedSampleRate);
+    telemetry.oversamplerIndex.store (colour.getOversamplerIndex());
+
+    // Handlers run on any thread. Automation on the audio thread only posts the latency (telling
+    // the host may post messages and take locks); the adapter's timer reports it from the
+    // message thread. Any other thread has it reported at once, so a host that restores a state
+    // and then asks for the latency gets the new one.
+    telemetry.latencySamples.store (latency);
+
+    if (juce::Thread::getCurrentThreadId() != audioThreadId.load (std::memory_order_relaxed) && latencyPosted != nullptr)
+        latencyPosted();
 }

@@ -8,86 +8,7 @@ juce::dsp::ProcessSpec specFor (double sampleRate, int blockSize, int channels)
 {
     return { sampleRate, (juce::uint32) juce::jmax (1, blockSize), (juce::uint32) juce::jmax (1, channels) };
 }
-
-void prepareSvf (juce::dsp::StateVariableTPTFilter<double>& filter, const juce::dsp::ProcessSpec& spec, double cutoffHz)
-{
-    filter.reset();
-    filter.prepare (spec);
-    filter.setCutoffFrequency (juce::jlimit (1.0, spec.sampleRate * 0.49, cutoffHz));
-}
 } // namespace
-
-void VelaEngine::setUpSignalPath()
-{
-    const int mainChannels = layout.mainInputs;
-    mainSaturator = std::make_unique<SaturatorModule> (mainChannels);
-    diSaturator = std::make_unique<SaturatorModule> (mainChannels);
-    inverseDiSaturator = std::make_unique<SaturatorModule> (mainChannels);
-    sideSaturator = std::make_unique<SaturatorModule> (mainChannels);
-    dynamics = std::make_unique<DynamicsModule> (mainChannels);
-
-    // The saturators' drift draws from this instance's generator (seeded by setDriftSources
-    // for repeatable runs), never from the system one that every instance's audio thread shares.
-    for (auto* module : { mainSaturator.get(), diSaturator.get(), inverseDiSaturator.get(), sideSaturator.get() })
-        module->setRandomSource (moduleRandom);
-
-    for (auto& stage : driveCascade)
-        stage = std::make_unique<CascadeSaturator> (sampleRateContext);
-
-    // Colour A and the mojo pair M3/M4 use the sine-stage cascade; everything else clips.
-    colourA.setStageMode (1);
-    mojoM3.setStageMode (1);
-    mojoM4.setStageMode (1);
-
-    colourA.setDrive (0.1f);
-    colourB1.setDrive (0.1f);
-    colourB2.setDrive (0.022f);
-    harmonicsH1.setDrive (1.0f);
-    crosstalkSaturator.setDrive (0.606f);
-    mojoM1.setDrive (0.1922f);
-    mojoM2.setDrive (mojoDriveA);
-    mojoM3.setDrive (0.0172f);
-    mojoM4.setDrive (mojoDriveB);
-
-    for (auto* module : { &analogLeft, &analogRight })
-    {
-        module->stkReset();
-        module->filterBlock.setModel (AnalogFilterModule::sallenKeyModel);
-        module->filterBlock.resonance = 0.9f;
-        module->filterBlock.range = 1;
-    }
-
-    for (auto* f : { &hpfSvfOne, &hpfSvfTwo, &crosstalkHighpass })
-        f->setType (juce::dsp::StateVariableTPTFilterType::highpass);
-
-    for (auto* f : { &lpfSvfOne, &lpfSvfTwo, &crosstalkLowpass })
-        f->setType (juce::dsp::StateVariableTPTFilterType::lowpass);
-
-    wetLimiter.setThreshold (-0.5);
-    wetLimiter.setFirstStageThreshold (10.0);
-    wetLimiter.setRelease (1.0);
-    wetLimiter.setMode (3);
-    wetLimiter.update();
-
-    outputLimiter.setThreshold (0.0);
-    outputLimiter.setFirstStageThreshold (0.0);
-    outputLimiter.setRelease (10.0);
-    outputLimiter.setMode (0);
-    outputLimiter.update();
-
-    const auto channels = (size_t) juce::jmax (1, layout.mainInputs);
-
-    for (size_t i = 0; i < oversamplersA.size(); ++i)
-        for (auto* set : { &oversamplersA, &oversamplersB })
-        {
-            (*set)[i] = std::make_unique<juce::dsp::Oversampling<double>> (
-                channels, i, juce::dsp::Oversampling<double>::filterHalfBandFIREquiripple, true, false);
-            (*set)[i]->reset();
-        }
-
-    // After construction the drive section's compensation passes audio at unity.
-    previousDriveGain = 1.0f;
-}
 
 void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayout& buses, const ParameterValues& hostValues)
 {
@@ -115,8 +36,8 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
 
     // 4-5. The drive section's modules.
     prepareDriveModules (rate, blockSize);
-    dynamics->updateFilterFrequencies();
-    prepareSideSaturatorModule (rate, blockSize);
+    overdrive.updateFilterFrequencies();
+    overdrive.prepareSideSaturatorModule (rate, blockSize, layout.mainInputs, layout.mainOutputs, overdriveWorkingPoint());
 
     // 6. Base frequencies.
     lastHpfValue.store (getParameterValue (ParamIndex::pHpfSldr));
@@ -133,14 +54,9 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
     const double hpf = getParameterValue (ParamIndex::pHpfSldr);
     const double lpf = juce::jlimit (40.0, (double) lpfMaximum, (double) getParameterValue (ParamIndex::paramHighCutoff));
 
-    for (auto* f : { &hpfSvfOne, &hpfSvfTwo })
-        prepareSvf (*f, svfSpec, hpf);
+    filters.prepare (svfSpec, spec, hpf, lpf);
 
-    for (auto* f : { &lpfSvfOne, &lpfSvfTwo })
-        prepareSvf (*f, svfSpec, lpf);
-
-    prepareSvf (crosstalkLowpass, specFor ((double) rate, blockSize, channels), 11190.0);
-    prepareSvf (crosstalkHighpass, specFor ((double) rate, blockSize, channels), 496.0);
+    character.prepare (specFor ((double) rate, blockSize, channels));
 
     // 10. Filter bank: a provisional notch/peak design that the curve handlers replace below.
     filterBank.prepare (sampleRate, blockSize, channels);
@@ -157,7 +73,8 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
 
     // 11-13. Ramp lengths, "Mu" pre-compressors and envelope detectors.
     updateSpeedValuesForFilterKnobs (rate);
-    prepareEnvelopeFollowers (spec);
+    followers.prepare (spec);
+    updateDetectorSettings();
 
     // 14. Harmonics saturator H2 follows the LPF resonance.
     resonanceSettingsPending.store (true);
@@ -170,48 +87,21 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
     wetLimiter.prepare (spec);
     wetLimiter.update();
 
-    // 17. "Vint." oversamplers and their upsampled work buffers.
-    for (auto* os : { &vintageOne, &vintageTwo })
-        os->prepare ((float) rate, blockSize, channels);
-
-    for (auto* b : { &vintageBufferOne, &vintageBufferTwo })
-        b->setSize (juce::jmax (1, outputChannels), (int) OverSampling::factor * blockSize);
-
-    // 19. JUCE oversamplers; then 18. the dry delays, with room for the longest latency.
-    int longestLatency = OverSampling::getLatencySamples();
-
-    for (auto* set : { &oversamplersA, &oversamplersB })
-        for (auto& os : *set)
-        {
-            os->initProcessing ((size_t) blockSize);
-            os->reset();
-            longestLatency = juce::jmax (longestLatency, (int) os->getLatencyInSamples());
-        }
-
-    for (auto* line : { &dryDelayOne, &dryDelayTwo })
-        line->prepare (spec, longestLatency + 1);
-
+    // 17-19. The colour stages' oversamplers and the dry delays, with room for the longest latency.
+    colour.prepare (spec, rate, blockSize, channels, outputChannels);
     updateOSDelayForDryBuffer();
 
     // 20. Drive cascade (posted, applied below) and the drive section's compensation: the
     // section fades in from silence over the start fade, whatever the block size.
     driveSettingsPending.store (true);
-    driveCompensationRampLength = (int) std::floor (0.00001 * sampleRate);
-    driveCompensation.reset (driveCompensationRampLength);
-    driveCompensation.setCurrentAndTargetValue (0.0f);
-    previousDriveGain = 0.0f;
-    startFadeLength = startFadeLengthFor (sampleRate);
-    driveStartFadePosition = 0;
-    crossfader.setLength (startFadeLength);
+    driveSection.prepare (spec);
+    crossfader.setLength (driveSection.getStartFadeLength());
 
     // 21. Wet delay.
     wetDelay.setDelayMs (getParameterValue (ParamIndex::paramWetDelaySlider));
     wetDelay.prepare (spec);
 
     // 22. Resonance peaks.
-    for (auto* peakFilter : { &hpfResonancePeak, &lpfResonancePeak, &driveToneFilter })
-        peakFilter->prepare (spec);
-
     updateHpfResShelfFilter ({}, (float) hpf);
     updateHighcutResShelfFilter ({}, getParameterValue (ParamIndex::paramHighCutoff));
 
@@ -219,12 +109,8 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
 
     // 25. Output limiter.
     outputLimiter.prepare (spec);
-    outputLimiter.update();
 
     // 26. Limiter meter.
-    limiterMeterRampLength = (int) std::floor (0.5 * sampleRate);
-    limiterMeter.reset (limiterMeterRampLength);
-    limiterMeter.setCurrentAndTargetValue (0.0);
     telemetry.limiterMeterDb.store (0.0f);
 
     // 27. Every handler again, in a fixed order, so each object follows the current values.

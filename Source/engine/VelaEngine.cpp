@@ -7,7 +7,13 @@ VelaEngine::VelaEngine (const BusLayout& buses, const ParameterValues& initialVa
     for (size_t i = 0; i < parameterCopies.size(); ++i)
         parameterCopies[i].store (initialValues[i]);
 
-    setUpSignalPath();
+    // The wet limiter's fixed settings (thresholds in dB, release in ms).
+    wetLimiter.setThreshold (-0.5);
+    wetLimiter.setFirstStageThreshold (10.0);
+    wetLimiter.setRelease (1.0);
+    wetLimiter.setMode (3);
+    wetLimiter.update();
+
     allocateBuffers (preparedBlockSize);
     filterBank.prepare (44100.0, 1024, 1);
 }
@@ -29,7 +35,29 @@ void VelaEngine::allocateBuffers (int maximumBlockSize)
     wetScratchTwo.setSize (mainChannels, maximumBlockSize);
     fadeBuffer.setSize (mainChannels, maximumBlockSize);
 
-    for (auto* b : { &harmonicsBuffer, &bleedBuffer, &crosstalkBuffer, &mojoBufferOne, &mojoBufferTwo,
-                     &detectorBufferOne, &detectorBufferTwo })
-        b->setSize (mainChannels, maximumBlockSize);
+    character.allocate (mainChannels, maximumBlockSize);
+    followers.allocate (mainChannels, maximumBlockSize);
+}
+
+// The last line of defence behind the input guard: a block whose output is not finite
+// leaves every recursive state suspect, so it is all cleared, on the audio thread, without
+// allocating. Settings and gain levels are kept; the modules clear their own stuck states.
+void VelaEngine::reset() noexcept
+{
+    followers.reset();
+    driveSection.reset();
+    colour.reset();
+    filters.reset();
+    filterBank.reset();
+    character.reset();
+    wetLimiter.reset();
+    wetDelay.reset();
+    mixer.reset();
+    outputLimiter.reset();
+
+    // A gain ramp that started from a bad level would carry it into the next block.
+    for (auto* gain : { &biasGain, &biasCompensation, &wetOutputGain, &masterGain })
+        gain->reset();
+
+    telemetry.limiterMeterDb.store (0.0f);
 }

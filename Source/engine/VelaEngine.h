@@ -3,20 +3,19 @@
 #include "dsp/Crossfader.h"
 #include "dsp/DSPMixer.h"
 #include "dsp/FrequencySmoother.h"
-#include "dsp/MDelayLine.h"
 #include "dsp/MasterGain.h"
-#include "dsp/OverSampling.h"
 #include "dsp/Vela.h"
 #include "dsp/WetDelay.h"
+#include "engine/CharacterStages.h"
+#include "engine/ColourStages.h"
+#include "engine/DriveSection.h"
 #include "engine/EngineTelemetry.h"
+#include "engine/EnvelopeFollowers.h"
+#include "engine/FilterStages.h"
+#include "engine/OutputLimiterStage.h"
+#include "engine/OverdriveModules.h"
 #include "engine/ParamIndex.h"
-#include "modules/AnalogFilterModule.h"
-#include "modules/CascadeSaturator.h"
-#include "modules/DynamicsModule.h"
-#include "modules/MCompressor.h"
-#include "modules/MIIR2.h"
 #include "modules/MLimiter.h"
-#include "modules/SaturatorModule.h"
 #include "modules/Stk.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -103,19 +102,19 @@ public:
 
     /** Ramp lengths of the wet limiter's output gain, the limiter meter and the wet delay. */
     int getWetLimiterRampLength() const noexcept { return wetLimiter.getOutputGainRampLength(); }
-    int getLimiterMeterRampLength() const noexcept { return limiterMeterRampLength; }
+    int getLimiterMeterRampLength() const noexcept { return outputLimiter.getMeterRampLength(); }
     int getWetDelayRampLength() const noexcept { return wetDelay.getRampLength(); }
 
     /** Samples of the fixed fades: the drive section's fade-in after preparation and the
         on/off crossfade (10 ms, about an ordinary 512-sample block). */
-    static int startFadeLengthFor (double sampleRate) noexcept { return juce::jmax (1, (int) std::floor (0.01 * sampleRate)); }
-    int getStartFadeLength() const noexcept { return startFadeLength; }
+    static int startFadeLengthFor (double sampleRate) noexcept { return DriveSection::startFadeLengthFor (sampleRate); }
+    int getStartFadeLength() const noexcept { return driveSection.getStartFadeLength(); }
 
     /** The overdrive path's dynamics module, for inspection between blocks. */
-    const DynamicsModule& getOverdriveDynamics() const noexcept { return *dynamics; }
+    const DynamicsModule& getOverdriveDynamics() const noexcept { return overdrive.getDynamics(); }
 
     /** The level compensation the drive section applied to its last block. */
-    float getDriveSectionGain() const noexcept { return previousDriveGain; }
+    float getDriveSectionGain() const noexcept { return driveSection.getGain(); }
 
     /** Asks the audio thread to restart the drive section's level-compensation ramp (current
         and target 0, no steps left) at the start of its next block. Any thread; the ramp
@@ -136,8 +135,8 @@ public:
     static float lpfMaximumFor (int sampleRate) noexcept;
 
     const Vela& getFilterBank() const noexcept { return filterBank; }
-    const MIIR2& getHpfResonancePeak() const noexcept { return hpfResonancePeak; }
-    const MIIR2& getLpfResonancePeak() const noexcept { return lpfResonancePeak; }
+    const MIIR2& getHpfResonancePeak() const noexcept { return filters.getHpfResonancePeak(); }
+    const MIIR2& getLpfResonancePeak() const noexcept { return filters.getLpfResonancePeak(); }
 
     /** The parameters' ranges the signal path limits to (the HPF, the LPF's lower end, and
         both resonances). */
@@ -151,7 +150,7 @@ public:
     void updateSpeedValuesForFilterKnobs (int sampleRate);
 
     /** Drive of cascade stage 1..6 for a drive knob value: (1.099 - 0.1 stage) drive + 0.001. */
-    static float driveCascadeDrive (int stage, float drive) noexcept;
+    static float driveCascadeDrive (int stage, float drive) noexcept { return DriveSection::cascadeDrive (stage, drive); }
 
     /** Drive of the second harmonics saturator for a resonance value (0 below 9). */
     static float harmonicsDriveFor (float resonance) noexcept;
@@ -176,20 +175,20 @@ public:
     }
 
     /** Which JUCE oversampler (0 = x1 .. 3 = x8) an OS setting uses at a sample rate. */
-    static int oversamplerIndexFor (bool oversamplingOn, int type, int sampleRate) noexcept;
+    static int oversamplerIndexFor (bool oversamplingOn, int type, int sampleRate) noexcept
+    {
+        return ColourStages::oversamplerIndexFor (oversamplingOn, type, sampleRate);
+    }
 
+private:
     /** Oversampler index, dry delays and the latency to post, from the OS switches. */
     void updateOSDelayForDryBuffer();
 
     /** One smoothing step and one filter design, from the current targets. */
     void updateFiltersForBlock();
 
-private:
     // Size every buffer the audio thread uses for blocks of up to this many samples.
     void allocateBuffers (int maximumBlockSize);
-
-    /** Builds the signal path's objects and their fixed settings (construction). */
-    void setUpSignalPath();
 
     void processWet (juce::AudioBuffer<double>& buffer);
 
@@ -218,9 +217,6 @@ private:
     std::atomic<float> lastNotchPeakTwoValue { 1000.0f };
 
     Vela filterBank;
-    MIIR2 hpfResonancePeak { MIIR2::peak };
-    MIIR2 lpfResonancePeak { MIIR2::peak };
-    MIIR2 driveToneFilter { MIIR2::peak };
 
     /** A notch/peak section's curve and the Q chosen for it. They are posted as one value so
         that no block is designed with a new curve and an old Q. */
@@ -241,98 +237,51 @@ private:
     /** The settings the handlers posted, applied at the start of a block. */
     void applyPostedSettings() noexcept;
     void processDriveSection (juce::AudioBuffer<double>& wet);
-    void processDriveSat (juce::AudioBuffer<double>& buffer);
     void processColourStage (juce::AudioBuffer<double>& wet, int stage);
     void processHighPassStage (juce::AudioBuffer<double>& wet);
     void processLowPassStage (juce::AudioBuffer<double>& wet);
-    void processHarmonics (juce::AudioBuffer<double>& wet);
-    void processDryBleed (juce::AudioBuffer<double>& wet);
-    void processCrosstalk (juce::AudioBuffer<double>& wet);
-    void processMojo (juce::AudioBuffer<double>& wet);
-    void processOutputLimiter (juce::AudioBuffer<double>& wet);
 
     /** The drives that follow the drive knob: cascade stages, mojo, tone filter. */
     void applyDriveSettings (float drive, float driftFactor) noexcept;
-    void updateMojoSaturation() noexcept;
 
-    /** The overdrive modules (saturators and dynamics) of the drive section. */
-    void processOverdriveModules (juce::AudioBuffer<double>& wet);
-    void updateDriveModules (float drive);
+    /** The overdrive modules' working point from the current drive, mix and "OD Type". */
+    OverdriveModules::WorkingPoint overdriveWorkingPoint() const noexcept;
 
-    /** Prepare the main, dynamics, DI and inverse-DI modules of the overdrive path for a rate and
-        block size and set their working points. For the rate and block size of the last
-        prepare they allocate nothing: the "OD Type" handler posts them and the audio
-        thread runs them at the start of its next block. */
-    void prepareSaturatorModule (int sampleRate, int blockSize);
-    void prepareDynamicsModule (int sampleRate, int blockSize);
-    void prepareSaturatorModuleDI (int sampleRate, int blockSize);
-    void prepareSaturatorModuleInvDI (int sampleRate, int blockSize);
-    void prepareDriveModules (int sampleRate, int blockSize); // the four above, in that order
-    void prepareSideSaturatorModule (int sampleRate, int blockSize);
+    /** Prepares the overdrive path's main modules at their working point. For the rate and
+        block size of the last prepare they allocate nothing: the "OD Type" handler posts
+        this and the audio thread runs it at the start of its next block. */
+    void prepareDriveModules (int sampleRate, int blockSize);
 
-    /** Envelope followers, their detectors, the drift and the smoothers' ramp lengths. */
-    void prepareEnvelopeFollowers (const juce::dsp::ProcessSpec& spec);
+    /** The envelope followers' detection, then the cut-off targets they modulate, then the drift. */
     void processEnvelopeFollowers (int numSamples);
-    void processDspCompressor (juce::AudioBuffer<double>& input, MCompressor<double>& detector, std::atomic<float>& envelope);
     void processDrift();
     void updateDetectorSettings();
-    void nudgeDynamicsRelease (float driftFactor) noexcept;
 
-    // Drive cascade (stages 1..6), colour, harmonics, crosstalk and mojo saturators.
-    std::array<std::unique_ptr<CascadeSaturator>, 6> driveCascade;
-    CascadeSaturator colourA { sampleRateContext };
-    CascadeSaturator colourB1 { sampleRateContext }, colourB2 { sampleRateContext };
-    CascadeSaturator harmonicsH1 { sampleRateContext }, harmonicsH2 { sampleRateContext };
-    CascadeSaturator crosstalkSaturator { sampleRateContext };
-    CascadeSaturator mojoM1 { sampleRateContext }, mojoM2 { sampleRateContext };
-    CascadeSaturator mojoM3 { sampleRateContext }, mojoM4 { sampleRateContext };
-    float mojoDriveA = 0.1922f, mojoDriveB = 0.0172f;
-    float driftFactor = 1.0f;
-
-    AnalogFilterModule analogLeft { sampleRateContext }, analogRight { sampleRateContext };
-
-    // The overdrive path: main saturator, dynamics, and three parallel saturators.
-    std::unique_ptr<SaturatorModule> mainSaturator, diSaturator, inverseDiSaturator, sideSaturator;
-    std::unique_ptr<DynamicsModule> dynamics;
-    std::array<juce::AudioBuffer<double>, 3> overdriveCopies;
-
-    juce::dsp::StateVariableTPTFilter<double> hpfSvfOne, hpfSvfTwo, lpfSvfOne, lpfSvfTwo;
-    juce::dsp::StateVariableTPTFilter<double> crosstalkLowpass, crosstalkHighpass;
-
+    // The stages, in signal-path order (the filter bank is above).
+    EnvelopeFollowers followers;
     MasterGain biasGain, biasCompensation, wetOutputGain, masterGain;
-    DSPMixer mixer;
-    MLimiter<double> wetLimiter, outputLimiter;
+    OverdriveModules overdrive { layout.mainInputs };
+    DriveSection driveSection { sampleRateContext };
+    ColourStages colour { sampleRateContext, layout.mainInputs };
+    FilterStages filters { sampleRateContext };
+    CharacterStages character { sampleRateContext };
+    MLimiter<double> wetLimiter;
     WetDelay wetDelay;
-    MDelayLine dryDelayOne, dryDelayTwo;
+    DSPMixer mixer;
+    OutputLimiterStage outputLimiter;
 
-    OverSampling vintageOne, vintageTwo;
-    juce::AudioBuffer<double> vintageBufferOne, vintageBufferTwo;
-    std::array<std::unique_ptr<juce::dsp::Oversampling<double>>, 4> oversamplersA, oversamplersB;
+    float driftFactor = 1.0f;
     std::atomic<juce::Thread::ThreadID> audioThreadId { nullptr }; // the thread of the last block
 
-    // processDriveSat's level compensation: a ramp and the gain applied last block.
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> driveCompensation;
-    int driveCompensationRampLength = 0;
-    float previousDriveGain = 1.0f;
-    int startFadeLength = startFadeLengthFor (44100.0);
-    int driveStartFadePosition = startFadeLength; // samples of the start fade done
     std::atomic<bool> driveCompensationResetPending { false };
 
-    juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> limiterMeter;
-    int limiterMeterRampLength = 0;
-
-    juce::AudioBuffer<double> harmonicsBuffer, bleedBuffer, crosstalkBuffer, mojoBufferOne, mojoBufferTwo;
-
-    // Envelope followers: "Mu" pre-compressors, level detectors, their scratch and state.
-    MCompressor<double> muCompressorOne, muCompressorTwo, detectorOne, detectorTwo;
-    juce::AudioBuffer<double> detectorBufferOne, detectorBufferTwo;
+    // The envelope followers' directions, from the sign of their amounts.
     std::atomic<int> directionOne { -1 }, directionTwo { -1 };
     juce::int64 lastDriftTime = 0;
     // Each instance draws from its own generator: the system one is shared by every instance's
     // audio thread without a lock.
     std::function<int (int)> driftRandom = [random = juce::Random()] (int n) mutable { return random.nextInt (n); };
     std::function<juce::int64()> driftClock = [] { return (juce::int64) juce::Time::getMillisecondCounter(); };
-    juce::Random moduleRandom;
 
     // Settings that handlers post and the audio thread applies at the start of its next block.
     std::atomic<bool> driveSettingsPending { true };
