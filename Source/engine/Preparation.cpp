@@ -49,7 +49,8 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
     mixer.setMix (getParameterValue (ParamIndex::paramMixKnob));
     mixer.prepareToPlay (sampleRate, blockSize, channels);
 
-    // 8-9. State-variable filters of the HPF/LPF stages and of the crosstalk.
+    // 8-9. The HPF/LPF stages (their sections at the current cut-offs, and the resonance
+    // peaks, designed at step 22) and the crosstalk's band-pass.
     const auto svfSpec = specFor ((double) rate, blockSize, juce::jmax (1, outputChannels));
     const double hpf = getParameterValue (ParamIndex::pHpfSldr);
     const double lpf = juce::jlimit (40.0, (double) lpfMaximum, (double) getParameterValue (ParamIndex::paramHighCutoff));
@@ -101,7 +102,7 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
     wetDelay.setDelayMs (getParameterValue (ParamIndex::paramWetDelaySlider));
     wetDelay.prepare (spec);
 
-    // 22. Resonance peaks.
+    // 22. Resonance peaks at the current cut-offs.
     updateHpfResShelfFilter ({}, (float) hpf);
     updateHighcutResShelfFilter ({}, getParameterValue (ParamIndex::paramHighCutoff));
 
@@ -122,7 +123,19 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
             setParameter (index, value);
     };
 
-    for (const auto index : { P::pHpfSldr, P::paramHighCutoff, P::paramNotchPeakOne, P::paramNotchPeakTwo, P::pHpfResSldr, P::paramHighCutResonance, P::pHpfSteppedSldr, P::paramHighcutSteppedSlider, P::paramRangeInOutOneSlider, P::paramRangeInOutTwoSlider, P::paramRangeOneState, P::paramRangeTwoState, P::paramNotchPeakOneState, P::paramNotchPeakTwoState, P::paramMixKnob, P::paramMainOutVol, P::paramMasterOutSlider, P::paramOversamplingButton, P::paramOversamplingTypeSlider, P::paramDriveSlider, P::paramAttackSliderOne, P::paramReleaseSliderOne, P::paramAmountSliderOne, P::paramAttackSliderTwo, P::paramReleaseSliderTwo, P::paramAmountSliderTwo, P::pHpfEnvLevelSldr, P::paramEnvLevelHighcutSlider, P::paramEnvelopeSwitch, P::paramEnvelopeSwitch2, P::pHpfAvtBtn, P::paramHighcutOnOffButton, P::paramEnvSpeedOne, P::paramEnvSpeedTwo, P::pHpfSlopeSldr, P::paramHighcutFilterSlopeSlider, P::paramWetDelaySlider, P::paramMuButton, P::paramAltOverDriveButton, P::pLpfTypeBtn, P::paramAltOverDriveButton })
+    for (const auto index : { P::pHpfSldr, P::paramHighCutoff, P::paramNotchPeakOne, P::paramNotchPeakTwo,
+                              P::pHpfResSldr, P::paramHighCutResonance, P::pHpfSteppedSldr,
+                              P::paramHighcutSteppedSlider, P::paramRangeInOutOneSlider, P::paramRangeInOutTwoSlider,
+                              P::paramRangeOneState, P::paramRangeTwoState, P::paramNotchPeakOneState,
+                              P::paramNotchPeakTwoState, P::paramMixKnob, P::paramMainOutVol,
+                              P::paramMasterOutSlider, P::paramOversamplingButton, P::paramOversamplingTypeSlider,
+                              P::paramDriveSlider, P::paramAttackSliderOne, P::paramReleaseSliderOne,
+                              P::paramAmountSliderOne, P::paramAttackSliderTwo, P::paramReleaseSliderTwo,
+                              P::paramAmountSliderTwo, P::pHpfEnvLevelSldr, P::paramEnvLevelHighcutSlider,
+                              P::paramEnvelopeSwitch, P::paramEnvelopeSwitch2, P::pHpfAvtBtn,
+                              P::paramHighcutOnOffButton, P::paramEnvSpeedOne, P::paramEnvSpeedTwo, P::pHpfSlopeSldr,
+                              P::paramHighcutFilterSlopeSlider, P::paramWetDelaySlider, P::paramMuButton,
+                              P::paramAltOverDriveButton, P::pLpfTypeBtn, P::paramAltOverDriveButton })
         rerunFromHost (index);
 
     // 28. Bias, without a ramp.
