@@ -236,7 +236,7 @@ TEST (EditorInterlocks, LimiterLedLightsWithGainReduction)
         return sum;
     };
 
-    ASSERT_EQ (rig.processor.getLimiterMeterValue(), 0.0f);
+    ASSERT_EQ (rig.processor.getTelemetry().getLimiterMeterValue(), 0.0f);
     const double dark = redness();
 
     // A loud block with the master output raised drives the output limiter into reduction.
@@ -255,7 +255,7 @@ TEST (EditorInterlocks, LimiterLedLightsWithGainReduction)
         rig.processor.processBlock (loud, midi);
     }
 
-    EXPECT_GT (rig.processor.getLimiterMeterValue(), 3.0f);
+    EXPECT_GT (rig.processor.getTelemetry().getLimiterMeterValue(), 3.0f);
     const double lit = redness();
     EXPECT_GT (lit, dark * 1.3);
 }

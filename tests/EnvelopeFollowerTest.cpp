@@ -22,7 +22,7 @@ struct Follower
     explicit Follower (std::initializer_list<std::pair<const juce::String*, float>> settings,
                        juce::AudioChannelSet sidechain = juce::AudioChannelSet::stereo())
     {
-        processor.setDriftSources ([] (int n) { return n / 2; }, [this] { return clock; });
+        processor.getEngine().setDriftSources ([] (int n) { return n / 2; }, [this] { return clock; });
 
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (juce::AudioChannelSet::stereo());
@@ -62,7 +62,7 @@ struct Follower
         run (startSample, mainLevel, [] (int) { return 0.0f; });
     }
 
-    float cutoff (Cutoff c) const { return processor.getSmoothedCutoff (c); }
+    float cutoff (Cutoff c) const { return processor.getTelemetry().getSmoothedCutoff (c); }
 };
 
 // A level that keeps rising slowly, so a peak detector stays in its attack phase.
@@ -79,8 +79,8 @@ TEST (EnvelopeFollowers, SilenceLeavesTheBaseFrequencies)
     for (int b = 0; b < 100; ++b)
         f.run (b * block, silence());
 
-    EXPECT_EQ (f.processor.getEnvelope (0), 0.0f);
-    EXPECT_EQ (f.processor.getEnvelope (1), 0.0f);
+    EXPECT_EQ (f.processor.getTelemetry().getEnvelope (0), 0.0f);
+    EXPECT_EQ (f.processor.getTelemetry().getEnvelope (1), 0.0f);
     EXPECT_NEAR (f.cutoff (notchOne), 1000.0f, 0.01f);
     EXPECT_NEAR (f.cutoff (lpf), 5000.0f, 0.01f);
 }
@@ -95,7 +95,7 @@ TEST (EnvelopeFollowers, TenDecibelsAboveTheThresholdIsFullModulationAndReleaseR
     for (int b = 0; b < 200; ++b, sample += block)
         f.run (sample, rising (0.0316f));
 
-    EXPECT_GT (f.processor.getEnvelope (0), 10.0f);
+    EXPECT_GT (f.processor.getTelemetry().getEnvelope (0), 10.0f);
     EXPECT_NEAR (f.cutoff (notchOne), 1000.0f + 0.5f * 10000.0f, 1.0f);
 
     // A falling input: the detector releases and the target goes back to the base.
@@ -113,7 +113,7 @@ TEST (EnvelopeFollowers, InactiveFollowerNeverMovesItsTarget)
     for (int b = 0; b < 100; ++b)
         f.run (b * block, rising (0.3f));
 
-    EXPECT_GT (f.processor.getEnvelope (0), 10.0f);
+    EXPECT_GT (f.processor.getTelemetry().getEnvelope (0), 10.0f);
     EXPECT_NEAR (f.cutoff (notchOne), 1000.0f, 0.01f);
 }
 
@@ -132,7 +132,7 @@ TEST (EnvelopeFollowers, SidechainSources)
         for (int b = 0; b < 50; ++b)
             f.run (b * block, rising (0.1f));
 
-        EXPECT_GT (f.processor.getEnvelope (0), 10.0f);
+        EXPECT_GT (f.processor.getTelemetry().getEnvelope (0), 10.0f);
     }
 
     // A mono sidechain drives both followers alike, with the main input silent.
@@ -142,8 +142,8 @@ TEST (EnvelopeFollowers, SidechainSources)
         for (int b = 0; b < 50; ++b)
             f.run (b * block, silence(), rising (0.1f));
 
-        EXPECT_GT (f.processor.getEnvelope (0), 10.0f);
-        EXPECT_FLOAT_EQ (f.processor.getEnvelope (0), f.processor.getEnvelope (1));
+        EXPECT_GT (f.processor.getTelemetry().getEnvelope (0), 10.0f);
+        EXPECT_FLOAT_EQ (f.processor.getTelemetry().getEnvelope (0), f.processor.getTelemetry().getEnvelope (1));
     }
 }
 
@@ -248,8 +248,8 @@ TEST (EnvelopeFollowers, RampLengthsFollowSpeedRouteActiveAndMu)
         Follower f ({ { &VelaProcessor::paramEnvSpeedOne, c.speed }, { &VelaProcessor::paramEnvelopeSwitch, c.route },
                       { &VelaProcessor::paramEnvOneOnOffButton, c.active }, { &VelaProcessor::paramMuButton, c.mu } });
         f.run (0, silence());
-        EXPECT_EQ (f.processor.getCutoffRampLength (hpf), c.hpf) << c.speed << " " << c.route << " " << c.active << " " << c.mu;
-        EXPECT_EQ (f.processor.getCutoffRampLength (notchOne), c.notchOne);
+        EXPECT_EQ (f.processor.getEngine().getCutoffRampLength (hpf), c.hpf) << c.speed << " " << c.route << " " << c.active << " " << c.mu;
+        EXPECT_EQ (f.processor.getEngine().getCutoffRampLength (notchOne), c.notchOne);
     }
 
     const struct { float speed, route, active, mu; int lpf, notchTwo; } ef2[] = {
@@ -264,8 +264,8 @@ TEST (EnvelopeFollowers, RampLengthsFollowSpeedRouteActiveAndMu)
         Follower f ({ { &VelaProcessor::paramEnvSpeedTwo, c.speed }, { &VelaProcessor::paramEnvelopeSwitch2, c.route },
                       { &VelaProcessor::paramEnvTwoOnOffButton, c.active }, { &VelaProcessor::paramMuButton, c.mu } });
         f.run (0, silence());
-        EXPECT_EQ (f.processor.getCutoffRampLength (lpf), c.lpf) << c.speed << " " << c.route << " " << c.active << " " << c.mu;
-        EXPECT_EQ (f.processor.getCutoffRampLength (notchTwo), c.notchTwo);
+        EXPECT_EQ (f.processor.getEngine().getCutoffRampLength (lpf), c.lpf) << c.speed << " " << c.route << " " << c.active << " " << c.mu;
+        EXPECT_EQ (f.processor.getEngine().getCutoffRampLength (notchTwo), c.notchTwo);
     }
 }
 
@@ -274,14 +274,14 @@ TEST (EnvelopeFollowers, DriftStaysInRangeAndStepsNoFasterThanItsInterval)
     // The real generator: every draw lands in [-0.01, 0.0099].
     {
         Follower f ({});
-        f.processor.setDriftSources ([] (int n) { return juce::Random::getSystemRandom().nextInt (n); }, [] { return juce::int64 (0); });
+        f.processor.getEngine().setDriftSources ([] (int n) { return juce::Random::getSystemRandom().nextInt (n); }, [] { return juce::int64 (0); });
         float lo = 1.0f, hi = -1.0f;
 
         for (int b = 0; b < 2000; ++b)
         {
             f.run (b * block, silence());
-            lo = std::min (lo, f.processor.getDriftValue());
-            hi = std::max (hi, f.processor.getDriftValue());
+            lo = std::min (lo, f.processor.getTelemetry().getDriftValue());
+            hi = std::max (hi, f.processor.getTelemetry().getDriftValue());
         }
 
         EXPECT_GE (lo, -0.01f);
@@ -296,7 +296,7 @@ TEST (EnvelopeFollowers, DriftStaysInRangeAndStepsNoFasterThanItsInterval)
     // never steps.
     Follower f ({});
     int draw = 0; // in units of 0.0001
-    f.processor.setDriftSources ([&draw] (int n)
+    f.processor.getEngine().setDriftSources ([&draw] (int n)
                                  { return n == 200 ? 100 + draw : 0; },
                                  [&f]
                                  { return f.clock; });
@@ -316,7 +316,7 @@ TEST (EnvelopeFollowers, DriftStaysInRangeAndStepsNoFasterThanItsInterval)
         {9000, 0, false},
     };
 
-    float factor = f.processor.getDriftFactor();
+    float factor = f.processor.getEngine().getDriftFactor();
 
     for (const auto& moment : timeline)
     {
@@ -324,12 +324,12 @@ TEST (EnvelopeFollowers, DriftStaysInRangeAndStepsNoFasterThanItsInterval)
         draw = moment.draw;
         f.run (0, silence());
         const float drift = (float) moment.draw / 10000.0f;
-        EXPECT_FLOAT_EQ (f.processor.getDriftValue(), drift) << moment.now;
+        EXPECT_FLOAT_EQ (f.processor.getTelemetry().getDriftValue(), drift) << moment.now;
 
         if (moment.steps)
             factor = 1.0f + 3.0f * drift;
 
-        EXPECT_FLOAT_EQ (f.processor.getDriftFactor(), factor) << "at " << moment.now << " ms";
+        EXPECT_FLOAT_EQ (f.processor.getEngine().getDriftFactor(), factor) << "at " << moment.now << " ms";
     }
 }
 

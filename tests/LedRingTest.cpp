@@ -23,7 +23,7 @@ struct RunningProcessor
 {
     explicit RunningProcessor (std::initializer_list<std::pair<const juce::String*, float>> settings)
     {
-        processor.setDriftSources ([] (int n) { return n / 2; }, [] { return juce::int64 (0); });
+        processor.getEngine().setDriftSources ([] (int n) { return n / 2; }, [] { return juce::int64 (0); });
 
         for (const auto& [id, value] : settings)
             setParameter (processor, *id, value);
@@ -148,16 +148,16 @@ TEST (LedRing, FollowsTheMovingCutoffOfTheRoutedFilter)
     Ring hpfRing (p, Ring::hpf), notchRing (p, Ring::notchPeakOne);
 
     rig.run (100, 0.1f);
-    ASSERT_GT (p.getSmoothedCutoff (0), 300.0f);
+    ASSERT_GT (p.getTelemetry().getSmoothedCutoff (0), 300.0f);
 
-    const float cutoff = p.getSmoothedCutoff (0);
+    const float cutoff = p.getTelemetry().getSmoothedCutoff (0);
     for (int i = 0; i < 50; ++i)
     {
         hpfRing.timerCallback (0);
         notchRing.timerCallback (0);
     }
 
-    EXPECT_EQ (p.getSmoothedCutoff (0), cutoff);   // the rings only read
+    EXPECT_EQ (p.getTelemetry().getSmoothedCutoff (0), cutoff);   // the rings only read
     EXPECT_NEAR (hpfRing.getValue(), hpfValue (cutoff), 1.0e-6f);
     EXPECT_EQ (p.getParameterValue (vela::ParamIndex::pHpfSldr), 80.0f);
     EXPECT_NEAR (notchRing.getValue(), notchValue (1000.0f), 1.0e-6f);
@@ -165,8 +165,8 @@ TEST (LedRing, FollowsTheMovingCutoffOfTheRoutedFilter)
     // When the level falls the cut-off falls back towards the knob, and the ring with it.
     rig.run (40, 0.0f);
     hpfRing.timerCallback (0);
-    EXPECT_NE (p.getSmoothedCutoff (0), cutoff);
-    EXPECT_NEAR (hpfRing.getValue(), hpfValue (juce::jlimit (20.0f, 7500.0f, p.getSmoothedCutoff (0))), 1.0e-6f);
+    EXPECT_NE (p.getTelemetry().getSmoothedCutoff (0), cutoff);
+    EXPECT_NEAR (hpfRing.getValue(), hpfValue (juce::jlimit (20.0f, 7500.0f, p.getTelemetry().getSmoothedCutoff (0))), 1.0e-6f);
 
     setParameter (p, P::paramEnvelopeSwitch, 1.0f);
     rig.run (100, 0.3f);
@@ -174,8 +174,8 @@ TEST (LedRing, FollowsTheMovingCutoffOfTheRoutedFilter)
     notchRing.timerCallback (0);
 
     EXPECT_NEAR (hpfRing.getValue(), hpfValue (80.0f), 1.0e-6f);
-    ASSERT_GT (p.getSmoothedCutoff (2), 1500.0f);
-    EXPECT_NEAR (notchRing.getValue(), notchValue (p.getSmoothedCutoff (2)), 1.0e-6f);
+    ASSERT_GT (p.getTelemetry().getSmoothedCutoff (2), 1500.0f);
+    EXPECT_NEAR (notchRing.getValue(), notchValue (p.getTelemetry().getSmoothedCutoff (2)), 1.0e-6f);
 }
 
 // In stepped mode the HPF ring only ever shows the eleven step positions, and it does move.

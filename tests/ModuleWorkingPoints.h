@@ -2,7 +2,7 @@
 
 #include "modules/DynamicsModule.h"
 #include "modules/SaturatorModule.h"
-#include "dsp/DriveWorkingPoints.h"
+#include "engine/DriveWorkingPoints.h"
 
 #include <cmath>
 #include <utility>

@@ -28,7 +28,7 @@ struct Rig
 
     explicit Rig (const std::vector<Setting>& settings)
     {
-        processor.setDriftSources ([] (int n) { return n / 2; }, [] { return juce::int64 (0); });
+        processor.getEngine().setDriftSources ([] (int n) { return n / 2; }, [] { return juce::int64 (0); });
 
         for (const auto& s : settings)
             setParameter (processor, s.id, s.value);

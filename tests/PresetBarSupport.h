@@ -2,7 +2,7 @@
 
 #include "EditorTestSupport.h"
 #include "presets/PresetManager.h"
-#include "presets/PresetManagerGui.h"
+#include "gui/PresetManagerGui.h"
 #include "presets/UserFolders.h"
 
 namespace presetbartest

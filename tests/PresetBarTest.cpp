@@ -57,7 +57,7 @@ TEST_F (PresetBar, ChoosingReloadingAndStepping)
     EXPECT_EQ (b.reinitPending, 1);
     EXPECT_EQ (redDot(), "0");
     EXPECT_EQ (processor->parameterChangeCount, 0);
-    EXPECT_TRUE (processor->isDriveCompensationResetPending());
+    EXPECT_TRUE (processor->getEngine().isDriveCompensationResetPending());
 
     // The audio thread takes the ramp reset at the start of its next block.
     processor->prepareToPlay (44100.0, 512);
@@ -65,7 +65,7 @@ TEST_F (PresetBar, ChoosingReloadingAndStepping)
     buffer.clear();
     juce::MidiBuffer midi;
     processor->processBlock (buffer, midi);
-    EXPECT_FALSE (processor->isDriveCompensationResetPending());
+    EXPECT_FALSE (processor->getEngine().isDriveCompensationResetPending());
 
     // Only the selected item carries the reload; choosing it again discards the change.
     setMix (*processor, 0.9f);

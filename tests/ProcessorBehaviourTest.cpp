@@ -226,7 +226,7 @@ TEST (ProcessorBehaviour, EnvelopeFollowersTimesAndLevel)
         for (int start = 0; start < total; start += block)
         {
             rig.process (audio, start, block);
-            out.push_back (rig.processor.getEnvelope (follower));
+            out.push_back (rig.processor.getTelemetry().getEnvelope (follower));
         }
 
         juce::ignoreUnused (levelDb);

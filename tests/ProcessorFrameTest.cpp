@@ -29,7 +29,7 @@ void settleOnOffFade (VelaProcessor& p, int channels, int block)
 {
     juce::MidiBuffer midi;
 
-    for (int done = 0; done < p.getStartFadeLength(); done += block)
+    for (int done = 0; done < p.getEngine().getStartFadeLength(); done += block)
     {
         auto buffer = makeHostBuffer (channels, block);
         p.processBlock (buffer, midi);
@@ -231,7 +231,7 @@ TEST_F (Processor, WetPhaseFlipAppliesWhileTheEffectIsOff)
         auto input = buffer;
         processor.processBlock (buffer, midi);
 
-        if (block * 128 < processor.getStartFadeLength())
+        if (block * 128 < processor.getEngine().getStartFadeLength())
             continue; // the fade out of the wet path
 
         for (int ch = 0; ch < 2; ++ch)
@@ -273,7 +273,7 @@ TEST_F (Processor, SidechainIsSplitOffByItsBusWidth)
         auto input = buffer;
         p.processBlock (buffer, midi);
 
-        const auto& sidechain = p.getSidechainBuffer();
+        const auto& sidechain = p.getEngine().getSidechainBuffer();
         ASSERT_EQ (sidechain.getNumChannels(), c.expected);
 
         for (int ch = 0; ch < c.expected; ++ch)
@@ -412,7 +412,7 @@ TEST (OnOff, CrossfadesBothWaysOverAFixedTimeWhateverTheBlockSize)
         setParameter (p, VelaProcessor::paramHighcutFilterSlopeSlider, 1.0f);
         p.setRateAndBufferSizeDetails (48000.0, block);
         p.prepareToPlay (48000.0, block);
-        const int length = p.getStartFadeLength();
+        const int length = p.getEngine().getStartFadeLength();
         EXPECT_EQ (length, 480);
 
         auto render = [&]

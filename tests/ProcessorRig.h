@@ -38,7 +38,7 @@ inline juce::AudioBuffer<float> stereoNoise (int samples, float amplitude, juce:
 /** Makes the drift draw 0 every time, so renders repeat exactly. */
 inline void holdStill (VelaProcessor& p)
 {
-    p.setDriftSources ([] (int n) { return n / 2; }, [] { return juce::int64 (0); });
+    p.getEngine().setDriftSources ([] (int n) { return n / 2; }, [] { return juce::int64 (0); });
 }
 
 /** A processor prepared at a rate with settings given in the parameters' own units; renders

@@ -153,7 +153,7 @@ std::vector<Figure> renderFigures (const Render& r)
     VelaProcessor processor;
     // A fixed drift of +0.005 and a clock 50 ms on per block: the drift steps now and then.
     auto clock = std::make_shared<juce::int64> (0);
-    processor.setDriftSources ([] (int n) { return (int) ((juce::int64) n * 3 / 4); }, [clock] { return *clock += 50; });
+    processor.getEngine().setDriftSources ([] (int n) { return (int) ((juce::int64) n * 3 / 4); }, [clock] { return *clock += 50; });
 
     for (const auto& s : r.settings)
     {

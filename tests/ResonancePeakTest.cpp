@@ -58,9 +58,9 @@ TEST (ResonancePeak, HpfPeakTakesFrequencyGainAndQ)
         VelaProcessor processor;
         prepareAndRunOneBlock (processor, 44100.0);
         setParameter (processor, VelaProcessor::pHpfResSldr, c.resonance);
-        processor.updateHpfResShelfFilter ({}, c.frequency);
+        processor.getEngine().updateHpfResShelfFilter ({}, c.frequency);
 
-        const auto& peak = processor.getHpfResonancePeak();
+        const auto& peak = processor.getEngine().getHpfResonancePeak();
         for (int ch = 0; ch < 2; ++ch)
         {
             EXPECT_EQ (peak.getTargetFrequency (ch), c.expectedFrequency);
@@ -87,9 +87,9 @@ TEST (ResonancePeak, LpfPeakFrequencyIsLimitedToTheLpfRangeOfTheSampleRate)
         VelaProcessor processor;
         prepareAndRunOneBlock (processor, c.fs);
         setParameter (processor, VelaProcessor::paramHighCutResonance, 10.0f);
-        processor.updateHighcutResShelfFilter ({}, c.requested);
+        processor.getEngine().updateHighcutResShelfFilter ({}, c.requested);
 
-        const auto& peak = processor.getLpfResonancePeak();
+        const auto& peak = processor.getEngine().getLpfResonancePeak();
         EXPECT_EQ (peak.getTargetFrequency (0), c.expected) << c.fs << " / " << c.requested;
         EXPECT_EQ (peak.getTargetFrequency (1), c.expected) << c.fs << " / " << c.requested;
         EXPECT_EQ (peak.getTargetGain (0), 15.0f);
@@ -103,7 +103,7 @@ TEST (ResonancePeak, LpfMaximumFollowsTheSampleRate)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (VelaProcessor::lpfMaximumFor (c.fs), c.maximum) << c.fs;
+        EXPECT_EQ (VelaEngine::lpfMaximumFor (c.fs), c.maximum) << c.fs;
 }
 
 TEST (ResonancePeak, EachBlockDesignsTheBankAndThePeaksFromTheSameClampedCutoffs)
@@ -113,10 +113,10 @@ TEST (ResonancePeak, EachBlockDesignsTheBankAndThePeaksFromTheSameClampedCutoffs
         VelaProcessor processor;
         prepareAndRunOneBlock (processor, fs);
 
-        const auto& bank = processor.getFilterBank();
-        const float hpf = processor.getHpfResonancePeak().getTargetFrequency (0);
-        const float lpf = processor.getLpfResonancePeak().getTargetFrequency (0);
-        const float lpfMaximum = VelaProcessor::lpfMaximumFor ((int) fs);
+        const auto& bank = processor.getEngine().getFilterBank();
+        const float hpf = processor.getEngine().getHpfResonancePeak().getTargetFrequency (0);
+        const float lpf = processor.getEngine().getLpfResonancePeak().getTargetFrequency (0);
+        const float lpfMaximum = VelaEngine::lpfMaximumFor ((int) fs);
 
         EXPECT_GE (hpf, 20.0f);
         EXPECT_LE (hpf, 7500.0f);

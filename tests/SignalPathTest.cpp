@@ -175,7 +175,7 @@ TEST (SignalPath, DriveSectionFadesInAfterPreparationAndGoesToUnityOnSilence)
     juce::AudioBuffer<float> silence (4, 256);
     silence.clear();
     rig.render (silence);
-    EXPECT_EQ (rig.processor.getDriveSectionGain(), 1.0f);
+    EXPECT_EQ (rig.processor.getEngine().getDriveSectionGain(), 1.0f);
 }
 
 TEST (SignalPath, OverdriveTypeChangeRestartsTheDriveModulesAtTheNextBlockWithoutAllocating)
@@ -192,7 +192,7 @@ TEST (SignalPath, OverdriveTypeChangeRestartsTheDriveModulesAtTheNextBlockWithou
             for (int i = 0; i < 4096; ++i)
                 noise.setSample (ch, i, random.nextFloat() * 1.8f - 0.9f);
         rig.render (noise);
-        ASSERT_LT (rig.processor.getOverdriveDynamics().getGainReduction(), 0.5f);
+        ASSERT_LT (rig.processor.getEngine().getOverdriveDynamics().getGainReduction(), 0.5f);
 
         if (switchType)
             setParameter (rig.processor, VelaProcessor::paramAltOverDriveButton, 1.0f);
@@ -205,9 +205,9 @@ TEST (SignalPath, OverdriveTypeChangeRestartsTheDriveModulesAtTheNextBlockWithou
         EXPECT_EQ (allocations.count(), 0u);
 
         if (switchType)
-            EXPECT_EQ (rig.processor.getOverdriveDynamics().getGainReduction(), 1.0f);
+            EXPECT_EQ (rig.processor.getEngine().getOverdriveDynamics().getGainReduction(), 1.0f);
         else
-            EXPECT_LT (rig.processor.getOverdriveDynamics().getGainReduction(), 0.99f);
+            EXPECT_LT (rig.processor.getEngine().getOverdriveDynamics().getGainReduction(), 0.99f);
     }
 }
 
@@ -235,7 +235,7 @@ TEST (SignalPath, LatencyFollowsTheOversamplingSetting)
         EXPECT_EQ (rig.processor.getLatencySamples(), expected) << c.rate << " os " << c.os << " type " << c.type;
 
         if (c.factorOrder > 0)
-            EXPECT_EQ (rig.processor.getOversamplerIndex(), c.factorOrder);
+            EXPECT_EQ (rig.processor.getTelemetry().getOversamplerIndex(), c.factorOrder);
     }
 
     // Switching OS off and on re-reports each change.
@@ -366,10 +366,10 @@ TEST (SignalPath, PreparationSetsRampLengthsByRate)
     for (const auto& c : cases)
     {
         ProcessorRig rig (c.rate, 512, {});
-        EXPECT_EQ (rig.processor.getWetLimiterRampLength(), c.limiter) << c.rate;
-        EXPECT_EQ (rig.processor.getLimiterMeterRampLength(), c.meter) << c.rate;
-        EXPECT_EQ (rig.processor.getWetDelayRampLength(), c.delay) << c.rate;
-        EXPECT_EQ (rig.processor.getLpfMaximum(), c.lpfMax) << c.rate;
+        EXPECT_EQ (rig.processor.getEngine().getWetLimiterRampLength(), c.limiter) << c.rate;
+        EXPECT_EQ (rig.processor.getEngine().getLimiterMeterRampLength(), c.meter) << c.rate;
+        EXPECT_EQ (rig.processor.getEngine().getWetDelayRampLength(), c.delay) << c.rate;
+        EXPECT_EQ (rig.processor.getEngine().getLpfMaximum(), c.lpfMax) << c.rate;
     }
 }
 

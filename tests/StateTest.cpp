@@ -224,7 +224,7 @@ TEST (State, RestoreTable)
                 auto expected = ranged->convertFrom0to1 (ranged->getValue());
 
                 if (i == (int) vela::ParamIndex::paramHighCutoff)
-                    expected = juce::jmin (expected, target.getLpfMaximum());
+                    expected = juce::jmin (expected, target.getEngine().getLpfMaximum());
 
                 EXPECT_FLOAT_EQ (target.getParameterValue ((vela::ParamIndex) i), expected) << restored->getName (100);
             }

@@ -1,6 +1,6 @@
 #include "ResonancePeak.h"
 
-#include "plugin/VelaProcessor.h"
+#include <juce_core/juce_core.h>
 
 #include <cmath>
 
@@ -29,42 +29,3 @@ float resonancePeakFrequency (float frequencyHz) noexcept
 }
 } // namespace vela
 
-//==============================================================================
-namespace
-{
-void applyResonancePeak (MIIR2& filter, float frequencyHz, vela::ResonancePeakSettings settings) noexcept
-{
-    for (int ch = 0; ch < 2; ++ch)
-        filter.setFrequency (ch, frequencyHz);
-
-    filter.updateCoefficients();
-
-    for (int ch = 0; ch < 2; ++ch)
-        filter.setQ (ch, settings.q);
-
-    filter.updateCoefficients();
-
-    for (int ch = 0; ch < 2; ++ch)
-        filter.setGain (ch, settings.gainFactor);
-
-    filter.updateCoefficients();
-}
-} // namespace
-
-void VelaProcessor::updateHpfResShelfFilter (int, float frequencyHz)
-{
-    applyResonancePeak (hpfResonancePeak,
-                        vela::resonancePeakFrequency (frequencyHz),
-                        vela::resonancePeakSettings (getParameterValue (vela::ParamIndex::pHpfResSldr),
-                                                     hpfResonanceRange.start, hpfResonanceRange.end));
-}
-
-void VelaProcessor::updateHighcutResShelfFilter (int, float frequencyHz)
-{
-    const float limited = juce::jlimit (lpfRange.start, lpfMaximum, frequencyHz);
-
-    applyResonancePeak (lpfResonancePeak,
-                        vela::resonancePeakFrequency (limited),
-                        vela::resonancePeakSettings (getParameterValue (vela::ParamIndex::paramHighCutResonance),
-                                                     lpfResonanceRange.start, lpfResonanceRange.end));
-}

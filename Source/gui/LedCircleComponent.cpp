@@ -94,7 +94,7 @@ LedCircleComponent::Inputs LedCircleComponent::readInputs (const VelaProcessor& 
     // The published cut-offs are written once per block by the audio thread; reading them
     // never touches the smoothers themselves.
     for (int i = 0; i < 4; ++i)
-        in.smoothed[i] = p.getSmoothedCutoff (i);
+        in.smoothed[i] = p.getTelemetry().getSmoothedCutoff (i);
 
     // A parameter's copy is the frequency its handler last stored for the filter.
     in.knob[0] = v (ParamIndex::pHpfSldr);
@@ -118,7 +118,7 @@ float LedCircleComponent::valueFor (KnobTypes type, const Inputs& in) noexcept
                 f = juce::jlimit (hpfLow, hpfHigh, in.smoothed[0]);
 
                 if (in.stepped)
-                    f = VelaProcessor::hpfStep (f);
+                    f = VelaEngine::hpfStep (f);
             }
 
             return (f - hpfLow) / (hpfHigh - hpfLow);
@@ -134,7 +134,7 @@ float LedCircleComponent::valueFor (KnobTypes type, const Inputs& in) noexcept
                 f = juce::jlimit (lpfLow, end, in.smoothed[1]);
 
                 if (in.stepped)
-                    f = VelaProcessor::lpfStep (f, end);
+                    f = VelaEngine::lpfStep (f, end);
             }
 
             return (f - lpfLow) / (end - lpfLow);

@@ -3,10 +3,10 @@
 #include "ABPresetButtonLAF.h"
 #include "ButtonLAF.h"
 #include "OversamplingTypeSliderLAF.h"
+#include "PresetManagerGui.h"
 #include "SwitchAttachment.h"
 #include "VelaGUI.h"
 #include "VersionWindowGui.h"
-#include "presets/PresetManagerGui.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -449,7 +449,7 @@ void VelaGUI::paint (juce::Graphics& g)
 
     const auto box = limiterLedBounds.toFloat();
     g.drawImage (limiterLed[0], box, juce::RectanglePlacement::stretchToFit);
-    g.setOpacity (limiterLedOpacity (processor.getLimiterMeterValue()));
+    g.setOpacity (limiterLedOpacity (processor.getTelemetry().getLimiterMeterValue()));
     g.drawImage (limiterLed[1], box, juce::RectanglePlacement::stretchToFit);
 }
 

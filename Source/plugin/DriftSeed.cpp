@@ -33,7 +33,7 @@ void seedDrifts (VelaProcessor& processor, juce::int64 seed)
         return 0;
     };
 
-    processor.setDriftSources ([random] (int n)
+    processor.getEngine().setDriftSources ([random] (int n)
                                { return random->nextInt (n); },
                                playPositionMs);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ParameterText.h"
+#include "engine/ParamIndex.h"
 
 #include <juce_core/juce_core.h>
 
@@ -8,70 +9,6 @@
 
 namespace vela
 {
-/** The 56 host parameters, in host order. */
-enum class ParamIndex : int
-{
-    paramInfoDump,
-    pHpfSldr,
-    paramHighCutoff,
-    pHpfSteppedSldr,
-    paramHighcutSteppedSlider,
-    paramNotchPeakOne,
-    paramNotchPeakTwo,
-    paramOnOffToggle,
-    paramRangeInOutOneSlider,
-    paramRangeInOutTwoSlider,
-    paramRangeOneState,
-    paramRangeTwoState,
-    paramNotchPeakOneState,
-    paramNotchPeakTwoState,
-    paramMixKnob,
-    pHpfResSldr,
-    paramHighCutResonance,
-    paramMainOutVol,
-    paramOversamplingButton,
-    paramDriveSlider,
-    paramAttackSliderOne,
-    paramReleaseSliderOne,
-    paramAmountSliderOne,
-    paramAttackSliderTwo,
-    paramReleaseSliderTwo,
-    paramAmountSliderTwo,
-    paramEnvelopeSwitch,
-    paramEnvelopeSwitch2,
-    pHpfAvtBtn,
-    paramHighcutOnOffButton,
-    paramEnvSpeedOne,
-    paramEnvSpeedTwo,
-    paramOversamplingTypeSlider,
-    paramPhaseFlipButtonForDry,
-    paramPhaseFlipButtonForWet,
-    pHpfSlopeSldr,
-    paramHighcutFilterSlopeSlider,
-    paramDrivePosSlider,
-    paramRangeOneOnOffButton,
-    paramRangeTwoOnOffButton,
-    paramOverDriveButton,
-    paramWetDelaySlider,
-    paramSideChainButton,
-    paramSteppedButton,
-    paramEnvOneOnOffButton,
-    paramEnvTwoOnOffButton,
-    paramPeakTypeOneButton,
-    paramPeakTypeTwoButton,
-    pHpfEnvLevelSldr,
-    paramEnvLevelHighcutSlider,
-    paramMuButton,
-    paramDelayPosButton,
-    paramMasterOutSlider,
-    pLpfTypeBtn,
-    paramAltOverDriveButton,
-    pBiasSlider,
-    count
-};
-
-constexpr int numParameters = (int) ParamIndex::count;
-
 /** One row of the parameter table. */
 struct ParameterSpec
 {

@@ -1,6 +1,7 @@
 #include "VelaProcessor.h"
 
 #include "DriftSeed.h"
+#include "dsp/BlockPieces.h"
 #include "gui/SystemConfig.h"
 #include "gui/VelaEditor.h"
 #include "presets/Globals.h"
@@ -8,19 +9,27 @@
 
 using vela::ParamIndex;
 
-VelaProcessor::ParameterCopies::ParameterCopies()
+namespace
 {
+VelaEngine::ParameterValues tableDefaults()
+{
+    VelaEngine::ParameterValues values {};
     const auto& table = vela::parameterTable();
 
     for (size_t i = 0; i < values.size(); ++i)
-        values[i].store (table[i].defaultValue);
+        values[i] = table[i].defaultValue;
+
+    return values;
 }
+} // namespace
 
 VelaProcessor::VelaProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withInput ("sidechain", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameterChangeCount (engine.parameterChangeCount),
+      engine (currentBusLayout(), tableDefaults(), [this] { reportLatency(); }),
       apvts (*this, &undoManager, "Vela_Strix", createParameterLayout()),
       presetManager (vela::presetFolder()),
       systemConfig (std::make_unique<SystemConfig>())
@@ -29,10 +38,6 @@ VelaProcessor::VelaProcessor()
     for (const auto& spec : vela::parameterTable())
         if (*spec.id != paramInfoDump)
             apvts.addParameterListener (*spec.id, this);
-
-    setUpSignalPath();
-    allocateBuffers (preparedBlockSize);
-    filterBank.prepare (44100.0, 1024, 1);
 
     loadPresetListAndDefaultState();
 
@@ -80,14 +85,14 @@ juce::AudioProcessorValueTreeState::ParameterLayout VelaProcessor::createParamet
     {
         auto spec = row;
 
-        // These four ranges are the processor's own members.
-        if (*spec.id == pHpfSldr)              { spec.start = hpfRange.start;          spec.end = hpfRange.end; }
-        if (*spec.id == paramHighCutoff)       { spec.start = lpfRange.start;          spec.end = lpfRange.end; }
-        if (*spec.id == pHpfResSldr)           { spec.start = hpfResonanceRange.start; spec.end = hpfResonanceRange.end; }
-        if (*spec.id == paramHighCutResonance) { spec.start = lpfResonanceRange.start; spec.end = lpfResonanceRange.end; }
+        // These four ranges are the signal path's own.
+        if (*spec.id == pHpfSldr)              { spec.start = VelaEngine::hpfRange.start;          spec.end = VelaEngine::hpfRange.end; }
+        if (*spec.id == paramHighCutoff)       { spec.start = VelaEngine::lpfRange.start;          spec.end = VelaEngine::lpfRange.end; }
+        if (*spec.id == pHpfResSldr)           { spec.start = VelaEngine::hpfResonanceRange.start; spec.end = VelaEngine::hpfResonanceRange.end; }
+        if (*spec.id == paramHighCutResonance) { spec.start = VelaEngine::lpfResonanceRange.start; spec.end = VelaEngine::lpfResonanceRange.end; }
 
         const auto index = (size_t) (&row - vela::parameterTable().data());
-        const float defaultValue = parameterCopies.values[index].load();
+        const float defaultValue = engine.getParameterValue ((vela::ParamIndex) index);
 
         juce::NormalisableRange<float> range (spec.start, spec.end, spec.interval, spec.skew, false);
         const auto rule = spec.text;
@@ -138,24 +143,80 @@ bool VelaProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 }
 
 //==============================================================================
-void VelaProcessor::allocateBuffers (int maximumBlockSize)
+VelaEngine::BusLayout VelaProcessor::currentBusLayout() const
 {
-    const int mainChannels = juce::jmax (1, getMainBusNumInputChannels());
-    const int hostChannels = juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels(), 2);
+    VelaEngine::BusLayout buses;
+    buses.mainInputs = getMainBusNumInputChannels();
+    buses.mainOutputs = getMainBusNumOutputChannels();
+    buses.totalInputs = getTotalNumInputChannels();
+    buses.totalOutputs = getTotalNumOutputChannels();
 
-    allocatedChannels = hostChannels;
+    if (auto* sidechainBus = getBus (true, 1); sidechainBus != nullptr && sidechainBus->isEnabled())
+        buses.sidechainChannels = sidechainBus->getNumberOfChannels();
 
-    hostCopy.setSize (hostChannels, maximumBlockSize);
-    mainBuffer.setSize (mainChannels, maximumBlockSize);
-    sidechainBuffer.setSize (hostChannels, maximumBlockSize);
-    dryBuffer.setSize (mainChannels, maximumBlockSize);
-    wetScratchOne.setSize (mainChannels, maximumBlockSize);
-    wetScratchTwo.setSize (mainChannels, maximumBlockSize);
-    fadeBuffer.setSize (mainChannels, maximumBlockSize);
+    return buses;
+}
 
-    for (auto* b : { &harmonicsBuffer, &bleedBuffer, &crosstalkBuffer, &mojoBufferOne, &mojoBufferTwo,
-                     &detectorBufferOne, &detectorBufferTwo })
-        b->setSize (mainChannels, maximumBlockSize);
+void VelaProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    VelaEngine::ParameterValues hostValues {};
+    bool anyFinite = false;
+
+    for (size_t i = 0; i < hostValues.size(); ++i)
+    {
+        const auto* value = apvts.getRawParameterValue (*vela::parameterTable()[i].id);
+        hostValues[i] = value != nullptr ? value->load() : std::numeric_limits<float>::quiet_NaN();
+        anyFinite = anyFinite || std::isfinite (hostValues[i]);
+    }
+
+    engine.prepare (sampleRate, samplesPerBlock, currentBusLayout(), hostValues);
+
+    // The engine ran every handler again, which counts as a change.
+    if (anyFinite)
+        parametersTouched.store (true);
+
+    // No block runs now, and the host reads the latency right after this call.
+    reportLatency();
+
+    // The LV2 wrapper prepares once, right after it starts listening: the host learns the values.
+    announceParameterValuesToLv2Host();
+}
+
+void VelaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const auto buses = currentBusLayout();
+    const int preparedBlockSize = engine.getPreparedBlockSize();
+
+    if (buffer.getNumSamples() <= preparedBlockSize)
+    {
+        engine.process (buffer, buses);
+        return;
+    }
+
+    // A host that sends more than it announced gets its block in prepared-size pieces.
+    vela::processInPieces (buffer, buffer.getNumChannels(), preparedBlockSize,
+                           [this, &buses] (juce::AudioBuffer<float>& piece) { engine.process (piece, buses); });
+}
+
+void VelaProcessor::parameterChanged (const juce::String& parameterID, float value)
+{
+    // A host that sends NaN would poison every setting derived from it: keep the last good value.
+    if (! std::isfinite (value))
+        return;
+
+    parametersTouched.store (true);
+
+    if (const int index = vela::indexOfParameter (parameterID); index >= 0)
+        engine.setParameter ((vela::ParamIndex) index, value);
+}
+
+void VelaProcessor::reportLatency()
+{
+    // One writer at a time: a state restore and the timer may report together.
+    const juce::ScopedLock lock (latencyLock);
+
+    if (const int latency = engine.getTelemetry().getLatencySamples(); latency != getLatencySamples())
+        setLatencySamples (latency);
 }
 
 //==============================================================================

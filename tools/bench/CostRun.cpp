@@ -108,7 +108,7 @@ int runSetting (const Options& o)
     // Repeatable drift, so that two builds can be compared sample by sample (--dump).
     auto random = std::make_shared<juce::Random> (12345);
     auto clock = std::make_shared<juce::int64> (0);
-    processor.setDriftSources ([random] (int n) { return random->nextInt (n); }, [clock] { return *clock += 11; });
+    processor.getEngine().setDriftSources ([random] (int n) { return random->nextInt (n); }, [clock] { return *clock += 11; });
 
     for (const auto& [id, value] : setting->values)
         if (auto* param = processor.getValueTreeState().getParameter (id))

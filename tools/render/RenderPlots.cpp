@@ -318,7 +318,7 @@ Response measureResponse (const juce::MemoryBlock& state, double sampleRate, int
     Response response;
 
     for (size_t f = 0; f < 4; ++f)
-        response.cutoffs[f] = processor.getSmoothedCutoff ((int) f);
+        response.cutoffs[f] = processor.getTelemetry().getSmoothedCutoff ((int) f);
 
     response.filterActive = {processor.getParameterValue (P::pHpfAvtBtn) > 0.5f, processor.getParameterValue (P::paramHighcutOnOffButton) > 0.5f,
                              processor.getParameterValue (P::paramRangeInOutOneSlider) > 0.5f,

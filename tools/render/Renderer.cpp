@@ -110,8 +110,8 @@ RenderResult render (const RenderRequest& request)
         // Stamped with the input time of the block, which the trimmed output lines up with.
         if (start < length)
             result.cutoffs.push_back ({(double) start / request.sampleRate,
-                                       {processor.getSmoothedCutoff (0), processor.getSmoothedCutoff (1),
-                                        processor.getSmoothedCutoff (2), processor.getSmoothedCutoff (3)}});
+                                       {processor.getTelemetry().getSmoothedCutoff (0), processor.getTelemetry().getSmoothedCutoff (1),
+                                        processor.getTelemetry().getSmoothedCutoff (2), processor.getTelemetry().getSmoothedCutoff (3)}});
 
         // Copy what lies past the trimmed latency into the output.
         const int from = juce::jmax (start, trim);

@@ -1,10 +1,10 @@
 #include "PresetManagerGui.h"
 
-#include "Globals.h"
-#include "PresetManager.h"
-#include "UserFolders.h"
-#include "gui/ArtLibrary.h"
+#include "ArtLibrary.h"
 #include "plugin/VelaProcessor.h"
+#include "presets/Globals.h"
+#include "presets/PresetManager.h"
+#include "presets/UserFolders.h"
 #include "util/CheckedFileWrite.h"
 
 const char* const PresetManagerGui::saveErrorTitle = "Error whilst saving";
@@ -186,7 +186,7 @@ void PresetManagerGui::loadSelectedPreset()
         clearRedDot();
         processor.parameterChangeCount = 0;
         reinitPending = 1;
-        processor.requestDriveCompensationReset();
+        processor.getEngine().requestDriveCompensationReset();
     }
 
     const auto name = processor.getEXTRAState (Globals::pPresetName, Globals::pPresetNameTree).toString();

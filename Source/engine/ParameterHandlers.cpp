@@ -1,4 +1,4 @@
-#include "plugin/VelaProcessor.h"
+#include "engine/VelaEngine.h"
 
 #include "dsp/NotchPeakQTable.h"
 
@@ -10,35 +10,16 @@ using vela::ParamIndex;
 // the audio thread at the start of its next block. So no handler takes a lock and the
 // audio thread never waits for one.
 
-void VelaProcessor::rerun (const juce::String& parameterID)
+void VelaEngine::rerun (ParamIndex index)
 {
     // A dependent handler runs again with the value stored for it, which an editor may
     // have set ahead of the host parameter.
-    if (const int index = vela::indexOfParameter (parameterID); index >= 0)
-        parameterChanged (parameterID, getParameterValue ((ParamIndex) index));
+    setParameter (index, getParameterValue (index));
 }
 
-void VelaProcessor::rerunFromParameter (const juce::String& parameterID)
+void VelaEngine::setParameter (ParamIndex param, float value)
 {
-    if (auto* value = apvts.getRawParameterValue (parameterID))
-        parameterChanged (parameterID, value->load());
-}
-
-void VelaProcessor::parameterChanged (const juce::String& parameterID, float value)
-{
-    // A host that sends NaN would poison every setting derived from it: keep the last good value.
-    if (! std::isfinite (value))
-        return;
-
-    parametersTouched.store (true);
-
-    const int index = vela::indexOfParameter (parameterID);
-
-    if (index < 0)
-        return;
-
-    const auto param = (ParamIndex) index;
-    auto store = [this, param] (float v) { parameterCopies.values[(size_t) param].exchange (v); };
+    auto store = [this, param] (float v) { parameterCopies[(size_t) param].exchange (v); };
     auto count = [this] { ++parameterChangeCount; };
     auto value0 = [this] (ParamIndex p) { return getParameterValue (p); };
 
@@ -88,7 +69,7 @@ void VelaProcessor::parameterChanged (const juce::String& parameterID, float val
         case ParamIndex::paramOnOffToggle:
             store (value);
             count();
-            rerun (paramOversamplingTypeSlider);
+            rerun (ParamIndex::paramOversamplingTypeSlider);
             break;
 
         case ParamIndex::paramRangeInOutOneSlider:
@@ -106,13 +87,13 @@ void VelaProcessor::parameterChanged (const juce::String& parameterID, float val
         case ParamIndex::paramRangeOneState:
             store (value);
             count();
-            rerun (paramNotchPeakOne);
+            rerun (ParamIndex::paramNotchPeakOne);
             break;
 
         case ParamIndex::paramRangeTwoState:
             store (value);
             count();
-            rerun (paramNotchPeakTwo);
+            rerun (ParamIndex::paramNotchPeakTwo);
             break;
 
         case ParamIndex::paramNotchPeakOneState:
@@ -167,7 +148,7 @@ void VelaProcessor::parameterChanged (const juce::String& parameterID, float val
         case ParamIndex::paramDriveSlider:
             store (value);
             driveSettingsPending.store (true);
-            updateDriveModules (value);
+            overdrive.updateDriveModules (value);
             break;
 
         case ParamIndex::paramAttackSliderOne:
@@ -189,7 +170,7 @@ void VelaProcessor::parameterChanged (const juce::String& parameterID, float val
             store (value);
             hpfSmoother.jumpTo (value0 (ParamIndex::pHpfSldr));
             notchPeakOneSmoother.jumpTo (value0 (ParamIndex::paramNotchPeakOne));
-            rerun (value != 0.0f ? paramNotchPeakOne : pHpfSldr);
+            rerun (value != 0.0f ? ParamIndex::paramNotchPeakOne : ParamIndex::pHpfSldr);
             updateSpeedValuesForFilterKnobs (preparedSampleRate);
             break;
 
@@ -197,18 +178,18 @@ void VelaProcessor::parameterChanged (const juce::String& parameterID, float val
             store (value);
             notchPeakTwoSmoother.jumpTo (value0 (ParamIndex::paramNotchPeakTwo));
             lpfSmoother.jumpTo (value0 (ParamIndex::paramHighCutoff));
-            rerun (value != 0.0f ? paramNotchPeakTwo : paramHighCutoff);
+            rerun (value != 0.0f ? ParamIndex::paramNotchPeakTwo : ParamIndex::paramHighCutoff);
             updateSpeedValuesForFilterKnobs (preparedSampleRate);
             break;
 
         case ParamIndex::pHpfAvtBtn:
             store (value);
-            rerun (pHpfSlopeSldr);
+            rerun (ParamIndex::pHpfSlopeSldr);
             break;
 
         case ParamIndex::paramHighcutOnOffButton:
             store (value);
-            rerun (paramHighcutFilterSlopeSlider);
+            rerun (ParamIndex::paramHighcutFilterSlopeSlider);
             break;
 
         case ParamIndex::paramEnvSpeedOne:
@@ -232,7 +213,7 @@ void VelaProcessor::parameterChanged (const juce::String& parameterID, float val
             const bool run = value0 (ParamIndex::pHpfAvtBtn) != 0.0f && value == 2.0f;
             filterBank.setBypassed (Vela::hpfFirstOrder, ! run);
             filterBank.setBypassed (Vela::hpfSecondOrder, ! run);
-            rerun (paramNotchPeakOneState);
+            rerun (ParamIndex::paramNotchPeakOneState);
             break;
         }
 
@@ -243,7 +224,7 @@ void VelaProcessor::parameterChanged (const juce::String& parameterID, float val
             const bool run = value0 (ParamIndex::paramHighcutOnOffButton) != 0.0f && value == 2.0f;
             filterBank.setBypassed (Vela::lpfFirstOrder, ! run);
             filterBank.setBypassed (Vela::lpfSecondOrder, ! run);
-            rerun (paramNotchPeakTwoState);
+            rerun (ParamIndex::paramNotchPeakTwoState);
             break;
         }
 
@@ -268,7 +249,7 @@ void VelaProcessor::parameterChanged (const juce::String& parameterID, float val
         case ParamIndex::paramSteppedButton:
             count();
             store (value);
-            rerun (pHpfSldr);
+            rerun (ParamIndex::pHpfSldr);
             break;
 
         case ParamIndex::paramEnvOneOnOffButton:
@@ -281,21 +262,21 @@ void VelaProcessor::parameterChanged (const juce::String& parameterID, float val
         case ParamIndex::paramPeakTypeOneButton:
             count();
             store (value);
-            rerun (paramNotchPeakOneState);
+            rerun (ParamIndex::paramNotchPeakOneState);
             break;
 
         case ParamIndex::paramPeakTypeTwoButton:
             count();
             store (value);
-            rerun (paramNotchPeakTwoState);
+            rerun (ParamIndex::paramNotchPeakTwoState);
             break;
 
         case ParamIndex::paramMuButton:
             count();
             store (value);
             updateSpeedValuesForFilterKnobs (preparedSampleRate);
-            rerun (paramNotchPeakOneState);
-            rerun (paramNotchPeakTwoState);
+            rerun (ParamIndex::paramNotchPeakOneState);
+            rerun (ParamIndex::paramNotchPeakTwoState);
             break;
 
         case ParamIndex::paramAltOverDriveButton:
@@ -315,4 +296,21 @@ void VelaProcessor::parameterChanged (const juce::String& parameterID, float val
         case ParamIndex::count:
             break;
     }
+}
+
+void VelaEngine::updateOSDelayForDryBuffer()
+{
+    const bool oversampling = getParameterValue (ParamIndex::paramOversamplingButton) != 0.0f;
+    const int type = (int) getParameterValue (ParamIndex::paramOversamplingTypeSlider);
+    const int latency = colour.updateOSDelayForDryBuffer (oversampling, type, preparedSampleRate);
+    telemetry.oversamplerIndex.store (colour.getOversamplerIndex());
+
+    // Handlers run on any thread. Automation on the audio thread only posts the latency (telling
+    // the host may post messages and take locks); the adapter's timer reports it from the
+    // message thread. Any other thread has it reported at once, so a host that restores a state
+    // and then asks for the latency gets the new one.
+    telemetry.latencySamples.store (latency);
+
+    if (juce::Thread::getCurrentThreadId() != audioThreadId.load (std::memory_order_relaxed) && latencyPosted != nullptr)
+        latencyPosted();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/MyLookAndFeel.h"
+#include "MyLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,18 +1,14 @@
-#include "plugin/VelaProcessor.h"
-
-#include <limits>
+#include "engine/VelaEngine.h"
 
 using vela::ParamIndex;
 
 namespace
 {
-constexpr double detectorThresholdDb = -50.0;
-constexpr double detectorRatio = 5000.0;
 constexpr double fullModulationDb = 10.0; // envelope that gives full modulation
 } // namespace
 
 //==============================================================================
-float VelaProcessor::hpfStep (float x) noexcept
+float VelaEngine::hpfStep (float x) noexcept
 {
     constexpr float edges[] = { 45, 85, 125, 200, 375, 750, 1500, 2500, 4000, 6250 };
     constexpr float steps[] = { 20, 70, 100, 150, 250, 500, 1000, 2000, 3000, 5000, 7500 };
@@ -24,7 +20,7 @@ float VelaProcessor::hpfStep (float x) noexcept
     return steps[std::size (steps) - 1];
 }
 
-float VelaProcessor::lpfStep (float x, float lpfMax) noexcept
+float VelaEngine::lpfStep (float x, float lpfMax) noexcept
 {
     constexpr float edges[] = { 250, 750, 1500, 2500, 3500, 4500, 5500, 6500, 9000, 15000 };
     constexpr float steps[] = { 250, 500, 1000, 2000, 3000, 4000, 5000, 6000, 8000, 10000 };
@@ -36,131 +32,27 @@ float VelaProcessor::lpfStep (float x, float lpfMax) noexcept
     return lpfMax;
 }
 
-void VelaProcessor::setDriftSources (std::function<int (int)> nextInt, std::function<juce::int64()> nowMs)
+void VelaEngine::setDriftSources (std::function<int (int)> nextInt, std::function<juce::int64()> nowMs)
 {
     driftRandom = std::move (nextInt);
     driftClock = std::move (nowMs);
 
     // The overdrive modules' own drift and jitter follow a seeded generator and the same clock.
-    moduleRandom.setSeed (driftRandom (1 << 30));
-    auto clock = driftClock;
-
-    for (auto* module : { mainSaturator.get(), diSaturator.get(), inverseDiSaturator.get(), sideSaturator.get() })
-    {
-        module->setRandomSource (moduleRandom);
-        module->setMillisecondClock ([clock] { return (juce::uint32) clock(); });
-    }
-
-    dynamics->getRandom().setSeed (driftRandom (1 << 30));
+    overdrive.setDriftSources (driftRandom, driftClock);
 }
 
 //==============================================================================
-void VelaProcessor::prepareEnvelopeFollowers (const juce::dsp::ProcessSpec& spec)
+void VelaEngine::updateDetectorSettings()
 {
-    for (auto* mu : { &muCompressorOne, &muCompressorTwo })
-    {
-        mu->prepare (spec);
-        mu->setThreshold (-30.0);
-        mu->setRatio (80.0);
-        mu->setAttack (1.0);
-        mu->setRelease (1.0);
-    }
-
-    for (auto* detector : { &detectorOne, &detectorTwo })
-    {
-        detector->prepare (spec);
-        detector->setLevelType (MCompressor<double>::LevelType::peak);
-        detector->setRatio (detectorRatio);
-    }
-
-    updateDetectorSettings();
-}
-
-void VelaProcessor::updateDetectorSettings()
-{
-    // Larger attack knob values are faster: the knob counts down from 2 s (3 s for EF2).
-    detectorOne.setAttack (2000.0 - getParameterValue (ParamIndex::paramAttackSliderOne));
-    detectorTwo.setAttack (3000.0 - getParameterValue (ParamIndex::paramAttackSliderTwo));
-    detectorOne.setRelease (getParameterValue (ParamIndex::paramReleaseSliderOne));
-    detectorTwo.setRelease (getParameterValue (ParamIndex::paramReleaseSliderTwo));
+    followers.setTimes (getParameterValue (ParamIndex::paramAttackSliderOne), getParameterValue (ParamIndex::paramReleaseSliderOne),
+                        getParameterValue (ParamIndex::paramAttackSliderTwo), getParameterValue (ParamIndex::paramReleaseSliderTwo));
 
     directionOne.store (getParameterValue (ParamIndex::paramAmountSliderOne) > 0.0f ? 1 : -1);
     directionTwo.store (getParameterValue (ParamIndex::paramAmountSliderTwo) > 0.0f ? 1 : -1);
-
-    for (auto* detector : { &detectorOne, &detectorTwo })
-    {
-        detector->setThreshold (detectorThresholdDb);
-        detector->setRatio (detectorRatio);
-    }
-}
-
-void VelaProcessor::processDspCompressor (juce::AudioBuffer<double>& input, MCompressor<double>& detector, std::atomic<float>& envelope)
-{
-    const auto threshold = detector.getThreshold();
-    const auto thresholdInverse = detector.getThresholdInverse();
-    const auto exponent = detector.getRatioInverse() - 1.0;
-    auto& ballistics = detector.getBallistics();
-
-    const int numSamples = input.getNumSamples();
-    const int numChannels = juce::jmin (input.getNumChannels(), ballistics.getNumChannels());
-
-    // Each sample's gain is (level / threshold)^exponent, counted in dB and floored at
-    // -100 dB. In dB that is 20·exponent·log10 (level / threshold), and a sum of log10s is
-    // the log10 of a product: one logarithm per run of samples instead of a power and a
-    // logarithm per sample. Past `floorRatio` the gain is below -100 dB (or not a number).
-    const double floorRatio = exponent < 0.0 ? std::pow (10.0, -5.0 / exponent) : std::numeric_limits<double>::infinity();
-    double sumDb = 0.0;
-    int counted = 0;
-
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        // A silent channel leaves its detector where it was.
-        if (input.getMagnitude (ch, 0, numSamples) <= 0.0)
-            continue;
-
-        // The detector buffer is scratch: its samples become the levels.
-        auto* levels = input.getWritePointer (ch);
-        ballistics.processLevels (ch, levels, levels, numSamples);
-        ++counted;
-
-        double product = 1.0, log10Sum = 0.0;
-        int floored = 0;
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const double level = levels[i];
-
-            if (level < threshold || level <= 0.0 || exponent == 0.0)
-                continue; // a gain of 1, 0 dB
-
-            const double ratio = level * thresholdInverse;
-
-            if (! (ratio <= floorRatio))
-            {
-                ++floored;
-                continue;
-            }
-
-            product *= ratio;
-
-            // Far from overflow: ratio stays below floorRatio, and 1e150 · floorRatio is finite.
-            if (product > 1.0e150)
-            {
-                log10Sum += std::log10 (product);
-                product = 1.0;
-            }
-        }
-
-        log10Sum += std::log10 (product);
-        sumDb += 20.0 * exponent * log10Sum - 100.0 * floored;
-    }
-
-    ballistics.recoverFromNonFinite();
-    envelope.store (counted > 0 ? (float) (-sumDb / (counted * numSamples)) : 0.0f);
 }
 
 //==============================================================================
-void VelaProcessor::processEnvelopeFollowers (int numSamples)
+void VelaEngine::processEnvelopeFollowers (int numSamples)
 {
     const int numChannels = dryBuffer.getNumChannels();
 
@@ -171,35 +63,17 @@ void VelaProcessor::processEnvelopeFollowers (int numSamples)
     const float levels[] = { getParameterValue (ParamIndex::pHpfEnvLevelSldr),
                              getParameterValue (ParamIndex::paramEnvLevelHighcutSlider) };
     const bool mu = getParameterValue (ParamIndex::paramMuButton) != 0.0f;
-    juce::AudioBuffer<double>* detectorBuffers[] = { &detectorBufferOne, &detectorBufferTwo };
-    MCompressor<double>* muCompressors[] = { &muCompressorOne, &muCompressorTwo };
-
-    for (int k = 0; k < 2; ++k)
-    {
-        auto& buffer = *detectorBuffers[k];
-        buffer.setSize (numChannels, numSamples, false, false, true);
-
-        for (int ch = 0; ch < numChannels; ++ch)
-            buffer.copyFrom (ch, 0, source, juce::jmin (ch, source.getNumChannels() - 1), 0, numSamples);
-
-        if (levels[k] != 0.0f)
-            buffer.applyGain (decibelsToGain (levels[k]));
-
-        if (mu)
-        {
-            juce::dsp::AudioBlock<double> block (buffer);
-            muCompressors[k]->process (juce::dsp::ProcessContextReplacing<double> (block));
-        }
-    }
 
     // 4-5. Envelopes, normalised so 10 dB above the threshold is full modulation.
-    processDspCompressor (detectorBufferOne, detectorOne, envelopeOne);
-    processDspCompressor (detectorBufferTwo, detectorTwo, envelopeTwo);
+    followers.process (source, numChannels, numSamples, levels, mu);
 
-    const float e1 = juce::jmin (envelopeOne.load(), (float) fullModulationDb) / (float) fullModulationDb;
-    const float e2 = juce::jmin (envelopeTwo.load(), (float) fullModulationDb) / (float) fullModulationDb;
-    const bool attackingOne = ! detectorOne.isReleasing();
-    const bool attackingTwo = ! detectorTwo.isReleasing();
+    for (int k = 0; k < 2; ++k)
+        telemetry.envelopes[(size_t) k].store (followers.getEnvelope (k));
+
+    const float e1 = juce::jmin (followers.getEnvelope (0), (float) fullModulationDb) / (float) fullModulationDb;
+    const float e2 = juce::jmin (followers.getEnvelope (1), (float) fullModulationDb) / (float) fullModulationDb;
+    const bool attackingOne = followers.isAttacking (0);
+    const bool attackingTwo = followers.isAttacking (1);
     const int dirOne = directionOne.load(), dirTwo = directionTwo.load();
     const bool stepped = getParameterValue (ParamIndex::paramSteppedButton) != 0.0f;
     const float lpfMax = lpfMaximum;
@@ -284,11 +158,11 @@ void VelaProcessor::processEnvelopeFollowers (int numSamples)
     processDrift();
 }
 
-void VelaProcessor::processDrift()
+void VelaEngine::processDrift()
 {
     const int r = driftRandom (200) - 100;
     const float drift = (float) r / 100.0f / 100.0f;
-    driftValue.store (drift);
+    telemetry.drift.store (drift);
 
     const auto now = driftClock();
 
@@ -307,27 +181,19 @@ void VelaProcessor::processDrift()
     const float f = juce::jlimit (lpfRange.start, lpfMaximum, sag ? c - 0.01f * p * c : c);
 
     filterBank.updateHighCutoffFilter (f);
-    lpfSvfOne.setCutoffFrequency (juce::jmin ((double) f, svfCutoffLimit()));
-    lpfSvfTwo.setCutoffFrequency (juce::jmin ((double) f, svfCutoffLimit()));
+    filters.setLpfCutoff (juce::jmin ((double) f, svfCutoffLimit()));
     updateHighcutResShelfFilter ({}, f);
 
-    mojoM2.setDrive (mojoDriveA * (0.75f * drift + 1.0f));
-    mojoM4.setDrive (mojoDriveB * (0.75f * drift + 1.0f));
-    colourB1.setDrive (0.1f * t);
-    colourB2.setDrive (0.022f * t);
-    harmonicsH1.setDrive (1.0f * t);
+    character.applyDrift (drift, t);
+    colour.applyDrift (t);
+    driveSection.applyDrift (getParameterValue (ParamIndex::paramDriveSlider), t);
 
-    const float drive = getParameterValue (ParamIndex::paramDriveSlider);
-
-    for (int k = 1; k <= (int) driveCascade.size(); ++k)
-        driveCascade[(size_t) k - 1]->setDrive (driveCascadeDrive (k, drive) * t);
-
-    nudgeDynamicsRelease (t);
+    overdrive.nudgeDynamicsRelease (t);
     lastDriftTime = now;
 }
 
 //==============================================================================
-void VelaProcessor::updateSpeedValuesForFilterKnobs (int sampleRate)
+void VelaEngine::updateSpeedValuesForFilterKnobs (int sampleRate)
 {
     const double sr = sampleRate;
     const double s1 = getParameterValue (ParamIndex::paramEnvSpeedOne);

@@ -1,7 +1,7 @@
-#include "plugin/VelaProcessor.h"
+#include "engine/VelaEngine.h"
 
-#include "dsp/BlockPieces.h"
 #include "dsp/NonFiniteGuard.h"
+#include "dsp/ResonancePeak.h"
 
 using vela::ParamIndex;
 
@@ -14,27 +14,13 @@ void resizeForBlock (juce::AudioBuffer<double>& buffer, int numChannels, int num
 }
 } // namespace
 
-void VelaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void VelaEngine::process (juce::AudioBuffer<float>& buffer, const BusLayout& buses)
 {
-    const int total = buffer.getNumSamples();
-
-    if (total <= preparedBlockSize)
-    {
-        processHostBlock (buffer);
-        return;
-    }
-
-    // A host that sends more than it announced gets its block in prepared-size pieces.
-    vela::processInPieces (buffer, buffer.getNumChannels(), preparedBlockSize,
-                           [this] (juce::AudioBuffer<float>& piece) { processHostBlock (piece); });
-}
-
-void VelaProcessor::processHostBlock (juce::AudioBuffer<float>& buffer)
-{
+    layout = buses;
     audioThreadId.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
     const int numSamples = buffer.getNumSamples();
     const int hostChannels = juce::jmin (buffer.getNumChannels(), allocatedChannels);
-    const int mainChannels = juce::jmin (getMainBusNumInputChannels(), hostChannels, mainBuffer.getNumChannels());
+    const int mainChannels = juce::jmin (layout.mainInputs, hostChannels, mainBuffer.getNumChannels());
 
     // 1. Everything in double.
     resizeForBlock (hostCopy, hostChannels, numSamples);
@@ -50,8 +36,8 @@ void VelaProcessor::processHostBlock (juce::AudioBuffer<float>& buffer)
     // 2. The sidechain follows the main channels in the host buffer.
     int sidechainChannels = 0;
 
-    if (auto* sidechainBus = getBus (true, 1); sidechainBus != nullptr && sidechainBus->isEnabled())
-        sidechainChannels = juce::jlimit (0, hostChannels - mainChannels, sidechainBus->getNumberOfChannels());
+    if (layout.sidechainChannels > 0)
+        sidechainChannels = juce::jlimit (0, hostChannels - mainChannels, layout.sidechainChannels);
 
     resizeForBlock (sidechainBuffer, sidechainChannels, numSamples);
 
@@ -60,7 +46,7 @@ void VelaProcessor::processHostBlock (juce::AudioBuffer<float>& buffer)
 
     // 3. Settings posted by the parameter handlers, then one smoothing step and one
     // filter design per block.
-    applyPendingControls();
+    applyPostedSettings();
     updateFiltersForBlock();
 
     {
@@ -104,11 +90,9 @@ void VelaProcessor::processHostBlock (juce::AudioBuffer<float>& buffer)
             crossfader.process (fadeBuffer, mainBuffer);
         }
 
-        previousBypassValue.store (onOffValue);
-
         if (! vela::guard::isOutputFinite (mainBuffer, mainChannels, numSamples))
         {
-            clearSignalPathState();
+            reset();
             mainBuffer.clear();
         }
 
@@ -125,12 +109,7 @@ void VelaProcessor::processHostBlock (juce::AudioBuffer<float>& buffer)
         buffer.clear (ch, 0, numSamples);
 }
 
-float VelaProcessor::lpfMaximumFor (int sampleRate) noexcept
-{
-    return sampleRate < 48000 ? 20000.0f : (sampleRate == 48000 ? 22000.0f : 24000.0f);
-}
-
-void VelaProcessor::applyPendingControls() noexcept
+void VelaEngine::applyPostedSettings() noexcept
 {
     if (driveSettingsPending.exchange (false))
         applyDriveSettings (getParameterValue (ParamIndex::paramDriveSlider), 1.0f);
@@ -144,49 +123,62 @@ void VelaProcessor::applyPendingControls() noexcept
         const double hpfResonance = getParameterValue (ParamIndex::pHpfResSldr);
         const double lpfResonance = getParameterValue (ParamIndex::paramHighCutResonance);
 
-        hpfSvfOne.setResonance (hpfResonance);
-        hpfSvfTwo.setResonance (hpfResonance);
-        lpfSvfOne.setResonance (lpfResonance);
-        lpfSvfTwo.setResonance (lpfResonance);
-
         // The analog models take the LPF resonance on a 0..1 scale, curved.
         const float proportion = juce::jlimit (0.0f, 1.0f, ((float) lpfResonance - lpfResonanceRange.start)
                                                                / (lpfResonanceRange.end - lpfResonanceRange.start));
         const float analogResonance = std::pow (proportion, 0.35f);
-        analogLeft.filterBlock.jumpResonance (analogResonance);
-        analogRight.filterBlock.jumpResonance (analogResonance);
+        filters.setResonances (hpfResonance, lpfResonance, analogResonance);
 
-        harmonicsH2.setDrive (harmonicsDriveFor (harmonicsResonance.load()));
+        character.setHarmonicsDrive (harmonicsDriveFor (harmonicsResonance.load()));
     }
 
     // A preset load restarts the drive section's level compensation; the message thread only
     // posts the request, so the ramp never changes in the middle of a block.
     if (driveCompensationResetPending.exchange (false))
-        driveCompensation.setCurrentAndTargetValue (0.0f);
+        driveSection.restartCompensation();
 
 }
 
-float VelaProcessor::harmonicsDriveFor (float resonance) noexcept
+float VelaEngine::harmonicsDriveFor (float resonance) noexcept
 {
     // Only the top of the resonance range (9..10) adds the second harmonics stage.
     return resonance >= 9.0f ? 0.49f * (resonance - 9.0f) / (10.0f - 9.0f) + 0.01f : 0.0f;
 }
 
-void VelaProcessor::updateFiltersForBlock()
+OverdriveModules::WorkingPoint VelaEngine::overdriveWorkingPoint() const noexcept
+{
+    return { getParameterValue (ParamIndex::paramDriveSlider), getParameterValue (ParamIndex::paramMixKnob),
+             getParameterValue (ParamIndex::paramAltOverDriveButton) != 0.0f ? 1 : 0 };
+}
+
+void VelaEngine::prepareDriveModules (int sampleRate, int blockSize)
+{
+    overdrive.prepareDriveModules (sampleRate, blockSize, layout.mainInputs, layout.mainOutputs, overdriveWorkingPoint());
+}
+
+void VelaEngine::applyDriveSettings (float drive, float drift) noexcept
+{
+    driveSection.setDrive (drive, drift);
+    character.setMojoDrive (getParameterValue (ParamIndex::paramDriveSlider));
+}
+
+float VelaEngine::lpfMaximumFor (int sampleRate) noexcept
+{
+    return sampleRate < 48000 ? 20000.0f : (sampleRate == 48000 ? 22000.0f : 24000.0f);
+}
+
+void VelaEngine::updateFiltersForBlock()
 {
     const auto hpf = (float) juce::jlimit ((double) hpfRange.start, (double) hpfRange.end, hpfSmoother.getNextValue());
     filterBank.updateHpfFilter (hpf);
-    hpfSvfOne.setCutoffFrequency (juce::jmin ((double) hpf, svfCutoffLimit()));
-    hpfSvfTwo.setCutoffFrequency (juce::jmin ((double) hpf, svfCutoffLimit()));
+    filters.setHpfCutoff (juce::jmin ((double) hpf, svfCutoffLimit()));
     updateHpfResShelfFilter ({}, hpf);
 
     const auto lpf = (float) juce::jlimit ((double) lpfRange.start, (double) lpfMaximum, lpfSmoother.getNextValue());
     filterBank.updateHighCutoffFilter (lpf);
-    lpfSvfOne.setCutoffFrequency (juce::jmin ((double) lpf, svfCutoffLimit()));
-    lpfSvfTwo.setCutoffFrequency (juce::jmin ((double) lpf, svfCutoffLimit()));
+    filters.setLpfCutoff (juce::jmin ((double) lpf, svfCutoffLimit()));
     updateHighcutResShelfFilter ({}, lpf);
-    analogLeft.filterBlock.jumpCutoff (lpf);
-    analogRight.filterBlock.jumpCutoff (lpf);
+    filters.setAnalogCutoff (lpf);
 
     // The notch/peak frequencies arrive already limited by their parameters and the envelope followers.
     const int mu = (int) getParameterValue (ParamIndex::paramMuButton);
@@ -195,7 +187,7 @@ void VelaProcessor::updateFiltersForBlock()
     const auto notchPeakTwo = (float) notchPeakTwoSmoother.getNextValue();
 
     for (auto [slot, value] : { std::pair { 0, hpf }, std::pair { 1, lpf }, std::pair { 2, notchPeakOne }, std::pair { 3, notchPeakTwo } })
-        publishedCutoffs[(size_t) slot].store (value, std::memory_order_relaxed);
+        telemetry.cutoffs[(size_t) slot].store (value, std::memory_order_relaxed);
 
     const auto curveOne = notchPeakOneCurve.load();
     const auto curveTwo = notchPeakTwoCurve.load();
@@ -211,4 +203,20 @@ void VelaProcessor::updateFiltersForBlock()
                                        curveTwo.q,
                                        (int) getParameterValue (ParamIndex::paramPeakTypeTwoButton),
                                        mu);
+}
+
+void VelaEngine::updateHpfResShelfFilter (int, float frequencyHz)
+{
+    filters.setHpfPeak (vela::resonancePeakFrequency (frequencyHz),
+                        vela::resonancePeakSettings (getParameterValue (vela::ParamIndex::pHpfResSldr),
+                                                     hpfResonanceRange.start, hpfResonanceRange.end));
+}
+
+void VelaEngine::updateHighcutResShelfFilter (int, float frequencyHz)
+{
+    const float limited = juce::jlimit (lpfRange.start, lpfMaximum, frequencyHz);
+
+    filters.setLpfPeak (vela::resonancePeakFrequency (limited),
+                        vela::resonancePeakSettings (getParameterValue (vela::ParamIndex::paramHighCutResonance),
+                                                     lpfResonanceRange.start, lpfResonanceRange.end));
 }

@@ -1,0 +1,164 @@
+#include "engine/ColourStages.h"
+
+namespace
+{
+void renderColour (juce::dsp::AudioBlock<double> block, CascadeSaturator& first, CascadeSaturator* second) noexcept
+{
+    const auto numSamples = (int) block.getNumSamples();
+
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        first.renderBlock (block.getChannelPointer (ch), numSamples, (int) ch);
+
+        if (second != nullptr)
+            second->renderBlock (block.getChannelPointer (ch), numSamples, (int) ch);
+    }
+}
+} // namespace
+
+ColourStages::ColourStages (stk::Stk& context, int numChannels)
+    : colourA (context), colourB1 (context), colourB2 (context)
+{
+    // Colour A uses the sine-stage cascade; colour B clips.
+    colourA.setStageMode (1);
+
+    colourA.setDrive (0.1f);
+    colourB1.setDrive (0.1f);
+    colourB2.setDrive (0.022f);
+
+    const auto channels = (size_t) juce::jmax (1, numChannels);
+
+    for (size_t i = 0; i < oversamplersA.size(); ++i)
+        for (auto* set : { &oversamplersA, &oversamplersB })
+        {
+            (*set)[i] = std::make_unique<juce::dsp::Oversampling<double>> (
+                channels, i, juce::dsp::Oversampling<double>::filterHalfBandFIREquiripple, true, false);
+            (*set)[i]->reset();
+        }
+}
+
+int ColourStages::oversamplerIndexFor (bool oversamplingOn, int type, int sampleRate) noexcept
+{
+    if (! oversamplingOn || type == 0)
+        return 0;
+
+    if (type == 1)
+        return 1;
+
+    // "HD": as high as the rate allows.
+    if (sampleRate <= 48000)
+        return 3;
+
+    if (sampleRate >= 88200 && sampleRate <= 96000)
+        return 2;
+
+    return 1;
+}
+
+void ColourStages::prepare (const juce::dsp::ProcessSpec& spec, int sampleRate, int blockSize, int numChannels, int outputChannels)
+{
+    // "Vint." oversamplers and their upsampled work buffers.
+    for (auto* os : { &vintageOne, &vintageTwo })
+        os->prepare ((float) sampleRate, blockSize, numChannels);
+
+    for (auto* b : { &vintageBufferOne, &vintageBufferTwo })
+        b->setSize (juce::jmax (1, outputChannels), (int) OverSampling::factor * blockSize);
+
+    // JUCE oversamplers; then the dry delays, with room for the longest latency.
+    int longestLatency = OverSampling::getLatencySamples();
+
+    for (auto* set : { &oversamplersA, &oversamplersB })
+        for (auto& os : *set)
+        {
+            os->initProcessing ((size_t) blockSize);
+            os->reset();
+            longestLatency = juce::jmax (longestLatency, (int) os->getLatencyInSamples());
+        }
+
+    for (auto* line : { &dryDelayOne, &dryDelayTwo })
+        line->prepare (spec, longestLatency + 1);
+}
+
+void ColourStages::reset() noexcept
+{
+    for (auto* saturator : { &colourA, &colourB1, &colourB2 })
+        saturator->resetDCTrackers();
+
+    dryDelayOne.reset();
+    dryDelayTwo.reset();
+    vintageOne.reset();
+    vintageTwo.reset();
+
+    for (auto* set : { &oversamplersA, &oversamplersB })
+        for (auto& os : *set)
+            os->reset();
+}
+
+void ColourStages::applyDrift (float factor) noexcept
+{
+    colourB1.setDrive (0.1f * factor);
+    colourB2.setDrive (0.022f * factor);
+}
+
+void ColourStages::processColourStage (juce::AudioBuffer<double>& wet, int stage, bool oversampling, int type) noexcept
+{
+    auto& first = stage == 1 ? colourA : colourB1;
+    auto* second = stage == 1 ? nullptr : &colourB2;
+    const int index = oversamplerIndex.load (std::memory_order_relaxed);
+
+    if (oversampling && type == 0)
+    {
+        auto& os = stage == 1 ? vintageOne : vintageTwo;
+        auto& upsampled = stage == 1 ? vintageBufferOne : vintageBufferTwo;
+
+        upsampled.setSize (wet.getNumChannels(), (int) OverSampling::factor * wet.getNumSamples(), false, false, true);
+        os.process (wet, upsampled);
+        renderColour (juce::dsp::AudioBlock<double> (upsampled), first, second);
+        os.decimator (wet, upsampled);
+        return;
+    }
+
+    if (oversampling && index > 0)
+    {
+        auto& os = *(stage == 1 ? oversamplersA : oversamplersB)[(size_t) index];
+        juce::dsp::AudioBlock<double> block (wet);
+        renderColour (os.processSamplesUp (block), first, second);
+        os.processSamplesDown (block);
+        return;
+    }
+
+    renderColour (juce::dsp::AudioBlock<double> (wet), first, second);
+}
+
+int ColourStages::updateOSDelayForDryBuffer (bool oversampling, int type, int sampleRate) noexcept
+{
+    const int index = oversamplerIndexFor (oversampling, type, sampleRate);
+    oversamplerIndex.store (index);
+
+    int delayOne = 0, delayTwo = 0;
+
+    if (oversampling && type == 0)
+    {
+        delayOne = delayTwo = OverSampling::getLatencySamples();
+    }
+    else if (oversampling)
+    {
+        delayOne = (int) oversamplersA[(size_t) index]->getLatencyInSamples();
+        delayTwo = (int) oversamplersB[(size_t) index]->getLatencyInSamples();
+    }
+
+    // The lines reserved their longest delay in prepare: posting a new one never resizes
+    // anything, and the audio thread picks it up at its next block.
+    dryDelayOne.setDelay (delayOne);
+    dryDelayTwo.setDelay (delayTwo);
+    dryDelayOne.setBypassed (delayOne < 1);
+    dryDelayTwo.setBypassed (delayTwo < 1);
+
+    return delayOne + delayTwo;
+}
+
+void ColourStages::processDryDelays (juce::AudioBuffer<double>& dry) noexcept
+{
+    dryDelayOne.process (dry);
+    dryDelayTwo.process (dry);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+namespace vela
+{
+/** The 56 host parameters, in host order. */
+enum class ParamIndex : int
+{
+    paramInfoDump,
+    pHpfSldr,
+    paramHighCutoff,
+    pHpfSteppedSldr,
+    paramHighcutSteppedSlider,
+    paramNotchPeakOne,
+    paramNotchPeakTwo,
+    paramOnOffToggle,
+    paramRangeInOutOneSlider,
+    paramRangeInOutTwoSlider,
+    paramRangeOneState,
+    paramRangeTwoState,
+    paramNotchPeakOneState,
+    paramNotchPeakTwoState,
+    paramMixKnob,
+    pHpfResSldr,
+    paramHighCutResonance,
+    paramMainOutVol,
+    paramOversamplingButton,
+    paramDriveSlider,
+    paramAttackSliderOne,
+    paramReleaseSliderOne,
+    paramAmountSliderOne,
+    paramAttackSliderTwo,
+    paramReleaseSliderTwo,
+    paramAmountSliderTwo,
+    paramEnvelopeSwitch,
+    paramEnvelopeSwitch2,
+    pHpfAvtBtn,
+    paramHighcutOnOffButton,
+    paramEnvSpeedOne,
+    paramEnvSpeedTwo,
+    paramOversamplingTypeSlider,
+    paramPhaseFlipButtonForDry,
+    paramPhaseFlipButtonForWet,
+    pHpfSlopeSldr,
+    paramHighcutFilterSlopeSlider,
+    paramDrivePosSlider,
+    paramRangeOneOnOffButton,
+    paramRangeTwoOnOffButton,
+    paramOverDriveButton,
+    paramWetDelaySlider,
+    paramSideChainButton,
+    paramSteppedButton,
+    paramEnvOneOnOffButton,
+    paramEnvTwoOnOffButton,
+    paramPeakTypeOneButton,
+    paramPeakTypeTwoButton,
+    pHpfEnvLevelSldr,
+    paramEnvLevelHighcutSlider,
+    paramMuButton,
+    paramDelayPosButton,
+    paramMasterOutSlider,
+    pLpfTypeBtn,
+    paramAltOverDriveButton,
+    pBiasSlider,
+    count
+};
+
+constexpr int numParameters = (int) ParamIndex::count;
+} // namespace vela

@@ -1,0 +1,150 @@
+#include "engine/VelaEngine.h"
+
+using vela::ParamIndex;
+
+namespace
+{
+juce::dsp::ProcessSpec specFor (double sampleRate, int blockSize, int channels)
+{
+    return { sampleRate, (juce::uint32) juce::jmax (1, blockSize), (juce::uint32) juce::jmax (1, channels) };
+}
+} // namespace
+
+void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayout& buses, const ParameterValues& hostValues)
+{
+    layout = buses;
+    const int blockSize = juce::jmax (1, samplesPerBlock);
+    const int inputChannels = layout.mainInputs;
+    const int outputChannels = layout.mainOutputs;
+    const int channels = juce::jmax (1, inputChannels);
+    const auto spec = specFor (sampleRate, blockSize, channels);
+
+    // 1-3. Rate-dependent limits and the shared sample-rate context.
+    lpfMaximum = lpfMaximumFor ((int) sampleRate);
+
+    if (sampleRate > 0.0 && sampleRate != sampleRateContext.getSampleRate())
+        sampleRateContext.setSampleRate (sampleRate);
+
+    sampleRateContext.setRateDivisor (1);
+
+    // The editor's copy of the rate is left to the editor's timer, which must see a change.
+    preparedSampleRate = (int) sampleRate;
+    preparedBlockSize = blockSize;
+    const int rate = preparedSampleRate;
+
+    allocateBuffers (blockSize);
+
+    // 4-5. The drive section's modules.
+    prepareDriveModules (rate, blockSize);
+    overdrive.updateFilterFrequencies();
+    overdrive.prepareSideSaturatorModule (rate, blockSize, layout.mainInputs, layout.mainOutputs, overdriveWorkingPoint());
+
+    // 6. Base frequencies.
+    lastHpfValue.store (getParameterValue (ParamIndex::pHpfSldr));
+    lastLpfValue.store (getParameterValue (ParamIndex::paramHighCutoff));
+    lastNotchPeakOneValue.store (getParameterValue (ParamIndex::paramNotchPeakOne));
+    lastNotchPeakTwoValue.store (getParameterValue (ParamIndex::paramNotchPeakTwo));
+
+    // 7. Mixer.
+    mixer.setMix (getParameterValue (ParamIndex::paramMixKnob));
+    mixer.prepareToPlay (sampleRate, blockSize, channels);
+
+    // 8-9. The HPF/LPF stages (their sections at the current cut-offs, and the resonance
+    // peaks, designed at step 22) and the crosstalk's band-pass.
+    const auto svfSpec = specFor ((double) rate, blockSize, juce::jmax (1, outputChannels));
+    const double hpf = getParameterValue (ParamIndex::pHpfSldr);
+    const double lpf = juce::jlimit (40.0, (double) lpfMaximum, (double) getParameterValue (ParamIndex::paramHighCutoff));
+
+    filters.prepare (svfSpec, spec, hpf, lpf);
+
+    character.prepare (specFor ((double) rate, blockSize, channels));
+
+    // 10. Filter bank: a provisional notch/peak design that the curve handlers replace below.
+    filterBank.prepare (sampleRate, blockSize, channels);
+    filterBank.updateHpfFilter ((float) hpf);
+    filterBank.updateHighCutoffFilter (getParameterValue (ParamIndex::paramHighCutoff));
+    filterBank.updateNotchPeakFilter1 (lastNotchPeakOneValue.load(), (Vela::Balance) notchPeakOneCurve.load().balance, 5.0f,
+                                       (int) getParameterValue (ParamIndex::paramPeakTypeOneButton),
+                                       (int) getParameterValue (ParamIndex::paramMuButton));
+    filterBank.updateNotchPeakFilter2 (lastNotchPeakTwoValue.load(), (Vela::Balance) notchPeakTwoCurve.load().balance, 5.0f,
+                                       (int) getParameterValue (ParamIndex::paramPeakTypeTwoButton),
+                                       (int) getParameterValue (ParamIndex::paramMuButton));
+    filterBank.setBypassed (Vela::notchPeak1, getParameterValue (ParamIndex::paramRangeInOutOneSlider) < 0.5f);
+    filterBank.setBypassed (Vela::notchPeak2, getParameterValue (ParamIndex::paramRangeInOutTwoSlider) < 0.5f);
+
+    // 11-13. Ramp lengths, "Mu" pre-compressors and envelope detectors.
+    updateSpeedValuesForFilterKnobs (rate);
+    followers.prepare (spec);
+    updateDetectorSettings();
+
+    // 14. Harmonics saturator H2 follows the LPF resonance.
+    resonanceSettingsPending.store (true);
+
+    // 15. Output gains start at their levels, without a ramp.
+    wetOutputGain.setLevelWithoutRamp (decibelsToGain (getParameterValue (ParamIndex::paramMainOutVol)));
+    masterGain.setLevelWithoutRamp (decibelsToGain (getParameterValue (ParamIndex::paramMasterOutSlider)));
+
+    // 16. Wet limiter.
+    wetLimiter.prepare (spec);
+    wetLimiter.update();
+
+    // 17-19. The colour stages' oversamplers and the dry delays, with room for the longest latency.
+    colour.prepare (spec, rate, blockSize, channels, outputChannels);
+    updateOSDelayForDryBuffer();
+
+    // 20. Drive cascade (posted, applied below) and the drive section's compensation: the
+    // section fades in from silence over the start fade, whatever the block size.
+    driveSettingsPending.store (true);
+    driveSection.prepare (spec);
+    crossfader.setLength (driveSection.getStartFadeLength());
+
+    // 21. Wet delay.
+    wetDelay.setDelayMs (getParameterValue (ParamIndex::paramWetDelaySlider));
+    wetDelay.prepare (spec);
+
+    // 22. Resonance peaks at the current cut-offs.
+    updateHpfResShelfFilter ({}, (float) hpf);
+    updateHighcutResShelfFilter ({}, getParameterValue (ParamIndex::paramHighCutoff));
+
+    // 23-24. Mojo drives and the drive tone filter follow the drive knob (applied below).
+
+    // 25. Output limiter.
+    outputLimiter.prepare (spec);
+
+    // 26. Limiter meter.
+    telemetry.limiterMeterDb.store (0.0f);
+
+    // 27. Every handler again, in a fixed order, so each object follows the current values.
+    using P = ParamIndex;
+    const auto rerunFromHost = [this, &hostValues] (ParamIndex index)
+    {
+        // A host that sends NaN would poison every setting derived from it: keep the last good value.
+        if (const float value = hostValues[(size_t) index]; std::isfinite (value))
+            setParameter (index, value);
+    };
+
+    for (const auto index : { P::pHpfSldr, P::paramHighCutoff, P::paramNotchPeakOne, P::paramNotchPeakTwo,
+                              P::pHpfResSldr, P::paramHighCutResonance, P::pHpfSteppedSldr,
+                              P::paramHighcutSteppedSlider, P::paramRangeInOutOneSlider, P::paramRangeInOutTwoSlider,
+                              P::paramRangeOneState, P::paramRangeTwoState, P::paramNotchPeakOneState,
+                              P::paramNotchPeakTwoState, P::paramMixKnob, P::paramMainOutVol,
+                              P::paramMasterOutSlider, P::paramOversamplingButton, P::paramOversamplingTypeSlider,
+                              P::paramDriveSlider, P::paramAttackSliderOne, P::paramReleaseSliderOne,
+                              P::paramAmountSliderOne, P::paramAttackSliderTwo, P::paramReleaseSliderTwo,
+                              P::paramAmountSliderTwo, P::pHpfEnvLevelSldr, P::paramEnvLevelHighcutSlider,
+                              P::paramEnvelopeSwitch, P::paramEnvelopeSwitch2, P::pHpfAvtBtn,
+                              P::paramHighcutOnOffButton, P::paramEnvSpeedOne, P::paramEnvSpeedTwo, P::pHpfSlopeSldr,
+                              P::paramHighcutFilterSlopeSlider, P::paramWetDelaySlider, P::paramMuButton,
+                              P::paramAltOverDriveButton, P::pLpfTypeBtn, P::paramAltOverDriveButton })
+        rerunFromHost (index);
+
+    // 28. Bias, without a ramp.
+    const double bias = getParameterValue (ParamIndex::pBiasSlider);
+    biasGain.setLevelWithoutRamp (decibelsToGain (bias));
+    biasCompensation.setLevelWithoutRamp (bias >= 100.0 ? 0.0 : std::pow (10.0, -bias / 20.0));
+    rerunFromHost (P::pBiasSlider);
+
+    // Everything posted above applies before the first block. The on/off state of the last
+    // block is left alone: a switch made before this call still gets its crossfade.
+    applyPostedSettings();
+}

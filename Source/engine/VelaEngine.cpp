@@ -1,0 +1,63 @@
+#include "engine/VelaEngine.h"
+
+VelaEngine::VelaEngine (const BusLayout& buses, const ParameterValues& initialValues, std::function<void()> onLatencyPosted)
+    : latencyPosted (std::move (onLatencyPosted)),
+      layout (buses)
+{
+    for (size_t i = 0; i < parameterCopies.size(); ++i)
+        parameterCopies[i].store (initialValues[i]);
+
+    // The wet limiter's fixed settings (thresholds in dB, release in ms).
+    wetLimiter.setThreshold (-0.5);
+    wetLimiter.setFirstStageThreshold (10.0);
+    wetLimiter.setRelease (1.0);
+    wetLimiter.setMode (3);
+    wetLimiter.update();
+
+    allocateBuffers (preparedBlockSize);
+    filterBank.prepare (44100.0, 1024, 1);
+}
+
+VelaEngine::~VelaEngine() = default;
+
+void VelaEngine::allocateBuffers (int maximumBlockSize)
+{
+    const int mainChannels = juce::jmax (1, layout.mainInputs);
+    const int hostChannels = juce::jmax (layout.totalInputs, layout.totalOutputs, 2);
+
+    allocatedChannels = hostChannels;
+
+    hostCopy.setSize (hostChannels, maximumBlockSize);
+    mainBuffer.setSize (mainChannels, maximumBlockSize);
+    sidechainBuffer.setSize (hostChannels, maximumBlockSize);
+    dryBuffer.setSize (mainChannels, maximumBlockSize);
+    wetScratchOne.setSize (mainChannels, maximumBlockSize);
+    wetScratchTwo.setSize (mainChannels, maximumBlockSize);
+    fadeBuffer.setSize (mainChannels, maximumBlockSize);
+
+    character.allocate (mainChannels, maximumBlockSize);
+    followers.allocate (mainChannels, maximumBlockSize);
+}
+
+// The last line of defence behind the input guard: a block whose output is not finite
+// leaves every recursive state suspect, so it is all cleared, on the audio thread, without
+// allocating. Settings and gain levels are kept; the modules clear their own stuck states.
+void VelaEngine::reset() noexcept
+{
+    followers.reset();
+    driveSection.reset();
+    colour.reset();
+    filters.reset();
+    filterBank.reset();
+    character.reset();
+    wetLimiter.reset();
+    wetDelay.reset();
+    mixer.reset();
+    outputLimiter.reset();
+
+    // A gain ramp that started from a bad level would carry it into the next block.
+    for (auto* gain : { &biasGain, &biasCompensation, &wetOutputGain, &masterGain })
+        gain->reset();
+
+    telemetry.limiterMeterDb.store (0.0f);
+}

@@ -1,0 +1,311 @@
+#pragma once
+
+#include "dsp/Crossfader.h"
+#include "dsp/DSPMixer.h"
+#include "dsp/FrequencySmoother.h"
+#include "dsp/MasterGain.h"
+#include "dsp/Vela.h"
+#include "dsp/WetDelay.h"
+#include "engine/CharacterStages.h"
+#include "engine/ColourStages.h"
+#include "engine/DriveSection.h"
+#include "engine/EngineTelemetry.h"
+#include "engine/EnvelopeFollowers.h"
+#include "engine/FilterStages.h"
+#include "engine/OutputLimiterStage.h"
+#include "engine/OverdriveModules.h"
+#include "engine/ParamIndex.h"
+#include "modules/MLimiter.h"
+#include "modules/Stk.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+/** Start and end of a frequency or resonance range. */
+struct FloatRange
+{
+    float start, end;
+};
+
+/** The whole signal path, without any of the plug-in API: the host's adapter hands it the
+    parameter values (setParameter), prepares it, and passes it each block.
+
+    setParameter may run on any thread: it stores the value and either changes an object that
+    takes settings lock-free or posts the change, which the audio thread applies at the start
+    of its next block (applyPostedSettings). Everything else but the const getters belongs to
+    the thread that prepares and processes.
+*/
+class VelaEngine
+{
+public:
+    /** The channel counts of the host's buses, as the adapter sees them now. */
+    struct BusLayout
+    {
+        int mainInputs = 2, mainOutputs = 2;
+        int totalInputs = 4, totalOutputs = 2;
+        int sidechainChannels = 0; ///< 0 when the bus is missing or disabled
+    };
+
+    /** One value per host parameter, in host order. */
+    using ParameterValues = std::array<float, vela::numParameters>;
+
+    /** Builds the stages for a layout. The values are the parameters' starting values;
+        latencyPosted is called after a handler posted a new latency on a thread other than
+        the audio thread (the adapter reports it to the host there). */
+    VelaEngine (const BusLayout& layout, const ParameterValues& initialValues, std::function<void()> latencyPosted);
+    ~VelaEngine();
+
+    /** Sizes every buffer and stage for the rate and block size, then runs every handler
+        again with the host's current values and applies the posted settings. */
+    void prepare (double sampleRate, int samplesPerBlock, const BusLayout& layout, const ParameterValues& hostValues);
+
+    /** Clears every filter, delay and oversampler state (after a block came out non-finite).
+        Settings and gain levels are kept. Audio thread; allocates nothing. */
+    void reset() noexcept;
+
+    /** Processes one block of at most the prepared size in place: the main channels first,
+        then the sidechain's (which go back unchanged). */
+    void process (juce::AudioBuffer<float>& hostBuffer, const BusLayout& layout);
+
+    /** The parameter handlers: store a new value and derive the settings from it. Any thread. */
+    void setParameter (vela::ParamIndex index, float value);
+
+    /** The last value stored for a parameter (the audio thread's copy). */
+    float getParameterValue (vela::ParamIndex index) const noexcept
+    {
+        return parameterCopies[(size_t) index].load (std::memory_order_relaxed);
+    }
+
+    /** What the editor, the tools and the tests read: cut-offs, envelopes, drift, limiter
+        meter, oversampler and latency (any thread). */
+    const EngineTelemetry& getTelemetry() const noexcept { return telemetry; }
+
+    /** Raised by every handler that counts as an edit; the editor and preset bar clear it. */
+    std::atomic<int> parameterChangeCount { 0 };
+
+    //==============================================================================
+    /** This block's sidechain channels (none when the bus is missing or disabled). */
+    const juce::AudioBuffer<double>& getSidechainBuffer() const noexcept { return sidechainBuffer; }
+
+    /** The block size the buffers are currently sized for. */
+    int getPreparedBlockSize() const noexcept { return preparedBlockSize; }
+
+    /** The sample rate of the last prepare, truncated. */
+    int getPreparedSampleRate() const noexcept { return preparedSampleRate; }
+
+    /** The upper LPF limit for the current sample rate. */
+    float getLpfMaximum() const noexcept { return lpfMaximum; }
+
+    /** Ramp lengths of the wet limiter's output gain, the limiter meter and the wet delay. */
+    int getWetLimiterRampLength() const noexcept { return wetLimiter.getOutputGainRampLength(); }
+    int getLimiterMeterRampLength() const noexcept { return outputLimiter.getMeterRampLength(); }
+    int getWetDelayRampLength() const noexcept { return wetDelay.getRampLength(); }
+
+    /** Samples of the fixed fades: the drive section's fade-in after preparation and the
+        on/off crossfade (10 ms, about an ordinary 512-sample block). */
+    static int startFadeLengthFor (double sampleRate) noexcept { return DriveSection::startFadeLengthFor (sampleRate); }
+    int getStartFadeLength() const noexcept { return driveSection.getStartFadeLength(); }
+
+    /** The overdrive path's dynamics module, for inspection between blocks. */
+    const DynamicsModule& getOverdriveDynamics() const noexcept { return overdrive.getDynamics(); }
+
+    /** The level compensation the drive section applied to its last block. */
+    float getDriveSectionGain() const noexcept { return driveSection.getGain(); }
+
+    /** Asks the audio thread to restart the drive section's level-compensation ramp (current
+        and target 0, no steps left) at the start of its next block. Any thread; the ramp
+        itself is only ever touched by the audio thread. */
+    void requestDriveCompensationReset() noexcept { driveCompensationResetPending.store (true); }
+    bool isDriveCompensationResetPending() const noexcept { return driveCompensationResetPending.load(); }
+
+    //==============================================================================
+    // Filter bank and resonance peaks.
+    /** Sets the HPF resonance peak to frequencyHz (5 Hz if not above 0) with the gain and Q of
+        the HPF resonance. The int carries nothing. */
+    void updateHpfResShelfFilter (int, float frequencyHz);
+
+    /** As updateHpfResShelfFilter for the LPF peak; the frequency is first limited to the LPF range. */
+    void updateHighcutResShelfFilter (int, float frequencyHz);
+
+    /** Upper LPF limit for a sample rate: 20000 Hz below 48 kHz, 22000 Hz at 48 kHz, 24000 Hz above. */
+    static float lpfMaximumFor (int sampleRate) noexcept;
+
+    const Vela& getFilterBank() const noexcept { return filterBank; }
+    const MIIR2& getHpfResonancePeak() const noexcept { return filters.getHpfResonancePeak(); }
+    const MIIR2& getLpfResonancePeak() const noexcept { return filters.getLpfResonancePeak(); }
+
+    /** The parameters' ranges the signal path limits to (the HPF, the LPF's lower end, and
+        both resonances). */
+    static constexpr FloatRange hpfRange { 20.0f, 7500.0f };
+    static constexpr FloatRange lpfRange { 40.0f, 24000.0f };
+    static constexpr FloatRange hpfResonanceRange { 0.3f, 10.0f };
+    static constexpr FloatRange lpfResonanceRange { 0.3f, 10.0f };
+
+    /** Ramp lengths of the four cut-off smoothers from the speed, route, active and "Mu"
+        switches; every smoother is reset to its parameter's value. */
+    void updateSpeedValuesForFilterKnobs (int sampleRate);
+
+    /** Drive of cascade stage 1..6 for a drive knob value: (1.099 - 0.1 stage) drive + 0.001. */
+    static float driveCascadeDrive (int stage, float drive) noexcept { return DriveSection::cascadeDrive (stage, drive); }
+
+    /** Drive of the second harmonics saturator for a resonance value (0 below 9). */
+    static float harmonicsDriveFor (float resonance) noexcept;
+
+    /** The stepped-mode frequencies: the HPF step for x, and the LPF step (lpfMax at the top). */
+    static float hpfStep (float x) noexcept;
+    static float lpfStep (float x, float lpfMax) noexcept;
+
+    /** Replaces the drift's random source (an int in [0, n)) and millisecond clock, and seeds
+        the overdrive modules' own drift from them. Call while no block runs; tests use it to
+        make renders repeatable. */
+    void setDriftSources (std::function<int (int)> nextInt, std::function<juce::int64()> nowMs);
+
+    /** The factor of the last drift step (1 before the first). Audio thread or tests. */
+    float getDriftFactor() const noexcept { return driftFactor; }
+
+    /** Ramp length in blocks of a cut-off smoother: HPF, LPF, N/P1, N/P2 (audio thread or tests). */
+    int getCutoffRampLength (int filter) const noexcept
+    {
+        const FrequencySmoother* s[] = { &hpfSmoother, &lpfSmoother, &notchPeakOneSmoother, &notchPeakTwoSmoother };
+        return s[juce::jlimit (0, 3, filter)]->getRampLength();
+    }
+
+    /** Which JUCE oversampler (0 = x1 .. 3 = x8) an OS setting uses at a sample rate. */
+    static int oversamplerIndexFor (bool oversamplingOn, int type, int sampleRate) noexcept
+    {
+        return ColourStages::oversamplerIndexFor (oversamplingOn, type, sampleRate);
+    }
+
+private:
+    /** Oversampler index, dry delays and the latency to post, from the OS switches. */
+    void updateOSDelayForDryBuffer();
+
+    /** One smoothing step and one filter design, from the current targets. */
+    void updateFiltersForBlock();
+
+    // Size every buffer the audio thread uses for blocks of up to this many samples.
+    void allocateBuffers (int maximumBlockSize);
+
+    void processWet (juce::AudioBuffer<double>& buffer);
+
+    double svfCutoffLimit() const noexcept { return 0.49 * (double) juce::jmax (1, preparedSampleRate); }
+
+    /** Runs a handler again with the value stored for its parameter. */
+    void rerun (vela::ParamIndex index);
+
+    static double decibelsToGain (double dB) noexcept { return dB <= -100.0 ? 0.0 : std::pow (10.0, dB / 20.0); }
+
+    //==============================================================================
+    // Declared before every module that listens to it, so it outlives them.
+    stk::Stk sampleRateContext;
+
+    std::array<std::atomic<float>, vela::numParameters> parameterCopies;
+    std::function<void()> latencyPosted;
+    BusLayout layout;
+    EngineTelemetry telemetry;
+
+    FrequencySmoother hpfSmoother, lpfSmoother, notchPeakOneSmoother, notchPeakTwoSmoother;
+
+    // The base frequencies the modulation adds to; written by the handlers.
+    std::atomic<float> lastLpfValue { 20000.0f };
+    std::atomic<float> lastHpfValue { 20.0f };
+    std::atomic<float> lastNotchPeakOneValue { 1000.0f };
+    std::atomic<float> lastNotchPeakTwoValue { 1000.0f };
+
+    Vela filterBank;
+
+    /** A notch/peak section's curve and the Q chosen for it. They are posted as one value so
+        that no block is designed with a new curve and an old Q. */
+    struct NotchPeakCurve
+    {
+        int balance;
+        float q;
+    };
+
+    static_assert (std::atomic<NotchPeakCurve>::is_always_lock_free);
+
+    // Curves start at the curve parameters' default, "Peak-1". Written by the curve handlers.
+    std::atomic<NotchPeakCurve> notchPeakOneCurve { NotchPeakCurve { Vela::peak1, 1.0f } };
+    std::atomic<NotchPeakCurve> notchPeakTwoCurve { NotchPeakCurve { Vela::peak1, 1.0f } };
+
+    //==============================================================================
+    // The wet chain and its stages.
+    /** The settings the handlers posted, applied at the start of a block. */
+    void applyPostedSettings() noexcept;
+    void processDriveSection (juce::AudioBuffer<double>& wet);
+    void processColourStage (juce::AudioBuffer<double>& wet, int stage);
+    void processHighPassStage (juce::AudioBuffer<double>& wet);
+    void processLowPassStage (juce::AudioBuffer<double>& wet);
+
+    /** The drives that follow the drive knob: cascade stages, mojo, tone filter. */
+    void applyDriveSettings (float drive, float driftFactor) noexcept;
+
+    /** The overdrive modules' working point from the current drive, mix and "OD Type". */
+    OverdriveModules::WorkingPoint overdriveWorkingPoint() const noexcept;
+
+    /** Prepares the overdrive path's main modules at their working point. For the rate and
+        block size of the last prepare they allocate nothing: the "OD Type" handler posts
+        this and the audio thread runs it at the start of its next block. */
+    void prepareDriveModules (int sampleRate, int blockSize);
+
+    /** The envelope followers' detection, then the cut-off targets they modulate, then the drift. */
+    void processEnvelopeFollowers (int numSamples);
+    void processDrift();
+    void updateDetectorSettings();
+
+    // The stages, in signal-path order (the filter bank is above).
+    EnvelopeFollowers followers;
+    MasterGain biasGain, biasCompensation, wetOutputGain, masterGain;
+    OverdriveModules overdrive { layout.mainInputs };
+    DriveSection driveSection { sampleRateContext };
+    ColourStages colour { sampleRateContext, layout.mainInputs };
+    FilterStages filters { sampleRateContext };
+    CharacterStages character { sampleRateContext };
+    MLimiter<double> wetLimiter;
+    WetDelay wetDelay;
+    DSPMixer mixer;
+    OutputLimiterStage outputLimiter;
+
+    float driftFactor = 1.0f;
+    std::atomic<juce::Thread::ThreadID> audioThreadId { nullptr }; // the thread of the last block
+
+    std::atomic<bool> driveCompensationResetPending { false };
+
+    // The envelope followers' directions, from the sign of their amounts.
+    std::atomic<int> directionOne { -1 }, directionTwo { -1 };
+    juce::int64 lastDriftTime = 0;
+    // Each instance draws from its own generator: the system one is shared by every instance's
+    // audio thread without a lock.
+    std::function<int (int)> driftRandom = [random = juce::Random()] (int n) mutable { return random.nextInt (n); };
+    std::function<juce::int64()> driftClock = [] { return (juce::int64) juce::Time::getMillisecondCounter(); };
+
+    // Settings that handlers post and the audio thread applies at the start of its next block.
+    std::atomic<bool> driveSettingsPending { true };
+    std::atomic<bool> resonanceSettingsPending { true };
+    std::atomic<bool> driveModulesPreparePending { false };
+    std::atomic<float> harmonicsResonance { 0.707f };
+
+    int preparedSampleRate = 44100;
+    int preparedBlockSize = 1024;
+
+    /** Upper LPF limit, which follows the sample rate. */
+    float lpfMaximum = 20000.0f;
+
+    //==============================================================================
+    // Audio-thread buffers, sized by allocateBuffers().
+    juce::AudioBuffer<double> hostCopy;       // every host channel, in double
+    juce::AudioBuffer<double> mainBuffer;     // the main input channels
+    juce::AudioBuffer<double> sidechainBuffer;
+    juce::AudioBuffer<double> dryBuffer;
+    juce::AudioBuffer<double> wetScratchOne, wetScratchTwo;
+    juce::AudioBuffer<double> fadeBuffer;     // the other side of an on/off crossfade
+    int allocatedChannels = 0;
+
+    Crossfader crossfader;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelaEngine)
+};
