@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The include rule of Source/ (README, "Layout"): dependencies point one way,
-#   modules/ <- dsp/ <- engine/ <- plugin/ -> gui/
+#   dsp/ <- modules/ <- engine/ <- plugin/ -> gui/   (A <- B: B may include A)
 # so no file in modules/, dsp/ or engine/ includes a plugin/ or gui/ header, modules/ and dsp/
 # include nothing of the engine, and presets/ (the library) includes no gui/ header.
 # Exits non-zero and names every offending line.
