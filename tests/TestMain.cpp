@@ -1,3 +1,4 @@
+#include "CrashBacktrace.h"
 #include "IgnoreXErrors.h"
 #include "UserFolderSandbox.h"
 
@@ -9,6 +10,7 @@
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+    vela::test::printBacktraceOnCrash();
     vela::test::installXErrorHandlerIfThereIsADisplay();
     juce::ScopedJuceInitialiser_GUI juce;
     vela::test::UserFolderSandbox sandbox ("vela-tests");

@@ -1,3 +1,4 @@
+#include "CrashBacktrace.h"
 #include "IgnoreXErrors.h"
 #include "TemporaryFolder.h"
 
@@ -9,6 +10,7 @@
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+    vela::test::printBacktraceOnCrash();
     vela::test::installXErrorHandlerIfThereIsADisplay();
 
     // LV2 hosting scans ~/.lv2: point HOME at an empty folder so an installed copy of
