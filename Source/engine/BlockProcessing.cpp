@@ -120,7 +120,7 @@ void VelaEngine::applyPostedSettings() noexcept
 
     // An "OD Type" change: the overdrive modules start again from cleared states.
     if (std::exchange (driveModulesPreparePending, false))
-        prepareDriveModules (preparedSampleRate, preparedBlockSize);
+        prepareDriveModules (preparedSampleRate.load(), preparedBlockSize);
 
     if (std::exchange (resonanceSettingsPending, false))
     {
@@ -178,7 +178,7 @@ void VelaEngine::updateFiltersForBlock()
     filters.setHpfCutoff (juce::jmin ((double) hpf, svfCutoffLimit()));
     updateHpfResShelfFilter ({}, hpf);
 
-    const auto lpf = (float) juce::jlimit ((double) lpfRange.start, (double) lpfMaximum, lpfSmoother.getNextValue());
+    const auto lpf = (float) juce::jlimit ((double) lpfRange.start, (double) lpfMaximum.load(), lpfSmoother.getNextValue());
     filterBank.updateHighCutoffFilter (lpf);
     filters.setLpfCutoff (juce::jmin ((double) lpf, svfCutoffLimit()));
     updateHighcutResShelfFilter ({}, lpf);
@@ -218,7 +218,7 @@ void VelaEngine::updateHpfResShelfFilter (int, float frequencyHz)
 
 void VelaEngine::updateHighcutResShelfFilter (int, float frequencyHz)
 {
-    const float limited = juce::jlimit (lpfRange.start, lpfMaximum, frequencyHz);
+    const float limited = juce::jlimit (lpfRange.start, lpfMaximum.load(), frequencyHz);
 
     filters.setLpfPeak (vela::resonancePeakFrequency (limited),
                         vela::resonancePeakSettings (getParameterValue (vela::ParamIndex::paramHighCutResonance),

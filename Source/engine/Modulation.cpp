@@ -76,7 +76,7 @@ void VelaEngine::processEnvelopeFollowers (int numSamples)
     const bool attackingTwo = followers.isAttacking (1);
     const int dirOne = directionOne, dirTwo = directionTwo;
     const bool stepped = getParameterValue (ParamIndex::paramSteppedButton) != 0.0f;
-    const float lpfMax = lpfMaximum;
+    const float lpfMax = lpfMaximum.load();
 
     auto notchTarget = [] (float base, bool attacking, int direction, float e, float amount, bool active)
     {
@@ -178,7 +178,7 @@ void VelaEngine::processDrift()
     const float p = (getParameterValue (ParamIndex::paramHighCutResonance) - lpfResonanceRange.start)
                     / (lpfResonanceRange.end - lpfResonanceRange.start);
     const bool sag = driftRandom (2) == 0;
-    const float f = juce::jlimit (lpfRange.start, lpfMaximum, sag ? c - 0.01f * p * c : c);
+    const float f = juce::jlimit (lpfRange.start, lpfMaximum.load(), sag ? c - 0.01f * p * c : c);
 
     filterBank.updateHighCutoffFilter (f);
     filters.setLpfCutoff (juce::jmin ((double) f, svfCutoffLimit()));

@@ -85,7 +85,7 @@ void VelaEngine::setParameter (ParamIndex param, float value)
     if (param == ParamIndex::paramInfoDump || param == ParamIndex::count)
         return;
 
-    settings.store (param, param == ParamIndex::paramHighCutoff ? juce::jmin (value, lpfMaximum) : value);
+    settings.store (param, param == ParamIndex::paramHighCutoff ? juce::jmin (value, lpfMaximum.load()) : value);
 
     if (countsAsEdit (param))
         ++parameterChangeCount;
@@ -98,8 +98,8 @@ void VelaEngine::postLatency()
 {
     const bool oversampling = getParameterValue (ParamIndex::paramOversamplingButton) != 0.0f;
     const int type = (int) getParameterValue (ParamIndex::paramOversamplingTypeSlider);
-    telemetry.oversamplerIndex.store (ColourStages::oversamplerIndexFor (oversampling, type, preparedSampleRate));
-    telemetry.latencySamples.store (colour.latencyFor (oversampling, type, preparedSampleRate));
+    telemetry.oversamplerIndex.store (ColourStages::oversamplerIndexFor (oversampling, type, preparedSampleRate.load()));
+    telemetry.latencySamples.store (colour.latencyFor (oversampling, type, preparedSampleRate.load()));
 
     // Telling the host may post messages and take locks, so automation on the audio thread only
     // posts the latency; the adapter's timer reports it from the message thread. Any other
@@ -231,14 +231,14 @@ void VelaEngine::applySetting (ParamIndex param) noexcept
             hpfSmoother.jumpTo (value0 (ParamIndex::pHpfSldr));
             notchPeakOneSmoother.jumpTo (value0 (ParamIndex::paramNotchPeakOne));
             applySetting (value != 0.0f ? ParamIndex::paramNotchPeakOne : ParamIndex::pHpfSldr);
-            updateSpeedValuesForFilterKnobs (preparedSampleRate);
+            updateSpeedValuesForFilterKnobs (preparedSampleRate.load());
             break;
 
         case ParamIndex::paramEnvelopeSwitch2:
             notchPeakTwoSmoother.jumpTo (value0 (ParamIndex::paramNotchPeakTwo));
             lpfSmoother.jumpTo (value0 (ParamIndex::paramHighCutoff));
             applySetting (value != 0.0f ? ParamIndex::paramNotchPeakTwo : ParamIndex::paramHighCutoff);
-            updateSpeedValuesForFilterKnobs (preparedSampleRate);
+            updateSpeedValuesForFilterKnobs (preparedSampleRate.load());
             break;
 
         case ParamIndex::pHpfAvtBtn:
@@ -253,7 +253,7 @@ void VelaEngine::applySetting (ParamIndex param) noexcept
         case ParamIndex::paramEnvSpeedTwo:
         case ParamIndex::paramEnvOneOnOffButton:
         case ParamIndex::paramEnvTwoOnOffButton:
-            updateSpeedValuesForFilterKnobs (preparedSampleRate);
+            updateSpeedValuesForFilterKnobs (preparedSampleRate.load());
             break;
 
         case ParamIndex::pHpfSlopeSldr:
@@ -285,7 +285,7 @@ void VelaEngine::applySetting (ParamIndex param) noexcept
             break;
 
         case ParamIndex::paramMuButton:
-            updateSpeedValuesForFilterKnobs (preparedSampleRate);
+            updateSpeedValuesForFilterKnobs (preparedSampleRate.load());
             applySetting (ParamIndex::paramNotchPeakOneState);
             applySetting (ParamIndex::paramNotchPeakTwoState);
             break;
@@ -324,5 +324,5 @@ void VelaEngine::updateOSDelayForDryBuffer()
 {
     const bool oversampling = getParameterValue (ParamIndex::paramOversamplingButton) != 0.0f;
     const int type = (int) getParameterValue (ParamIndex::paramOversamplingTypeSlider);
-    colour.updateOSDelayForDryBuffer (oversampling, type, preparedSampleRate);
+    colour.updateOSDelayForDryBuffer (oversampling, type, preparedSampleRate.load());
 }

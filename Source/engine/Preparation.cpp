@@ -30,7 +30,7 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
     // The editor's copy of the rate is left to the editor's timer, which must see a change.
     preparedSampleRate = (int) sampleRate;
     preparedBlockSize = blockSize;
-    const int rate = preparedSampleRate;
+    const int rate = preparedSampleRate.load();
 
     allocateBuffers (blockSize);
 
@@ -61,7 +61,7 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
     // peaks, designed at step 22) and the crosstalk's band-pass.
     const auto svfSpec = specFor ((double) rate, blockSize, juce::jmax (1, outputChannels));
     const double hpf = getParameterValue (ParamIndex::pHpfSldr);
-    const double lpf = juce::jlimit (40.0, (double) lpfMaximum, (double) getParameterValue (ParamIndex::paramHighCutoff));
+    const double lpf = juce::jlimit (40.0, (double) lpfMaximum.load(), (double) getParameterValue (ParamIndex::paramHighCutoff));
 
     filters.prepare (svfSpec, spec, hpf, lpf);
 

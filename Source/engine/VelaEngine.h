@@ -95,10 +95,10 @@ public:
     int getPreparedBlockSize() const noexcept { return preparedBlockSize; }
 
     /** The sample rate of the last prepare, truncated. */
-    int getPreparedSampleRate() const noexcept { return preparedSampleRate; }
+    int getPreparedSampleRate() const noexcept { return preparedSampleRate.load(); }
 
     /** The upper LPF limit for the current sample rate. */
-    float getLpfMaximum() const noexcept { return lpfMaximum; }
+    float getLpfMaximum() const noexcept { return lpfMaximum.load(); }
 
     /** Ramp lengths of the wet limiter's output gain, the limiter meter and the wet delay. */
     int getWetLimiterRampLength() const noexcept { return wetLimiter.getOutputGainRampLength(); }
@@ -192,7 +192,7 @@ private:
 
     void processWet (juce::AudioBuffer<double>& buffer);
 
-    double svfCutoffLimit() const noexcept { return 0.49 * (double) juce::jmax (1, preparedSampleRate); }
+    double svfCutoffLimit() const noexcept { return 0.49 * (double) juce::jmax (1, preparedSampleRate.load()); }
 
     /** Derives the settings of every changed parameter, in a fixed order (audio thread). */
     void applySettings (EngineSettings::Changes changes) noexcept;
@@ -292,11 +292,11 @@ private:
     bool driveModulesPreparePending = false;
     float harmonicsResonance = 0.707f;
 
-    int preparedSampleRate = 44100;
+    std::atomic<int> preparedSampleRate { 44100 }; // setParameter reads both on any thread
     int preparedBlockSize = 1024;
 
     /** Upper LPF limit, which follows the sample rate. */
-    float lpfMaximum = 20000.0f;
+    std::atomic<float> lpfMaximum { 20000.0f };
 
     //==============================================================================
     // Audio-thread buffers, sized by allocateBuffers().
