@@ -3,6 +3,8 @@
 #include "dsp/NonFiniteGuard.h"
 #include "dsp/ResonancePeak.h"
 
+#include <utility>
+
 using vela::ParamIndex;
 
 namespace
@@ -44,8 +46,8 @@ void VelaEngine::process (juce::AudioBuffer<float>& buffer, const BusLayout& bus
     for (int ch = 0; ch < sidechainChannels; ++ch)
         sidechainBuffer.copyFrom (ch, 0, hostCopy, mainChannels + ch, 0, numSamples);
 
-    // 3. Settings posted by the parameter handlers, then one smoothing step and one
-    // filter design per block.
+    // 3. The settings changed since the last block, then one smoothing step and one filter
+    // design per block.
     applyPostedSettings();
     updateFiltersForBlock();
 
@@ -111,14 +113,16 @@ void VelaEngine::process (juce::AudioBuffer<float>& buffer, const BusLayout& bus
 
 void VelaEngine::applyPostedSettings() noexcept
 {
-    if (driveSettingsPending.exchange (false))
+    applySettings (settings.takeChanges());
+
+    if (std::exchange (driveSettingsPending, false))
         applyDriveSettings (getParameterValue (ParamIndex::paramDriveSlider), 1.0f);
 
     // An "OD Type" change: the overdrive modules start again from cleared states.
-    if (driveModulesPreparePending.exchange (false))
-        prepareDriveModules (preparedSampleRate, preparedBlockSize);
+    if (std::exchange (driveModulesPreparePending, false))
+        prepareDriveModules (preparedSampleRate.load(), preparedBlockSize);
 
-    if (resonanceSettingsPending.exchange (false))
+    if (std::exchange (resonanceSettingsPending, false))
     {
         const double hpfResonance = getParameterValue (ParamIndex::pHpfResSldr);
         const double lpfResonance = getParameterValue (ParamIndex::paramHighCutResonance);
@@ -129,7 +133,7 @@ void VelaEngine::applyPostedSettings() noexcept
         const float analogResonance = std::pow (proportion, 0.35f);
         filters.setResonances (hpfResonance, lpfResonance, analogResonance);
 
-        character.setHarmonicsDrive (harmonicsDriveFor (harmonicsResonance.load()));
+        character.setHarmonicsDrive (harmonicsDriveFor (harmonicsResonance));
     }
 
     // A preset load restarts the drive section's level compensation; the message thread only
@@ -174,7 +178,7 @@ void VelaEngine::updateFiltersForBlock()
     filters.setHpfCutoff (juce::jmin ((double) hpf, svfCutoffLimit()));
     updateHpfResShelfFilter ({}, hpf);
 
-    const auto lpf = (float) juce::jlimit ((double) lpfRange.start, (double) lpfMaximum, lpfSmoother.getNextValue());
+    const auto lpf = (float) juce::jlimit ((double) lpfRange.start, (double) lpfMaximum.load(), lpfSmoother.getNextValue());
     filterBank.updateHighCutoffFilter (lpf);
     filters.setLpfCutoff (juce::jmin ((double) lpf, svfCutoffLimit()));
     updateHighcutResShelfFilter ({}, lpf);
@@ -189,8 +193,8 @@ void VelaEngine::updateFiltersForBlock()
     for (auto [slot, value] : { std::pair { 0, hpf }, std::pair { 1, lpf }, std::pair { 2, notchPeakOne }, std::pair { 3, notchPeakTwo } })
         telemetry.cutoffs[(size_t) slot].store (value, std::memory_order_relaxed);
 
-    const auto curveOne = notchPeakOneCurve.load();
-    const auto curveTwo = notchPeakTwoCurve.load();
+    const auto curveOne = notchPeakOneCurve;
+    const auto curveTwo = notchPeakTwoCurve;
 
     filterBank.updateNotchPeakFilter1 (notchPeakOne,
                                        (Vela::Balance) curveOne.balance,
@@ -214,7 +218,7 @@ void VelaEngine::updateHpfResShelfFilter (int, float frequencyHz)
 
 void VelaEngine::updateHighcutResShelfFilter (int, float frequencyHz)
 {
-    const float limited = juce::jlimit (lpfRange.start, lpfMaximum, frequencyHz);
+    const float limited = juce::jlimit (lpfRange.start, lpfMaximum.load(), frequencyHz);
 
     filters.setLpfPeak (vela::resonancePeakFrequency (limited),
                         vela::resonancePeakSettings (getParameterValue (vela::ParamIndex::paramHighCutResonance),

@@ -130,31 +130,28 @@ void ColourStages::processColourStage (juce::AudioBuffer<double>& wet, int stage
     renderColour (juce::dsp::AudioBlock<double> (wet), first, second);
 }
 
-int ColourStages::updateOSDelayForDryBuffer (bool oversampling, int type, int sampleRate) noexcept
+std::pair<int, int> ColourStages::dryDelaysFor (bool oversampling, int type, int sampleRate) const noexcept
 {
-    const int index = oversamplerIndexFor (oversampling, type, sampleRate);
-    oversamplerIndex.store (index);
-
-    int delayOne = 0, delayTwo = 0;
-
     if (oversampling && type == 0)
-    {
-        delayOne = delayTwo = OverSampling::getLatencySamples();
-    }
-    else if (oversampling)
-    {
-        delayOne = (int) oversamplersA[(size_t) index]->getLatencyInSamples();
-        delayTwo = (int) oversamplersB[(size_t) index]->getLatencyInSamples();
-    }
+        return { OverSampling::getLatencySamples(), OverSampling::getLatencySamples() };
 
-    // The lines reserved their longest delay in prepare: posting a new one never resizes
-    // anything, and the audio thread picks it up at its next block.
+    if (! oversampling)
+        return { 0, 0 };
+
+    const auto index = (size_t) oversamplerIndexFor (oversampling, type, sampleRate);
+    return { (int) oversamplersA[index]->getLatencyInSamples(), (int) oversamplersB[index]->getLatencyInSamples() };
+}
+
+void ColourStages::updateOSDelayForDryBuffer (bool oversampling, int type, int sampleRate) noexcept
+{
+    oversamplerIndex.store (oversamplerIndexFor (oversampling, type, sampleRate));
+    const auto [delayOne, delayTwo] = dryDelaysFor (oversampling, type, sampleRate);
+
+    // The lines reserved their longest delay in prepare: a new one never resizes anything.
     dryDelayOne.setDelay (delayOne);
     dryDelayTwo.setDelay (delayTwo);
     dryDelayOne.setBypassed (delayOne < 1);
     dryDelayTwo.setBypassed (delayTwo < 1);
-
-    return delayOne + delayTwo;
 }
 
 void ColourStages::processDryDelays (juce::AudioBuffer<double>& dry) noexcept

@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <utility>
 
 /** The two colour stages (A before the filters, B after) with the oversampling around them,
     and the dry path's delays that keep the dry signal in line with the wet one's latency.
@@ -33,9 +34,16 @@ public:
     /** Colour stage 1 (A) or 2 (B), oversampled as the OS switch and type ask. */
     void processColourStage (juce::AudioBuffer<double>& wet, int stage, bool oversampling, int type) noexcept;
 
-    /** Picks the oversampler for the OS settings and sets the dry delays to its latency;
-        returns the latency both stages add, in samples. Any thread: nothing is resized. */
-    int updateOSDelayForDryBuffer (bool oversampling, int type, int sampleRate) noexcept;
+    /** Picks the oversampler for the OS settings and sets the dry delays to its latency.
+        Audio thread (or while preparing): nothing is resized. */
+    void updateOSDelayForDryBuffer (bool oversampling, int type, int sampleRate) noexcept;
+
+    /** The latency both stages add for the OS settings, in samples. Any thread, once prepared. */
+    int latencyFor (bool oversampling, int type, int sampleRate) const noexcept
+    {
+        const auto [one, two] = dryDelaysFor (oversampling, type, sampleRate);
+        return one + two;
+    }
 
     /** Delays the dry signal by the colour stages' latency. */
     void processDryDelays (juce::AudioBuffer<double>& dry) noexcept;
@@ -47,6 +55,8 @@ public:
     static int oversamplerIndexFor (bool oversamplingOn, int type, int sampleRate) noexcept;
 
 private:
+    std::pair<int, int> dryDelaysFor (bool oversampling, int type, int sampleRate) const noexcept;
+
     CascadeSaturator colourA, colourB1, colourB2;
 
     OverSampling vintageOne, vintageTwo;

@@ -47,8 +47,8 @@ void VelaEngine::updateDetectorSettings()
     followers.setTimes (getParameterValue (ParamIndex::paramAttackSliderOne), getParameterValue (ParamIndex::paramReleaseSliderOne),
                         getParameterValue (ParamIndex::paramAttackSliderTwo), getParameterValue (ParamIndex::paramReleaseSliderTwo));
 
-    directionOne.store (getParameterValue (ParamIndex::paramAmountSliderOne) > 0.0f ? 1 : -1);
-    directionTwo.store (getParameterValue (ParamIndex::paramAmountSliderTwo) > 0.0f ? 1 : -1);
+    directionOne = getParameterValue (ParamIndex::paramAmountSliderOne) > 0.0f ? 1 : -1;
+    directionTwo = getParameterValue (ParamIndex::paramAmountSliderTwo) > 0.0f ? 1 : -1;
 }
 
 //==============================================================================
@@ -74,9 +74,9 @@ void VelaEngine::processEnvelopeFollowers (int numSamples)
     const float e2 = juce::jmin (followers.getEnvelope (1), (float) fullModulationDb) / (float) fullModulationDb;
     const bool attackingOne = followers.isAttacking (0);
     const bool attackingTwo = followers.isAttacking (1);
-    const int dirOne = directionOne.load(), dirTwo = directionTwo.load();
+    const int dirOne = directionOne, dirTwo = directionTwo;
     const bool stepped = getParameterValue (ParamIndex::paramSteppedButton) != 0.0f;
-    const float lpfMax = lpfMaximum;
+    const float lpfMax = lpfMaximum.load();
 
     auto notchTarget = [] (float base, bool attacking, int direction, float e, float amount, bool active)
     {
@@ -95,11 +95,11 @@ void VelaEngine::processEnvelopeFollowers (int numSamples)
 
         if (getParameterValue (ParamIndex::paramEnvelopeSwitch) != 0.0f)
         {
-            notchPeakOneSmoother.setTargetNow (notchTarget (lastNotchPeakOneValue.load(), attackingOne, dirOne, e1, amount, active));
+            notchPeakOneSmoother.setTargetNow (notchTarget (lastNotchPeakOneValue, attackingOne, dirOne, e1, amount, active));
         }
         else
         {
-            const float base = lastHpfValue.load();
+            const float base = lastHpfValue;
             float f = base;
 
             if (dirOne == -1 && attackingOne)
@@ -124,7 +124,7 @@ void VelaEngine::processEnvelopeFollowers (int numSamples)
 
         if (getParameterValue (ParamIndex::paramEnvelopeSwitch2) != 0.0f)
         {
-            const float base = lastLpfValue.load();
+            const float base = lastLpfValue;
             float f = base;
             float k = lpfMax / base;
 
@@ -150,7 +150,7 @@ void VelaEngine::processEnvelopeFollowers (int numSamples)
         }
         else
         {
-            notchPeakTwoSmoother.setTargetNow (notchTarget (lastNotchPeakTwoValue.load(), attackingTwo, dirTwo, e2, amount, active));
+            notchPeakTwoSmoother.setTargetNow (notchTarget (lastNotchPeakTwoValue, attackingTwo, dirTwo, e2, amount, active));
         }
     }
 
@@ -174,11 +174,11 @@ void VelaEngine::processDrift()
 
     // The LPF sags a little, more with more resonance.
     const bool ef2Active = getParameterValue (ParamIndex::paramEnvTwoOnOffButton) != 0.0f;
-    const float c = ef2Active ? (float) lpfSmoother.getCurrentValue() : lastLpfValue.load();
+    const float c = ef2Active ? (float) lpfSmoother.getCurrentValue() : lastLpfValue;
     const float p = (getParameterValue (ParamIndex::paramHighCutResonance) - lpfResonanceRange.start)
                     / (lpfResonanceRange.end - lpfResonanceRange.start);
     const bool sag = driftRandom (2) == 0;
-    const float f = juce::jlimit (lpfRange.start, lpfMaximum, sag ? c - 0.01f * p * c : c);
+    const float f = juce::jlimit (lpfRange.start, lpfMaximum.load(), sag ? c - 0.01f * p * c : c);
 
     filterBank.updateHighCutoffFilter (f);
     filters.setLpfCutoff (juce::jmin ((double) f, svfCutoffLimit()));

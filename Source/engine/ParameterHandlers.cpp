@@ -4,96 +4,174 @@
 
 using vela::ParamIndex;
 
-// Every handler stores first, then derives. Nothing here touches an object the audio
-// thread is running: values go into atomics, and settings that need an object changed
-// (saturator drives, filter resonances, coefficient designs) are posted and applied by
-// the audio thread at the start of its next block. So no handler takes a lock and the
-// audio thread never waits for one.
+// Two halves. setParameter runs on any thread and only stores: the value, its change flag,
+// the "edited" count and the latency the host must hear about at once. applySetting runs on
+// the audio thread at the start of a block (or while preparing) and derives every stage's
+// settings from the stored values, so no stage is ever touched by another thread.
 
-void VelaEngine::rerun (ParamIndex index)
+namespace
 {
-    // A dependent handler runs again with the value stored for it, which an editor may
-    // have set ahead of the host parameter.
-    setParameter (index, getParameterValue (index));
+// Parameters whose change marks the state as edited (the preset bar's red dot); the switches
+// whose setting reruns one of them count too.
+constexpr bool countsAsEdit (ParamIndex p) noexcept
+{
+    switch (p)
+    {
+        case ParamIndex::paramOnOffToggle:
+        case ParamIndex::paramRangeInOutOneSlider:
+        case ParamIndex::paramRangeInOutTwoSlider:
+        case ParamIndex::paramRangeOneState:
+        case ParamIndex::paramRangeTwoState:
+        case ParamIndex::paramNotchPeakOneState:
+        case ParamIndex::paramNotchPeakTwoState:
+        case ParamIndex::paramMixKnob:
+        case ParamIndex::pHpfResSldr:
+        case ParamIndex::paramHighCutResonance:
+        case ParamIndex::paramOversamplingButton:
+        case ParamIndex::paramOversamplingTypeSlider:
+        case ParamIndex::paramPhaseFlipButtonForDry:
+        case ParamIndex::paramPhaseFlipButtonForWet:
+        case ParamIndex::paramSideChainButton:
+        case ParamIndex::pHpfSlopeSldr:
+        case ParamIndex::paramHighcutFilterSlopeSlider:
+        case ParamIndex::pHpfAvtBtn:
+        case ParamIndex::paramHighcutOnOffButton:
+        case ParamIndex::paramDelayPosButton:
+        case ParamIndex::pLpfTypeBtn:
+        case ParamIndex::paramSteppedButton:
+        case ParamIndex::paramEnvOneOnOffButton:
+        case ParamIndex::paramEnvTwoOnOffButton:
+        case ParamIndex::paramPeakTypeOneButton:
+        case ParamIndex::paramPeakTypeTwoButton:
+        case ParamIndex::paramMuButton:
+        case ParamIndex::paramAltOverDriveButton:
+        case ParamIndex::pBiasSlider:
+            return true;
+
+        default:
+            return false;
+    }
 }
 
+using P = ParamIndex;
+
+// The order the audio thread derives settings in when several changed in one block, and the
+// order preparing runs them all: a setting that reads others comes after them.
+constexpr ParamIndex applyOrder[] = {
+    P::pHpfSldr, P::paramHighCutoff, P::paramNotchPeakOne, P::paramNotchPeakTwo, P::pHpfResSldr,
+    P::paramHighCutResonance, P::pHpfSteppedSldr, P::paramHighcutSteppedSlider, P::paramRangeInOutOneSlider,
+    P::paramRangeInOutTwoSlider, P::paramRangeOneState, P::paramRangeTwoState, P::paramNotchPeakOneState,
+    P::paramNotchPeakTwoState, P::paramMixKnob, P::paramMainOutVol, P::paramMasterOutSlider,
+    P::paramOversamplingButton, P::paramOversamplingTypeSlider, P::paramDriveSlider, P::paramAttackSliderOne,
+    P::paramReleaseSliderOne, P::paramAmountSliderOne, P::paramAttackSliderTwo, P::paramReleaseSliderTwo,
+    P::paramAmountSliderTwo, P::pHpfEnvLevelSldr, P::paramEnvLevelHighcutSlider, P::paramEnvelopeSwitch,
+    P::paramEnvelopeSwitch2, P::pHpfAvtBtn, P::paramHighcutOnOffButton, P::paramEnvSpeedOne, P::paramEnvSpeedTwo,
+    P::pHpfSlopeSldr, P::paramHighcutFilterSlopeSlider, P::paramWetDelaySlider, P::paramMuButton,
+    P::paramAltOverDriveButton, P::pLpfTypeBtn, P::pBiasSlider,
+    // These derive nothing of their own beyond rerunning settings above.
+    P::paramOnOffToggle, P::paramPhaseFlipButtonForDry, P::paramPhaseFlipButtonForWet, P::paramSideChainButton,
+    P::paramDrivePosSlider, P::paramRangeOneOnOffButton, P::paramRangeTwoOnOffButton, P::paramOverDriveButton,
+    P::paramDelayPosButton, P::paramSteppedButton, P::paramEnvOneOnOffButton, P::paramEnvTwoOnOffButton,
+    P::paramPeakTypeOneButton, P::paramPeakTypeTwoButton, P::paramInfoDump
+};
+
+static_assert (std::size (applyOrder) == (size_t) vela::numParameters);
+} // namespace
+
+//==============================================================================
 void VelaEngine::setParameter (ParamIndex param, float value)
 {
-    auto store = [this, param] (float v) { parameterCopies[(size_t) param].exchange (v); };
-    auto count = [this] { ++parameterChangeCount; };
+    // "Dump Info" is a request to the editor, not a setting.
+    if (param == ParamIndex::paramInfoDump || param == ParamIndex::count)
+        return;
+
+    settings.store (param, param == ParamIndex::paramHighCutoff ? juce::jmin (value, lpfMaximum.load()) : value);
+
+    if (countsAsEdit (param))
+        ++parameterChangeCount;
+
+    if (param == ParamIndex::paramOversamplingButton || param == ParamIndex::paramOversamplingTypeSlider)
+        postLatency();
+}
+
+void VelaEngine::postLatency()
+{
+    const bool oversampling = getParameterValue (ParamIndex::paramOversamplingButton) != 0.0f;
+    const int type = (int) getParameterValue (ParamIndex::paramOversamplingTypeSlider);
+    telemetry.oversamplerIndex.store (ColourStages::oversamplerIndexFor (oversampling, type, preparedSampleRate.load()));
+    telemetry.latencySamples.store (colour.latencyFor (oversampling, type, preparedSampleRate.load()));
+
+    // Telling the host may post messages and take locks, so automation on the audio thread only
+    // posts the latency; the adapter's timer reports it from the message thread. Any other
+    // thread has it reported at once, so a host that restores a state and then asks for the
+    // latency gets the new one.
+    if (juce::Thread::getCurrentThreadId() != audioThreadId.load (std::memory_order_relaxed) && latencyPosted != nullptr)
+        latencyPosted();
+}
+
+//==============================================================================
+void VelaEngine::applySettings (EngineSettings::Changes changes) noexcept
+{
+    if (changes == 0)
+        return;
+
+    for (const auto index : applyOrder)
+        if ((changes & EngineSettings::flag (index)) != 0)
+            applySetting (index);
+}
+
+void VelaEngine::applySetting (ParamIndex param) noexcept
+{
+    const auto value = getParameterValue (param);
     auto value0 = [this] (ParamIndex p) { return getParameterValue (p); };
 
     switch (param)
     {
-        case ParamIndex::paramInfoDump:
-            break;
-
         case ParamIndex::pHpfSldr:
-            store (value);
             if (value0 (ParamIndex::paramSteppedButton) != 0.0f)
                 hpfSmoother.jumpTo (value);
             else
                 hpfSmoother.setTarget (value);
-            lastHpfValue.store (value);
-            break;
-
-        case ParamIndex::pHpfSteppedSldr:
-        case ParamIndex::paramHighcutSteppedSlider:
-            store (value);
+            lastHpfValue = value;
             break;
 
         case ParamIndex::paramHighCutoff:
-        {
-            const float v = juce::jmin (value, lpfMaximum);
-            store (v);
             if (value0 (ParamIndex::paramSteppedButton) != 0.0f)
-                lpfSmoother.jumpTo (v);
+                lpfSmoother.jumpTo (value);
             else
-                lpfSmoother.setTarget (v);
-            lastLpfValue.store (v);
+                lpfSmoother.setTarget (value);
+            lastLpfValue = value;
             break;
-        }
 
         case ParamIndex::paramNotchPeakOne:
-            store (value);
             notchPeakOneSmoother.setTarget (value);
-            lastNotchPeakOneValue.store (value);
+            lastNotchPeakOneValue = value;
             break;
 
         case ParamIndex::paramNotchPeakTwo:
-            store (value);
             notchPeakTwoSmoother.setTarget (value);
-            lastNotchPeakTwoValue.store (value);
+            lastNotchPeakTwoValue = value;
             break;
 
         case ParamIndex::paramOnOffToggle:
-            store (value);
-            count();
-            rerun (ParamIndex::paramOversamplingTypeSlider);
+            // The dry delays restart clear whenever the switch moves.
+            applySetting (ParamIndex::paramOversamplingTypeSlider);
             break;
 
         case ParamIndex::paramRangeInOutOneSlider:
-            store (value);
             filterBank.setBypassed (Vela::notchPeak1, value < 0.5f);
-            count();
             break;
 
         case ParamIndex::paramRangeInOutTwoSlider:
-            store (value);
             filterBank.setBypassed (Vela::notchPeak2, value < 0.5f);
-            count();
             break;
 
         case ParamIndex::paramRangeOneState:
-            store (value);
-            count();
-            rerun (ParamIndex::paramNotchPeakOne);
+            applySetting (ParamIndex::paramNotchPeakOne);
             break;
 
         case ParamIndex::paramRangeTwoState:
-            store (value);
-            count();
-            rerun (ParamIndex::paramNotchPeakTwo);
+            applySetting (ParamIndex::paramNotchPeakTwo);
             break;
 
         case ParamIndex::paramNotchPeakOneState:
@@ -104,50 +182,39 @@ void VelaEngine::setParameter (ParamIndex param, float value)
             const auto slope = (int) value0 (first ? ParamIndex::pHpfSlopeSldr : ParamIndex::paramHighcutFilterSlopeSlider);
             const auto peakType = (int) value0 (first ? ParamIndex::paramPeakTypeOneButton : ParamIndex::paramPeakTypeTwoButton);
 
-            // Out-of-range curves change nothing; the next block designs with the new pair.
+            // Out-of-range curves change nothing.
             if (const auto q = vela::notchPeakQ (balance, slope, peakType); balance >= 0 && balance <= 5 && q.has_value())
-                (first ? notchPeakOneCurve : notchPeakTwoCurve).store (NotchPeakCurve { balance, *q });
+                (first ? notchPeakOneCurve : notchPeakTwoCurve) = NotchPeakCurve { balance, *q };
 
-            store (value);
-            count();
             break;
         }
 
         case ParamIndex::paramMixKnob:
-            count();
-            store (value);
             mixer.setMix (value);
             break;
 
         case ParamIndex::pHpfResSldr:
         case ParamIndex::paramHighCutResonance:
-            count();
-            store (value);
             // The harmonics stage follows whichever resonance moved last.
-            harmonicsResonance.store (value);
-            resonanceSettingsPending.store (true);
+            harmonicsResonance = value;
+            resonanceSettingsPending = true;
             break;
 
         case ParamIndex::paramMainOutVol:
-            store (value);
             wetOutputGain.setLevel (decibelsToGain (value));
             break;
 
         case ParamIndex::paramMasterOutSlider:
-            store (value);
             masterGain.setLevel (decibelsToGain (value));
             break;
 
         case ParamIndex::paramOversamplingButton:
         case ParamIndex::paramOversamplingTypeSlider:
-            count();
-            store (value);
             updateOSDelayForDryBuffer();
             break;
 
         case ParamIndex::paramDriveSlider:
-            store (value);
-            driveSettingsPending.store (true);
+            driveSettingsPending = true;
             overdrive.updateDriveModules (value);
             break;
 
@@ -157,142 +224,97 @@ void VelaEngine::setParameter (ParamIndex param, float value)
         case ParamIndex::paramAttackSliderTwo:
         case ParamIndex::paramReleaseSliderTwo:
         case ParamIndex::paramAmountSliderTwo:
-            store (value);
             updateDetectorSettings();
             break;
 
-        case ParamIndex::pHpfEnvLevelSldr:
-        case ParamIndex::paramEnvLevelHighcutSlider:
-            store (value);
-            break;
-
         case ParamIndex::paramEnvelopeSwitch:
-            store (value);
             hpfSmoother.jumpTo (value0 (ParamIndex::pHpfSldr));
             notchPeakOneSmoother.jumpTo (value0 (ParamIndex::paramNotchPeakOne));
-            rerun (value != 0.0f ? ParamIndex::paramNotchPeakOne : ParamIndex::pHpfSldr);
-            updateSpeedValuesForFilterKnobs (preparedSampleRate);
+            applySetting (value != 0.0f ? ParamIndex::paramNotchPeakOne : ParamIndex::pHpfSldr);
+            updateSpeedValuesForFilterKnobs (preparedSampleRate.load());
             break;
 
         case ParamIndex::paramEnvelopeSwitch2:
-            store (value);
             notchPeakTwoSmoother.jumpTo (value0 (ParamIndex::paramNotchPeakTwo));
             lpfSmoother.jumpTo (value0 (ParamIndex::paramHighCutoff));
-            rerun (value != 0.0f ? ParamIndex::paramNotchPeakTwo : ParamIndex::paramHighCutoff);
-            updateSpeedValuesForFilterKnobs (preparedSampleRate);
+            applySetting (value != 0.0f ? ParamIndex::paramNotchPeakTwo : ParamIndex::paramHighCutoff);
+            updateSpeedValuesForFilterKnobs (preparedSampleRate.load());
             break;
 
         case ParamIndex::pHpfAvtBtn:
-            store (value);
-            rerun (ParamIndex::pHpfSlopeSldr);
+            applySetting (ParamIndex::pHpfSlopeSldr);
             break;
 
         case ParamIndex::paramHighcutOnOffButton:
-            store (value);
-            rerun (ParamIndex::paramHighcutFilterSlopeSlider);
+            applySetting (ParamIndex::paramHighcutFilterSlopeSlider);
             break;
 
         case ParamIndex::paramEnvSpeedOne:
         case ParamIndex::paramEnvSpeedTwo:
-            store (value);
-            updateSpeedValuesForFilterKnobs (preparedSampleRate);
-            break;
-
-        case ParamIndex::paramPhaseFlipButtonForDry:
-        case ParamIndex::paramPhaseFlipButtonForWet:
-        case ParamIndex::paramSideChainButton:
-            count();
-            store (value);
+        case ParamIndex::paramEnvOneOnOffButton:
+        case ParamIndex::paramEnvTwoOnOffButton:
+            updateSpeedValuesForFilterKnobs (preparedSampleRate.load());
             break;
 
         case ParamIndex::pHpfSlopeSldr:
-        {
-            count();
-            store (value);
-            // The Butterworth sections run only for an active "18dB" slope.
-            const bool run = value0 (ParamIndex::pHpfAvtBtn) != 0.0f && value == 2.0f;
-            filterBank.setBypassed (Vela::hpfFirstOrder, ! run);
-            filterBank.setBypassed (Vela::hpfSecondOrder, ! run);
-            rerun (ParamIndex::paramNotchPeakOneState);
-            break;
-        }
-
         case ParamIndex::paramHighcutFilterSlopeSlider:
         {
-            count();
-            store (value);
-            const bool run = value0 (ParamIndex::paramHighcutOnOffButton) != 0.0f && value == 2.0f;
-            filterBank.setBypassed (Vela::lpfFirstOrder, ! run);
-            filterBank.setBypassed (Vela::lpfSecondOrder, ! run);
-            rerun (ParamIndex::paramNotchPeakTwoState);
+            // The Butterworth sections run only for an active "18dB" slope.
+            const bool hpf = param == ParamIndex::pHpfSlopeSldr;
+            const bool run = value0 (hpf ? ParamIndex::pHpfAvtBtn : ParamIndex::paramHighcutOnOffButton) != 0.0f && value == 2.0f;
+            filterBank.setBypassed (hpf ? Vela::hpfFirstOrder : Vela::lpfFirstOrder, ! run);
+            filterBank.setBypassed (hpf ? Vela::hpfSecondOrder : Vela::lpfSecondOrder, ! run);
+            applySetting (hpf ? ParamIndex::paramNotchPeakOneState : ParamIndex::paramNotchPeakTwoState);
             break;
         }
 
-        case ParamIndex::paramDrivePosSlider:
-        case ParamIndex::paramRangeOneOnOffButton:
-        case ParamIndex::paramRangeTwoOnOffButton:
-        case ParamIndex::paramOverDriveButton:
-            store (value);
-            break;
-
-        case ParamIndex::paramDelayPosButton:
-        case ParamIndex::pLpfTypeBtn:
-            store (value);
-            count();
-            break;
-
         case ParamIndex::paramWetDelaySlider:
-            store (value);
             wetDelay.setDelayMs (value);
             break;
 
         case ParamIndex::paramSteppedButton:
-            count();
-            store (value);
-            rerun (ParamIndex::pHpfSldr);
-            break;
-
-        case ParamIndex::paramEnvOneOnOffButton:
-        case ParamIndex::paramEnvTwoOnOffButton:
-            count();
-            store (value);
-            updateSpeedValuesForFilterKnobs (preparedSampleRate);
+            applySetting (ParamIndex::pHpfSldr);
             break;
 
         case ParamIndex::paramPeakTypeOneButton:
-            count();
-            store (value);
-            rerun (ParamIndex::paramNotchPeakOneState);
+            applySetting (ParamIndex::paramNotchPeakOneState);
             break;
 
         case ParamIndex::paramPeakTypeTwoButton:
-            count();
-            store (value);
-            rerun (ParamIndex::paramNotchPeakTwoState);
+            applySetting (ParamIndex::paramNotchPeakTwoState);
             break;
 
         case ParamIndex::paramMuButton:
-            count();
-            store (value);
-            updateSpeedValuesForFilterKnobs (preparedSampleRate);
-            rerun (ParamIndex::paramNotchPeakOneState);
-            rerun (ParamIndex::paramNotchPeakTwoState);
+            updateSpeedValuesForFilterKnobs (preparedSampleRate.load());
+            applySetting (ParamIndex::paramNotchPeakOneState);
+            applySetting (ParamIndex::paramNotchPeakTwoState);
             break;
 
         case ParamIndex::paramAltOverDriveButton:
-            count();
-            store (value);
-            // The modules are re-prepared on the audio thread, never under a running block.
-            driveModulesPreparePending.store (true);
+            // The modules start again from cleared states, after the drive settings.
+            driveModulesPreparePending = true;
             break;
 
         case ParamIndex::pBiasSlider:
-            count();
-            store (value);
             biasGain.setLevel (decibelsToGain (value));
             biasCompensation.setLevel (value >= 100.0f ? 0.0 : std::pow (10.0, -(double) value / 20.0));
             break;
 
+        // Read by the block where they act.
+        case ParamIndex::paramInfoDump:
+        case ParamIndex::pHpfSteppedSldr:
+        case ParamIndex::paramHighcutSteppedSlider:
+        case ParamIndex::pHpfEnvLevelSldr:
+        case ParamIndex::paramEnvLevelHighcutSlider:
+        case ParamIndex::paramPhaseFlipButtonForDry:
+        case ParamIndex::paramPhaseFlipButtonForWet:
+        case ParamIndex::paramSideChainButton:
+        case ParamIndex::paramDrivePosSlider:
+        case ParamIndex::paramRangeOneOnOffButton:
+        case ParamIndex::paramRangeTwoOnOffButton:
+        case ParamIndex::paramOverDriveButton:
+        case ParamIndex::paramDelayPosButton:
+        case ParamIndex::pLpfTypeBtn:
         case ParamIndex::count:
             break;
     }
@@ -302,15 +324,5 @@ void VelaEngine::updateOSDelayForDryBuffer()
 {
     const bool oversampling = getParameterValue (ParamIndex::paramOversamplingButton) != 0.0f;
     const int type = (int) getParameterValue (ParamIndex::paramOversamplingTypeSlider);
-    const int latency = colour.updateOSDelayForDryBuffer (oversampling, type, preparedSampleRate);
-    telemetry.oversamplerIndex.store (colour.getOversamplerIndex());
-
-    // Handlers run on any thread. Automation on the audio thread only posts the latency (telling
-    // the host may post messages and take locks); the adapter's timer reports it from the
-    // message thread. Any other thread has it reported at once, so a host that restores a state
-    // and then asks for the latency gets the new one.
-    telemetry.latencySamples.store (latency);
-
-    if (juce::Thread::getCurrentThreadId() != audioThreadId.load (std::memory_order_relaxed) && latencyPosted != nullptr)
-        latencyPosted();
+    colour.updateOSDelayForDryBuffer (oversampling, type, preparedSampleRate.load());
 }

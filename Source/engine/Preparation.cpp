@@ -30,9 +30,17 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
     // The editor's copy of the rate is left to the editor's timer, which must see a change.
     preparedSampleRate = (int) sampleRate;
     preparedBlockSize = blockSize;
-    const int rate = preparedSampleRate;
+    const int rate = preparedSampleRate.load();
 
     allocateBuffers (blockSize);
+
+    // The host's values, then nothing is left flagged: everything below derives from them. A
+    // host that sends NaN would poison every setting derived from it: the last good value stays.
+    for (int i = 0; i < vela::numParameters; ++i)
+        if (const float value = hostValues[(size_t) i]; std::isfinite (value))
+            setParameter ((ParamIndex) i, value);
+
+    settings.takeChanges();
 
     // 4-5. The drive section's modules.
     prepareDriveModules (rate, blockSize);
@@ -40,10 +48,10 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
     overdrive.prepareSideSaturatorModule (rate, blockSize, layout.mainInputs, layout.mainOutputs, overdriveWorkingPoint());
 
     // 6. Base frequencies.
-    lastHpfValue.store (getParameterValue (ParamIndex::pHpfSldr));
-    lastLpfValue.store (getParameterValue (ParamIndex::paramHighCutoff));
-    lastNotchPeakOneValue.store (getParameterValue (ParamIndex::paramNotchPeakOne));
-    lastNotchPeakTwoValue.store (getParameterValue (ParamIndex::paramNotchPeakTwo));
+    lastHpfValue = getParameterValue (ParamIndex::pHpfSldr);
+    lastLpfValue = getParameterValue (ParamIndex::paramHighCutoff);
+    lastNotchPeakOneValue = getParameterValue (ParamIndex::paramNotchPeakOne);
+    lastNotchPeakTwoValue = getParameterValue (ParamIndex::paramNotchPeakTwo);
 
     // 7. Mixer.
     mixer.setMix (getParameterValue (ParamIndex::paramMixKnob));
@@ -53,7 +61,7 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
     // peaks, designed at step 22) and the crosstalk's band-pass.
     const auto svfSpec = specFor ((double) rate, blockSize, juce::jmax (1, outputChannels));
     const double hpf = getParameterValue (ParamIndex::pHpfSldr);
-    const double lpf = juce::jlimit (40.0, (double) lpfMaximum, (double) getParameterValue (ParamIndex::paramHighCutoff));
+    const double lpf = juce::jlimit (40.0, (double) lpfMaximum.load(), (double) getParameterValue (ParamIndex::paramHighCutoff));
 
     filters.prepare (svfSpec, spec, hpf, lpf);
 
@@ -63,10 +71,10 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
     filterBank.prepare (sampleRate, blockSize, channels);
     filterBank.updateHpfFilter ((float) hpf);
     filterBank.updateHighCutoffFilter (getParameterValue (ParamIndex::paramHighCutoff));
-    filterBank.updateNotchPeakFilter1 (lastNotchPeakOneValue.load(), (Vela::Balance) notchPeakOneCurve.load().balance, 5.0f,
+    filterBank.updateNotchPeakFilter1 (lastNotchPeakOneValue, (Vela::Balance) notchPeakOneCurve.balance, 5.0f,
                                        (int) getParameterValue (ParamIndex::paramPeakTypeOneButton),
                                        (int) getParameterValue (ParamIndex::paramMuButton));
-    filterBank.updateNotchPeakFilter2 (lastNotchPeakTwoValue.load(), (Vela::Balance) notchPeakTwoCurve.load().balance, 5.0f,
+    filterBank.updateNotchPeakFilter2 (lastNotchPeakTwoValue, (Vela::Balance) notchPeakTwoCurve.balance, 5.0f,
                                        (int) getParameterValue (ParamIndex::paramPeakTypeTwoButton),
                                        (int) getParameterValue (ParamIndex::paramMuButton));
     filterBank.setBypassed (Vela::notchPeak1, getParameterValue (ParamIndex::paramRangeInOutOneSlider) < 0.5f);
@@ -78,7 +86,7 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
     updateDetectorSettings();
 
     // 14. Harmonics saturator H2 follows the LPF resonance.
-    resonanceSettingsPending.store (true);
+    resonanceSettingsPending = true;
 
     // 15. Output gains start at their levels, without a ramp.
     wetOutputGain.setLevelWithoutRamp (decibelsToGain (getParameterValue (ParamIndex::paramMainOutVol)));
@@ -91,10 +99,11 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
     // 17-19. The colour stages' oversamplers and the dry delays, with room for the longest latency.
     colour.prepare (spec, rate, blockSize, channels, outputChannels);
     updateOSDelayForDryBuffer();
+    postLatency();
 
     // 20. Drive cascade (posted, applied below) and the drive section's compensation: the
     // section fades in from silence over the start fade, whatever the block size.
-    driveSettingsPending.store (true);
+    driveSettingsPending = true;
     driveSection.prepare (spec);
     crossfader.setLength (driveSection.getStartFadeLength());
 
@@ -114,37 +123,13 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
     // 26. Limiter meter.
     telemetry.limiterMeterDb.store (0.0f);
 
-    // 27. Every handler again, in a fixed order, so each object follows the current values.
-    using P = ParamIndex;
-    const auto rerunFromHost = [this, &hostValues] (ParamIndex index)
-    {
-        // A host that sends NaN would poison every setting derived from it: keep the last good value.
-        if (const float value = hostValues[(size_t) index]; std::isfinite (value))
-            setParameter (index, value);
-    };
-
-    for (const auto index : { P::pHpfSldr, P::paramHighCutoff, P::paramNotchPeakOne, P::paramNotchPeakTwo,
-                              P::pHpfResSldr, P::paramHighCutResonance, P::pHpfSteppedSldr,
-                              P::paramHighcutSteppedSlider, P::paramRangeInOutOneSlider, P::paramRangeInOutTwoSlider,
-                              P::paramRangeOneState, P::paramRangeTwoState, P::paramNotchPeakOneState,
-                              P::paramNotchPeakTwoState, P::paramMixKnob, P::paramMainOutVol,
-                              P::paramMasterOutSlider, P::paramOversamplingButton, P::paramOversamplingTypeSlider,
-                              P::paramDriveSlider, P::paramAttackSliderOne, P::paramReleaseSliderOne,
-                              P::paramAmountSliderOne, P::paramAttackSliderTwo, P::paramReleaseSliderTwo,
-                              P::paramAmountSliderTwo, P::pHpfEnvLevelSldr, P::paramEnvLevelHighcutSlider,
-                              P::paramEnvelopeSwitch, P::paramEnvelopeSwitch2, P::pHpfAvtBtn,
-                              P::paramHighcutOnOffButton, P::paramEnvSpeedOne, P::paramEnvSpeedTwo, P::pHpfSlopeSldr,
-                              P::paramHighcutFilterSlopeSlider, P::paramWetDelaySlider, P::paramMuButton,
-                              P::paramAltOverDriveButton, P::pLpfTypeBtn, P::paramAltOverDriveButton })
-        rerunFromHost (index);
-
-    // 28. Bias, without a ramp.
+    // 27-28. Bias without a ramp, then every setting derived from the values, in the fixed order.
     const double bias = getParameterValue (ParamIndex::pBiasSlider);
     biasGain.setLevelWithoutRamp (decibelsToGain (bias));
     biasCompensation.setLevelWithoutRamp (bias >= 100.0 ? 0.0 : std::pow (10.0, -bias / 20.0));
-    rerunFromHost (P::pBiasSlider);
+    applySettings (~EngineSettings::Changes { 0 });
 
-    // Everything posted above applies before the first block. The on/off state of the last
+    // What those left pending applies before the first block. The on/off state of the last
     // block is left alone: a switch made before this call still gets its crossfade.
     applyPostedSettings();
 }

@@ -4,8 +4,9 @@ VelaEngine::VelaEngine (const BusLayout& buses, const ParameterValues& initialVa
     : latencyPosted (std::move (onLatencyPosted)),
       layout (buses)
 {
-    for (size_t i = 0; i < parameterCopies.size(); ++i)
-        parameterCopies[i].store (initialValues[i]);
+    // Everything is derived from these when the engine is prepared.
+    for (int i = 0; i < vela::numParameters; ++i)
+        settings.store ((vela::ParamIndex) i, initialValues[(size_t) i]);
 
     // The wet limiter's fixed settings (thresholds in dB, release in ms).
     wetLimiter.setThreshold (-0.5);

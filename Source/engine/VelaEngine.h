@@ -9,6 +9,7 @@
 #include "engine/CharacterStages.h"
 #include "engine/ColourStages.h"
 #include "engine/DriveSection.h"
+#include "engine/EngineSettings.h"
 #include "engine/EngineTelemetry.h"
 #include "engine/EnvelopeFollowers.h"
 #include "engine/FilterStages.h"
@@ -34,10 +35,11 @@ struct FloatRange
 /** The whole signal path, without any of the plug-in API: the host's adapter hands it the
     parameter values (setParameter), prepares it, and passes it each block.
 
-    setParameter may run on any thread: it stores the value and either changes an object that
-    takes settings lock-free or posts the change, which the audio thread applies at the start
-    of its next block (applyPostedSettings). Everything else but the const getters belongs to
-    the thread that prepares and processes.
+    setParameter may run on any thread: it only stores the value in the settings. The audio
+    thread takes the changed settings at the start of its next block and derives every stage's
+    settings from them, so each block runs with one consistent set and no stage is touched by
+    another thread. Everything else but the const getters belongs to the thread that prepares
+    and processes.
 */
 class VelaEngine
 {
@@ -54,13 +56,13 @@ public:
     using ParameterValues = std::array<float, vela::numParameters>;
 
     /** Builds the stages for a layout. The values are the parameters' starting values;
-        latencyPosted is called after a handler posted a new latency on a thread other than
+        latencyPosted is called after setParameter posted a new latency on a thread other than
         the audio thread (the adapter reports it to the host there). */
     VelaEngine (const BusLayout& layout, const ParameterValues& initialValues, std::function<void()> latencyPosted);
     ~VelaEngine();
 
-    /** Sizes every buffer and stage for the rate and block size, then runs every handler
-        again with the host's current values and applies the posted settings. */
+    /** Sizes every buffer and stage for the rate and block size, takes the host's current
+        values and derives every setting from them. */
     void prepare (double sampleRate, int samplesPerBlock, const BusLayout& layout, const ParameterValues& hostValues);
 
     /** Clears every filter, delay and oversampler state (after a block came out non-finite).
@@ -71,20 +73,18 @@ public:
         then the sidechain's (which go back unchanged). */
     void process (juce::AudioBuffer<float>& hostBuffer, const BusLayout& layout);
 
-    /** The parameter handlers: store a new value and derive the settings from it. Any thread. */
+    /** Stores a new parameter value; the next block derives its settings from it. The LPF is
+        kept at the rate's limit; the OS settings' latency is posted at once. Any thread. */
     void setParameter (vela::ParamIndex index, float value);
 
-    /** The last value stored for a parameter (the audio thread's copy). */
-    float getParameterValue (vela::ParamIndex index) const noexcept
-    {
-        return parameterCopies[(size_t) index].load (std::memory_order_relaxed);
-    }
+    /** The last value stored for a parameter. Any thread. */
+    float getParameterValue (vela::ParamIndex index) const noexcept { return settings.get (index); }
 
     /** What the editor, the tools and the tests read: cut-offs, envelopes, drift, limiter
         meter, oversampler and latency (any thread). */
     const EngineTelemetry& getTelemetry() const noexcept { return telemetry; }
 
-    /** Raised by every handler that counts as an edit; the editor and preset bar clear it. */
+    /** Raised by every parameter change that counts as an edit; the editor and preset bar clear it. */
     std::atomic<int> parameterChangeCount { 0 };
 
     //==============================================================================
@@ -95,10 +95,10 @@ public:
     int getPreparedBlockSize() const noexcept { return preparedBlockSize; }
 
     /** The sample rate of the last prepare, truncated. */
-    int getPreparedSampleRate() const noexcept { return preparedSampleRate; }
+    int getPreparedSampleRate() const noexcept { return preparedSampleRate.load(); }
 
     /** The upper LPF limit for the current sample rate. */
-    float getLpfMaximum() const noexcept { return lpfMaximum; }
+    float getLpfMaximum() const noexcept { return lpfMaximum.load(); }
 
     /** Ramp lengths of the wet limiter's output gain, the limiter meter and the wet delay. */
     int getWetLimiterRampLength() const noexcept { return wetLimiter.getOutputGainRampLength(); }
@@ -192,10 +192,16 @@ private:
 
     void processWet (juce::AudioBuffer<double>& buffer);
 
-    double svfCutoffLimit() const noexcept { return 0.49 * (double) juce::jmax (1, preparedSampleRate); }
+    double svfCutoffLimit() const noexcept { return 0.49 * (double) juce::jmax (1, preparedSampleRate.load()); }
 
-    /** Runs a handler again with the value stored for its parameter. */
-    void rerun (vela::ParamIndex index);
+    /** Derives the settings of every changed parameter, in a fixed order (audio thread). */
+    void applySettings (EngineSettings::Changes changes) noexcept;
+
+    /** Derives the stages' settings that follow one parameter's stored value (audio thread). */
+    void applySetting (vela::ParamIndex index) noexcept;
+
+    /** The OS settings' oversampler and latency into the telemetry, and tells the adapter. */
+    void postLatency();
 
     static double decibelsToGain (double dB) noexcept { return dB <= -100.0 ? 0.0 : std::pow (10.0, dB / 20.0); }
 
@@ -203,38 +209,35 @@ private:
     // Declared before every module that listens to it, so it outlives them.
     stk::Stk sampleRateContext;
 
-    std::array<std::atomic<float>, vela::numParameters> parameterCopies;
+    EngineSettings settings;
     std::function<void()> latencyPosted;
     BusLayout layout;
     EngineTelemetry telemetry;
 
     FrequencySmoother hpfSmoother, lpfSmoother, notchPeakOneSmoother, notchPeakTwoSmoother;
 
-    // The base frequencies the modulation adds to; written by the handlers.
-    std::atomic<float> lastLpfValue { 20000.0f };
-    std::atomic<float> lastHpfValue { 20.0f };
-    std::atomic<float> lastNotchPeakOneValue { 1000.0f };
-    std::atomic<float> lastNotchPeakTwoValue { 1000.0f };
+    // The base frequencies the modulation adds to.
+    float lastLpfValue = 20000.0f;
+    float lastHpfValue = 20.0f;
+    float lastNotchPeakOneValue = 1000.0f;
+    float lastNotchPeakTwoValue = 1000.0f;
 
     Vela filterBank;
 
-    /** A notch/peak section's curve and the Q chosen for it. They are posted as one value so
-        that no block is designed with a new curve and an old Q. */
+    /** A notch/peak section's curve and the Q chosen for it. */
     struct NotchPeakCurve
     {
         int balance;
         float q;
     };
 
-    static_assert (std::atomic<NotchPeakCurve>::is_always_lock_free);
-
-    // Curves start at the curve parameters' default, "Peak-1". Written by the curve handlers.
-    std::atomic<NotchPeakCurve> notchPeakOneCurve { NotchPeakCurve { Vela::peak1, 1.0f } };
-    std::atomic<NotchPeakCurve> notchPeakTwoCurve { NotchPeakCurve { Vela::peak1, 1.0f } };
+    // Curves start at the curve parameters' default, "Peak-1".
+    NotchPeakCurve notchPeakOneCurve { Vela::peak1, 1.0f };
+    NotchPeakCurve notchPeakTwoCurve { Vela::peak1, 1.0f };
 
     //==============================================================================
     // The wet chain and its stages.
-    /** The settings the handlers posted, applied at the start of a block. */
+    /** The changed settings, then what they left pending, at the start of a block. */
     void applyPostedSettings() noexcept;
     void processDriveSection (juce::AudioBuffer<double>& wet);
     void processColourStage (juce::AudioBuffer<double>& wet, int stage);
@@ -248,8 +251,8 @@ private:
     OverdriveModules::WorkingPoint overdriveWorkingPoint() const noexcept;
 
     /** Prepares the overdrive path's main modules at their working point. For the rate and
-        block size of the last prepare they allocate nothing: the "OD Type" handler posts
-        this and the audio thread runs it at the start of its next block. */
+        block size of the last prepare they allocate nothing, so an "OD Type" change runs it
+        on the audio thread at the start of the next block. */
     void prepareDriveModules (int sampleRate, int blockSize);
 
     /** The envelope followers' detection, then the cut-off targets they modulate, then the drift. */
@@ -276,24 +279,24 @@ private:
     std::atomic<bool> driveCompensationResetPending { false };
 
     // The envelope followers' directions, from the sign of their amounts.
-    std::atomic<int> directionOne { -1 }, directionTwo { -1 };
+    int directionOne = -1, directionTwo = -1;
     juce::int64 lastDriftTime = 0;
     // Each instance draws from its own generator: the system one is shared by every instance's
     // audio thread without a lock.
     std::function<int (int)> driftRandom = [random = juce::Random()] (int n) mutable { return random.nextInt (n); };
     std::function<juce::int64()> driftClock = [] { return (juce::int64) juce::Time::getMillisecondCounter(); };
 
-    // Settings that handlers post and the audio thread applies at the start of its next block.
-    std::atomic<bool> driveSettingsPending { true };
-    std::atomic<bool> resonanceSettingsPending { true };
-    std::atomic<bool> driveModulesPreparePending { false };
-    std::atomic<float> harmonicsResonance { 0.707f };
+    // Work several settings share, done once after all of them in applyPostedSettings.
+    bool driveSettingsPending = true;
+    bool resonanceSettingsPending = true;
+    bool driveModulesPreparePending = false;
+    float harmonicsResonance = 0.707f;
 
-    int preparedSampleRate = 44100;
+    std::atomic<int> preparedSampleRate { 44100 }; // setParameter reads both on any thread
     int preparedBlockSize = 1024;
 
     /** Upper LPF limit, which follows the sample rate. */
-    float lpfMaximum = 20000.0f;
+    std::atomic<float> lpfMaximum { 20000.0f };
 
     //==============================================================================
     // Audio-thread buffers, sized by allocateBuffers().

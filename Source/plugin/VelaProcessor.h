@@ -43,7 +43,7 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    /** Hands a parameter change to the engine's handlers (any thread). */
+    /** Hands a parameter change to the engine's settings (any thread). */
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void timerCallback (int timerID) override;
 
@@ -136,7 +136,7 @@ public:
 
     //==============================================================================
     // Editor access: what the editor reads and sets on the message thread.
-    /** Edits since the editor or preset bar last cleared it (the engine's handlers count them). */
+    /** Edits since the editor or preset bar last cleared it (the engine counts them). */
     std::atomic<int>& parameterChangeCount;
 
     /** Upper end of the LPF's range in Hz; the editor sets it from the sample rate. */
