@@ -5,7 +5,8 @@
 //
 // Loads the plug-in at 48 kHz / 512, prepares it, lets the message loop settle, then opens the
 // editor in a window of its own and runs the message loop for --settle-ms (1000) so that the
-// plug-in draws it. Needs a display (xvfb-run on a headless machine). Prints one line:
+// plug-in draws it, and on until the resident memory has not changed for 300 ms (at most 5 s
+// more, for a busy machine). Needs a display (xvfb-run on a headless machine). Prints one line:
 //   RESULT label=editor_FORMAT rss_before_kib=.. rss_open_kib=.. added_rss_kib=.. create_ms=..
 // create_ms is the time until the host has the editor and its window (the plug-in draws after).
 #include "../../tests/IgnoreXErrors.h"
@@ -99,7 +100,15 @@ int main (int argc, char** argv)
     const double createMs = wallMs() - t0;
 
     vela::test::pumpMessages (settleMs);
-    const double open = residentKiB();
+    double open = residentKiB();
+
+    for (int steady = 0, step = 0; steady < 3 && step < 50; ++step)
+    {
+        vela::test::pumpMessages (100);
+        const double now = residentKiB();
+        steady = now == open ? steady + 1 : 0;
+        open = now;
+    }
 
     std::printf ("RESULT label=editor_%s rss_before_kib=%.0f rss_open_kib=%.0f added_rss_kib=%.0f create_ms=%.1f\n",
                  format.toRawUTF8(), before, open, open - before, createMs);

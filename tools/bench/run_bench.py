@@ -304,7 +304,7 @@ def main():
     else:
         print("   editor open: not measured (no display and no xvfb-run)")
     for fmt, f in sorted(hosted.items()):
-        print("   resident memory the editor adds, %s in JUCE's host: %.1f MB (%.1f -> %.1f MB; editor and window %s ms, drawn within 1 s)" %
+        print("   resident memory the editor adds, %s in JUCE's host: %.1f MB (%.1f -> %.1f MB; editor and window %s ms, then drawn)" %
               (fmt.upper(), kib_to_mb(f["added_rss_kib"]), kib_to_mb(f["rss_before_kib"]), kib_to_mb(f["rss_open_kib"]), f["create_ms"]))
     for label, (path, size) in sorted(sizes.items()):
         print("   plug-in binary, %-4s %6.2f MB  (%s)" % (label, size / 1e6, path))
