@@ -9,8 +9,14 @@ namespace
     juce::Typeface::Ptr typeface()
     {
         // Made on first use and kept for the process: one typeface object, no file access.
-        static auto face = juce::Typeface::createSystemTypefaceFor (VelaArtFont::DejaVuSansBold_ttf,
-                                                                   (size_t) VelaArtFont::DejaVuSansBold_ttfSize);
+        // The font is embedded gzipped; the typeface keeps its own copy of the unpacked data.
+        static auto face = [] {
+            juce::MemoryInputStream packed (VelaArtFont::DejaVuSansBold_ttf_gz, (size_t) VelaArtFont::DejaVuSansBold_ttf_gzSize, false);
+            juce::GZIPDecompressorInputStream unpacked (&packed, false, juce::GZIPDecompressorInputStream::gzipFormat);
+            juce::MemoryBlock font;
+            unpacked.readIntoMemoryBlock (font);
+            return juce::Typeface::createSystemTypefaceFor (font.getData(), font.getSize());
+        }();
         return face;
     }
 } // namespace
