@@ -65,6 +65,14 @@ TEST (EditorArt, EveryImageHasItsStripGeometry)
         EXPECT_EQ (strip->height % strip->frames, 0) << row.name;
     }
 
+    // Every button type names a two-frame strip, the ones no control shows too.
+    for (int t = (int) LAFs::ButtonTypes::panelPower; t <= (int) LAFs::ButtonTypes::sizeTab; ++t)
+    {
+        const auto* strip = art::findStrip (LAFs::artStripFor ((LAFs::ButtonTypes) t));
+        ASSERT_NE (strip, nullptr) << "button type " << t;
+        EXPECT_EQ (strip->frames, 2) << strip->name;
+    }
+
     // Two-frame strips differ between their off and on frames.
     for (const auto* name : { "led_red", "button_panel_power", "tab_size", "label_alt_lpf" })
     {
