@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `make bench`: builds Release and prints the benchmark table (tools/bench/run_bench.py):
 # Google Benchmark figures, the built LV2 beside its open-source peers in a lilv host,
-# silence against signal, construction, memory and editor open time, and the goals.
+# silence against signal, construction, memory, the editor (first open, the memory it adds in
+# process and through JUCE's hosting of the built VST3 and LV2), the binaries' sizes, and the goals.
 #
 #   scripts/bench.sh [--callgrind] [--keep DIR] [--passes N] [--no-peers]
 #     --callgrind   count instructions per frame in the LV2 host (repeatable on a busy
@@ -33,14 +34,15 @@ export CCACHE_SLOPPINESS=time_macros CCACHE_BASEDIR=$ROOT
 mkdir -p "$BUILD_DIR"
 echo "bench: building Release (log: $BUILD_DIR/bench-build.log)" >&2
 if ! { cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release &&
-       cmake --build "$BUILD_DIR" -j"$JOBS" --target vela_bench vela_cost vela_lv2_cost VelaStrix_LV2; } \
+       cmake --build "$BUILD_DIR" -j"$JOBS" --target vela_bench vela_cost vela_lv2_cost vela_editor_host VelaStrix_LV2 VelaStrix_VST3; } \
      >"$BUILD_DIR/bench-build.log" 2>&1; then
   tail -n 40 "$BUILD_DIR/bench-build.log" >&2
   exit 1
 fi
 
 BUNDLE="$BUILD_DIR/VelaStrix_artefacts/Release/LV2/Vela Strix.lv2"
+VST3="$BUILD_DIR/VelaStrix_artefacts/Release/VST3/Vela Strix.vst3"
 URI=$(sed -n 's/^set(VELA_LV2_URI "\(.*\)")$/\1/p' "$ROOT/CMakeLists.txt")
 
 cd "$ROOT"
-exec python3 "$ROOT/tools/bench/run_bench.py" --build "$BUILD_DIR" --bundle "$BUNDLE" --uri "$URI" "$@"
+exec python3 "$ROOT/tools/bench/run_bench.py" --build "$BUILD_DIR" --bundle "$BUNDLE" --vst3 "$VST3" --uri "$URI" "$@"

@@ -1,68 +1,89 @@
 #include "EditorTestSupport.h"
 
-#include "gui/ArtLibrary.h"
+#include "gui/ArtFrames.h"
 
 using namespace editortest;
 using P = VelaProcessor;
 
+namespace
+{
+/** One frame of a strip at art resolution, as the strip's PNG file holds it. */
+juce::Image artFrame (const art::Strip& strip, int index)
+{
+    juce::Image image (juce::Image::ARGB, strip.width, strip.getFrameHeight(), true);
+    juce::Graphics g (image);
+    art::paintFrame (g, strip, index, image.getBounds().toFloat());
+    return image;
+}
+} // namespace
+
 TEST (EditorArt, EveryImageHasItsStripGeometry)
 {
-    struct Art { const char* file; int width, height, frames; };
+    struct Art { const char* name; int width, height, frames; };
     const Art table[] = {
-        { "background.png", 1678, 1126, 1 },
-        { "knob_filter_hpf.png", 228, 41040, 180 }, { "knob_filter_np1.png", 228, 41040, 180 },
-        { "knob_filter_np2.png", 228, 41040, 180 }, { "knob_filter_lpf.png", 228, 41040, 180 },
-        { "knob_drive.png", 130, 23220, 180 },
-        { "knob_env_1.png", 85, 13440, 160 }, { "knob_env_2.png", 84, 13440, 160 },
-        { "knob_res_hpf.png", 102, 14280, 140 }, { "knob_res_lpf.png", 102, 14280, 140 },
-        { "knob_mix.png", 116, 20880, 180 }, { "knob_output.png", 116, 20880, 180 },
-        { "knob_small.png", 29, 3920, 140 },
-        { "knob_route_1.png", 122, 246, 2 }, { "knob_route_2.png", 123, 246, 2 },
-        { "knob_curve_1.png", 92, 552, 6 }, { "knob_curve_2.png", 92, 552, 6 },
-        { "switch_three.png", 173, 276, 3 },
-        { "button_panel_power.png", 120, 152, 2 }, { "button_top_power.png", 60, 76, 2 },
-        { "button_overdrive.png", 120, 152, 2 },
-        { "led_blue.png", 46, 92, 2 }, { "led_green.png", 46, 92, 2 }, { "led_purple.png", 46, 92, 2 }, { "led_red.png", 46, 92, 2 },
-        { "button_phase_wet.png", 58, 76, 2 }, { "button_phase_dry.png", 58, 76, 2 }, { "button_sidechain.png", 58, 76, 2 },
-        { "button_stepped.png", 60, 76, 2 }, { "button_menu.png", 62, 76, 2 }, { "button_test.png", 58, 76, 2 },
-        { "label_notch_bpf.png", 178, 100, 2 }, { "label_notch_bpf_wide.png", 187, 98, 2 },
-        { "label_alt_lpf.png", 121, 106, 2 }, { "label_hyperdrive.png", 167, 108, 2 },
-        { "button_mu.png", 34, 68, 2 }, { "button_oversampling.png", 60, 76, 2 },
-        { "button_delay_position.png", 34, 68, 2 }, { "tab_size.png", 50, 48, 2 },
-        { "ab_select_a.png", 96, 38, 1 }, { "ab_select_b.png", 96, 38, 1 },
-        { "ab_copy_a_grey.png", 64, 38, 1 }, { "ab_copy_a_gold.png", 64, 38, 1 },
-        { "ab_copy_b_grey.png", 64, 38, 1 }, { "ab_copy_b_gold.png", 64, 38, 1 },
-        { "os_type_vintage.png", 110, 38, 1 }, { "os_type_intel.png", 110, 38, 1 }, { "os_type_hd.png", 110, 38, 1 },
-        { "ring_hpf.png", 280, 20880, 80 }, { "ring_lpf.png", 280, 20880, 80 }, { "ring_notch.png", 280, 20880, 80 },
-        { "ring_drive.png", 194, 14000, 80 },
-        { "preset_save.png", 70, 38, 1 }, { "preset_save_down.png", 70, 38, 1 },
-        { "preset_save_as.png", 70, 38, 1 }, { "preset_save_as_down.png", 70, 38, 1 },
-        { "preset_previous.png", 22, 38, 1 }, { "preset_previous_down.png", 22, 38, 1 },
-        { "preset_next.png", 22, 38, 1 }, { "preset_next_down.png", 22, 38, 1 },
+        { "background", 1678, 1126, 1 },
+        { "knob_filter_hpf", 228, 41040, 180 }, { "knob_filter_np1", 228, 41040, 180 },
+        { "knob_filter_np2", 228, 41040, 180 }, { "knob_filter_lpf", 228, 41040, 180 },
+        { "knob_drive", 130, 23220, 180 },
+        { "knob_env_1", 85, 13440, 160 }, { "knob_env_2", 84, 13440, 160 },
+        { "knob_res_hpf", 102, 14280, 140 }, { "knob_res_lpf", 102, 14280, 140 },
+        { "knob_mix", 116, 20880, 180 }, { "knob_output", 116, 20880, 180 },
+        { "knob_small", 29, 3920, 140 },
+        { "knob_route_1", 122, 246, 2 }, { "knob_route_2", 123, 246, 2 },
+        { "knob_curve_1", 92, 552, 6 }, { "knob_curve_2", 92, 552, 6 },
+        { "switch_three", 173, 276, 3 },
+        { "button_panel_power", 120, 152, 2 }, { "button_top_power", 60, 76, 2 },
+        { "button_overdrive", 120, 152, 2 },
+        { "led_blue", 46, 92, 2 }, { "led_green", 46, 92, 2 }, { "led_purple", 46, 92, 2 }, { "led_red", 46, 92, 2 },
+        { "button_phase_wet", 58, 76, 2 }, { "button_phase_dry", 58, 76, 2 }, { "button_sidechain", 58, 76, 2 },
+        { "button_stepped", 60, 76, 2 }, { "button_menu", 62, 76, 2 }, { "button_test", 58, 76, 2 },
+        { "label_notch_bpf", 178, 100, 2 }, { "label_notch_bpf_wide", 187, 98, 2 },
+        { "label_alt_lpf", 121, 106, 2 }, { "label_hyperdrive", 167, 108, 2 },
+        { "button_mu", 34, 68, 2 }, { "button_oversampling", 60, 76, 2 },
+        { "button_delay_position", 34, 68, 2 }, { "tab_size", 50, 48, 2 },
+        { "ab_select_a", 96, 38, 1 }, { "ab_select_b", 96, 38, 1 },
+        { "ab_copy_a_grey", 64, 38, 1 }, { "ab_copy_a_gold", 64, 38, 1 },
+        { "ab_copy_b_grey", 64, 38, 1 }, { "ab_copy_b_gold", 64, 38, 1 },
+        { "os_type_vintage", 110, 38, 1 }, { "os_type_intel", 110, 38, 1 }, { "os_type_hd", 110, 38, 1 },
+        { "ring_hpf", 280, 20880, 80 }, { "ring_lpf", 280, 20880, 80 }, { "ring_notch", 280, 20880, 80 },
+        { "ring_drive", 194, 14000, 80 },
+        { "preset_save", 70, 38, 1 }, { "preset_save_down", 70, 38, 1 },
+        { "preset_save_as", 70, 38, 1 }, { "preset_save_as_down", 70, 38, 1 },
+        { "preset_previous", 22, 38, 1 }, { "preset_previous_down", 22, 38, 1 },
+        { "preset_next", 22, 38, 1 }, { "preset_next_down", 22, 38, 1 },
     };
 
-    for (const auto& art : table)
-    {
-        const auto image = ArtLibrary::load (art.file);
-        ASSERT_TRUE (image.isValid()) << art.file;
-        EXPECT_EQ (image.getWidth(), art.width) << art.file;
-        EXPECT_EQ (image.getHeight(), art.height) << art.file;
-        EXPECT_EQ (image.getHeight() % art.frames, 0) << art.file;
+    EXPECT_EQ (art::allStrips().size(), std::size (table));
 
-        // Decoded once: a second load is the cached image.
-        EXPECT_EQ (ArtLibrary::load (art.file).getPixelData(), image.getPixelData()) << art.file;
+    for (const auto& row : table)
+    {
+        const auto* strip = art::findStrip (row.name);
+        ASSERT_NE (strip, nullptr) << row.name;
+        EXPECT_EQ (strip->width, row.width) << row.name;
+        EXPECT_EQ (strip->height, row.height) << row.name;
+        EXPECT_EQ (strip->frames, row.frames) << row.name;
+        EXPECT_EQ (strip->height % strip->frames, 0) << row.name;
+    }
+
+    // Every button type names a two-frame strip, the ones no control shows too.
+    for (int t = (int) LAFs::ButtonTypes::panelPower; t <= (int) LAFs::ButtonTypes::sizeTab; ++t)
+    {
+        const auto* strip = art::findStrip (LAFs::artStripFor ((LAFs::ButtonTypes) t));
+        ASSERT_NE (strip, nullptr) << "button type " << t;
+        EXPECT_EQ (strip->frames, 2) << strip->name;
     }
 
     // Two-frame strips differ between their off and on frames.
-    for (const auto* strip : { "led_red.png", "button_panel_power.png", "tab_size.png", "label_alt_lpf.png" })
+    for (const auto* name : { "led_red", "button_panel_power", "tab_size", "label_alt_lpf" })
     {
-        const auto frames = ArtLibrary::cutFrames (ArtLibrary::load (strip), 2);
-        ASSERT_EQ (frames.size(), 2);
+        const auto* strip = art::findStrip (name);
+        ASSERT_NE (strip, nullptr);
+        const auto off = artFrame (*strip, 0), on = artFrame (*strip, 1);
         bool differ = false;
-        for (int y = 0; y < frames[0].getHeight() && ! differ; ++y)
-            for (int x = 0; x < frames[0].getWidth() && ! differ; ++x)
-                differ = frames[0].getPixelAt (x, y) != frames[1].getPixelAt (x, y);
-        EXPECT_TRUE (differ) << strip;
+        for (int y = 0; y < off.getHeight() && ! differ; ++y)
+            for (int x = 0; x < off.getWidth() && ! differ; ++x)
+                differ = off.getPixelAt (x, y) != on.getPixelAt (x, y);
+        EXPECT_TRUE (differ) << name;
     }
 }
 
@@ -71,7 +92,7 @@ TEST (EditorArt, PrintedLegendsLieUnderTheHotspots)
     // Every invisible hotspot must cover printed ink on the background (light text or glyphs).
     EditorRig rig;
     auto& panel = rig.panel();
-    const auto background = ArtLibrary::load ("background.png");
+    const auto background = artFrame (*art::findStrip ("background"), 0);
     ASSERT_EQ (panel.getWidth(), 839);
 
     for (auto* hotspot : panel.labelHotspots)

@@ -118,17 +118,24 @@ TEST (LedRing, StripsRunFromDarkToFullyLit)
     {
         Ring ring (processor, type);
         ASSERT_EQ (ring.getNumFrames(), 80);
-        const auto size = type == Ring::drive ? juce::Point<int> (194, 175) : juce::Point<int> (280, 261);
-        EXPECT_EQ (ring.getFrame (0).getBounds().getBottomRight(), size);
+        const auto size = type == Ring::drive ? juce::Rectangle<int> (194, 175) : juce::Rectangle<int> (280, 261);
+        EXPECT_EQ (ring.getArtFrames().getFrameSize(), size);
 
-        auto brightness = [] (const juce::Image& im) {
+        const auto* strip = art::findStrip (ring.getArtFrames().getStripName());
+        ASSERT_NE (strip, nullptr);
+        auto brightness = [&] (int frame) {
+            juce::Image im (juce::Image::ARGB, size.getWidth(), size.getHeight(), true);
+            {
+                juce::Graphics g (im);
+                art::paintFrame (g, *strip, frame, im.getBounds().toFloat());
+            }
             double sum = 0.0;
             for (int y = 0; y < im.getHeight(); y += 2)
                 for (int x = 0; x < im.getWidth(); x += 2)
                     sum += im.getPixelAt (x, y).getBrightness() * im.getPixelAt (x, y).getFloatAlpha();
             return sum;
         };
-        EXPECT_LT (brightness (ring.getFrame (0)), brightness (ring.getFrame (79))) << type;
+        EXPECT_LT (brightness (0), brightness (79)) << type;
     }
 
     // Fresh rings: the LPF ring starts full, the others empty.

@@ -1,7 +1,5 @@
 #include "ABPresetButtonLAF.h"
 
-#include "ArtLibrary.h"
-
 ABPresetButtonLAF::ABPresetButtonLAF (int k) : kind (k)
 {
     checkAndSetImages();
@@ -25,14 +23,14 @@ void ABPresetButtonLAF::checkAndSetImages()
 {
     if (kind == selector)
     {
-        onImage = ArtLibrary::load ("ab_select_a.png");
-        offImage = ArtLibrary::load ("ab_select_b.png");
+        onArt.setStrip ("ab_select_a");
+        offArt.setStrip ("ab_select_b");
         return;
     }
 
     const juce::String target = copyIntoA != 0 ? "a" : "b";
-    onImage = ArtLibrary::load ("ab_copy_" + target + "_gold.png");
-    offImage = ArtLibrary::load ("ab_copy_" + target + "_grey.png");
+    onArt.setStrip ("ab_copy_" + target + "_gold");
+    offArt.setStrip ("ab_copy_" + target + "_grey");
 }
 
 void ABPresetButtonLAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton& b, bool, bool)
@@ -47,7 +45,7 @@ void ABPresetButtonLAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton&
     }
 
     const bool lit = kind == selector ? b.getToggleState() : flashOn;
-    g.drawImage (lit ? onImage : offImage, b.getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+    (lit ? onArt : offArt).draw (g, 0, b.getLocalBounds().toFloat());
 }
 
 void ABPresetButtonLAF::timerCallback()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ArtFrames.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** Look of the A/B selector (kind 0: A lit when on, B lit when off) and of the copy button
@@ -17,7 +19,7 @@ public:
     void setCopyDirection (int direction);
     int getCopyDirection() const noexcept { return copyIntoA; }
 
-    /** Reloads the image pair for the current kind and direction. */
+    /** Chooses the art pair for the current kind and direction. */
     void checkAndSetImages();
 
     /** Asks for the 100 ms gold highlight on the next draw. */
@@ -32,7 +34,7 @@ public:
 private:
     int kind;
     int copyIntoA = 0;
-    juce::Image onImage, offImage;   // selector: A lit, B lit; copy button: gold, grey
+    ArtFrames onArt, offArt;   // selector: A lit, B lit; copy button: gold, grey
     bool flashRequested = false, flashOn = false;
     juce::Component::SafePointer<juce::Component> lastButton;
 

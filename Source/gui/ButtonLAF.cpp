@@ -1,49 +1,41 @@
 #include "ButtonLAF.h"
 
-#include "ArtLibrary.h"
-
 namespace LAFs
 {
-juce::String artFileFor (ButtonTypes type)
+juce::String artStripFor (ButtonTypes type)
 {
     switch (type)
     {
-        case ButtonTypes::panelPower:        return "button_panel_power.png";
-        case ButtonTypes::topBarPower:       return "button_top_power.png";
-        case ButtonTypes::overdrive:         return "button_overdrive.png";
-        case ButtonTypes::ledBlue:           return "led_blue.png";
-        case ButtonTypes::ledGreen:          return "led_green.png";
-        case ButtonTypes::ledPurple:         return "led_purple.png";
-        case ButtonTypes::ledRed:            return "led_red.png";
-        case ButtonTypes::phaseWet:          return "button_phase_wet.png";
-        case ButtonTypes::phaseDry:          return "button_phase_dry.png";
-        case ButtonTypes::sidechain:         return "button_sidechain.png";
-        case ButtonTypes::stepped:           return "button_stepped.png";
-        case ButtonTypes::menu:              return "button_menu.png";
-        case ButtonTypes::test:              return "button_test.png";
-        case ButtonTypes::notchBpfLabel:     return "label_notch_bpf.png";
-        case ButtonTypes::notchBpfLabelWide: return "label_notch_bpf_wide.png";
-        case ButtonTypes::altLpfLabel:       return "label_alt_lpf.png";
-        case ButtonTypes::hyperdriveLabel:   return "label_hyperdrive.png";
-        case ButtonTypes::mu:                return "button_mu.png";
-        case ButtonTypes::oversampling:      return "button_oversampling.png";
-        case ButtonTypes::delayPosition:     return "button_delay_position.png";
-        case ButtonTypes::sizeTab:           return "tab_size.png";
+        case ButtonTypes::panelPower:        return "button_panel_power";
+        case ButtonTypes::topBarPower:       return "button_top_power";
+        case ButtonTypes::overdrive:         return "button_overdrive";
+        case ButtonTypes::ledBlue:           return "led_blue";
+        case ButtonTypes::ledGreen:          return "led_green";
+        case ButtonTypes::ledPurple:         return "led_purple";
+        case ButtonTypes::ledRed:            return "led_red";
+        case ButtonTypes::phaseWet:          return "button_phase_wet";
+        case ButtonTypes::phaseDry:          return "button_phase_dry";
+        case ButtonTypes::sidechain:         return "button_sidechain";
+        case ButtonTypes::stepped:           return "button_stepped";
+        case ButtonTypes::menu:              return "button_menu";
+        case ButtonTypes::test:              return "button_test";
+        case ButtonTypes::notchBpfLabel:     return "label_notch_bpf";
+        case ButtonTypes::notchBpfLabelWide: return "label_notch_bpf_wide";
+        case ButtonTypes::altLpfLabel:       return "label_alt_lpf";
+        case ButtonTypes::hyperdriveLabel:   return "label_hyperdrive";
+        case ButtonTypes::mu:                return "button_mu";
+        case ButtonTypes::oversampling:      return "button_oversampling";
+        case ButtonTypes::delayPosition:     return "button_delay_position";
+        case ButtonTypes::sizeTab:           return "tab_size";
     }
 
     return {};
 }
 
 ButtonLAF::ButtonLAF (ButtonTypes t, bool isMomentary, bool)
-    : type (t), momentary (isMomentary)
+    : type (t), momentary (isMomentary), art (artStripFor (t))
 {
-    const auto frames = ArtLibrary::cutFrames (ArtLibrary::load (artFileFor (type)), 2);
-
-    if (frames.size() == 2)
-    {
-        offImage = frames[0];
-        onImage = frames[1];
-    }
+    jassert (art.getNumFrames() == 2);
 }
 
 // The owner destroys its buttons before their looks, so the button is not touched here.
@@ -77,13 +69,12 @@ void ButtonLAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton& b, bool
     }
 
     const bool showOn = b.getToggleState() && ! disabled;
-    const auto& image = showOn ? onImage : offImage;
     lastDrawnFrame = showOn ? 1 : 0;
 
     const int w = drawWidth > 0 ? drawWidth : b.getWidth();
     const int h = drawHeight > 0 ? drawHeight : b.getHeight();
     const auto box = b.getLocalBounds().toFloat().withSizeKeepingCentre ((float) w, (float) h);
-    g.drawImage (image, box, juce::RectanglePlacement::stretchToFit);
+    art.draw (g, lastDrawnFrame, box);
 }
 
 void ButtonLAF::mouseDown (const juce::MouseEvent& e)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ArtFrames.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace LAFs
@@ -30,8 +32,8 @@ enum class ButtonTypes
     sizeTab
 };
 
-/** The embedded strip of a button type. */
-juce::String artFileFor (ButtonTypes);
+/** The art strip of a button type (see art::allStrips). */
+juce::String artStripFor (ButtonTypes);
 
 /** Image-strip toggle look. Momentary buttons light when clicked and turn themselves off
     300 ms after the mouse is released. */
@@ -72,7 +74,7 @@ public:
 private:
     ButtonTypes type;
     bool momentary;
-    juce::Image onImage, offImage;
+    ArtFrames art;   // frame 0 off, frame 1 on
     bool disabled = false;
     juce::Button* button = nullptr;
     bool mouseIsDown = false;

@@ -1,7 +1,5 @@
 #include "FilmstripKnobLAF.h"
 
-#include "ArtLibrary.h"
-
 #include <cmath>
 
 namespace
@@ -17,8 +15,8 @@ namespace
     }
 } // namespace
 
-FilmstripKnobLAF::FilmstripKnobLAF (KnobArtGeometry g, juce::StringArray files)
-    : geometry (g), variantFiles (std::move (files)),
+FilmstripKnobLAF::FilmstripKnobLAF (KnobArtGeometry g, juce::StringArray strips)
+    : geometry (g), variantStrips (std::move (strips)),
       lookWidth (g.defaultWidth), lookHeight (g.defaultHeight)
 {
     setVariant (0);
@@ -32,8 +30,8 @@ FilmstripKnobLAF::~FilmstripKnobLAF()
 
 void FilmstripKnobLAF::setVariant (int variant)
 {
-    const auto file = variantFiles[juce::jlimit (0, variantFiles.size() - 1, variant)];
-    frames = ArtLibrary::cutFrames (ArtLibrary::load (file), geometry.frameCount);
+    frames.setStrip (variantStrips[juce::jlimit (0, variantStrips.size() - 1, variant)]);
+    jassert (frames.getNumFrames() == geometry.frameCount);
 }
 
 void FilmstripKnobLAF::setLookSize (double width, double height)
@@ -45,7 +43,7 @@ void FilmstripKnobLAF::setLookSize (double width, double height)
 int FilmstripKnobLAF::frameIndexFor (double proportion) const noexcept
 {
     // Halves round away from zero.
-    return (int) std::lround (proportion * (double) (frames.size() - 1));
+    return (int) std::lround (proportion * (double) (frames.getNumFrames() - 1));
 }
 
 //==============================================================================
@@ -117,16 +115,16 @@ void FilmstripKnobLAF::drawRotarySlider (juce::Graphics& g, int, int, int, int, 
 
     const int index = frameIndexFor (s.valueToProportionOfLength (s.getValue()));
 
-    if (juce::isPositiveAndBelow (index, frames.size()))
+    if (juce::isPositiveAndBelow (index, frames.getNumFrames()))
     {
-        const auto& frame = frames.getReference (index);
+        const auto frameSize = frames.getFrameSize();
         const float w = (float) lookWidth, h = (float) lookHeight;
         const float artWidth = geometry.artWidth * w;
-        const float artHeight = artWidth * (float) frame.getHeight() / (float) juce::jmax (1, frame.getWidth());
+        const float artHeight = artWidth * (float) frameSize.getHeight() / (float) juce::jmax (1, frameSize.getWidth());
         const float centreY = geometry.centreYDivisor > 0.0f ? h / geometry.centreYDivisor : 0.5f * h;
 
         const juce::Rectangle<float> target ((w - artWidth) * 0.5f, centreY - artHeight * 0.5f, artWidth, artHeight);
-        g.drawImage (frame, target, juce::RectanglePlacement::stretchToFit);
+        frames.draw (g, index, target);
         lastDrawnFrame = index;
     }
 

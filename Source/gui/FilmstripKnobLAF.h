@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ArtFrames.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** Where a knob look puts its art and its value label inside the knob's box. All figures
@@ -16,8 +18,8 @@ struct KnobArtGeometry
     float defaultWidth = 85.0f, defaultHeight = 84.0f;
 };
 
-/** The shared behaviour of the filmstrip knob looks: draws one pre-cut frame of a vertical
-    strip, shows the value label while the knob is touched, and switches the knob into a fine
+/** The shared behaviour of the filmstrip knob looks: draws one frame of a vertical strip
+    (drawn on demand at the scale in use, see ArtFrames), shows the value label while the knob is touched, and switches the knob into a fine
     (velocity) drag on Ctrl + left drag or any right drag. */
 class FilmstripKnobLAF : public juce::Component,
                          public juce::LookAndFeel_V4,
@@ -25,10 +27,11 @@ class FilmstripKnobLAF : public juce::Component,
                          public juce::Label::Listener
 {
 public:
-    FilmstripKnobLAF (KnobArtGeometry, juce::StringArray variantFiles);
+    /** The geometry and the art's strip names, one per variant (see art::allStrips). */
+    FilmstripKnobLAF (KnobArtGeometry, juce::StringArray variantStrips);
     ~FilmstripKnobLAF() override;
 
-    /** Selects the art variant (an index into the variant files) and re-cuts the frames. */
+    /** Selects the art variant (an index into the variant strips); frames are drawn anew. */
     void setVariant (int variant);
 
     /** The box the panel gave the knob, in current pixels. */
@@ -38,7 +41,10 @@ public:
 
     /** The frame that a proportional knob position shows. */
     int frameIndexFor (double proportion) const noexcept;
-    int getNumFrames() const noexcept { return frames.size(); }
+    int getNumFrames() const noexcept { return frames.getNumFrames(); }
+
+    /** The frames of the variant in use. */
+    const ArtFrames& getArtFrames() const noexcept { return frames; }
     int getLastDrawnFrame() const noexcept { return lastDrawnFrame; }
 
     /** The value label the look created for its slider (may be null before the first draw). */
@@ -73,8 +79,8 @@ private:
     void noteHover();
     bool labelMayShow() const;
 
-    juce::StringArray variantFiles;
-    juce::Array<juce::Image> frames;
+    juce::StringArray variantStrips;
+    ArtFrames frames;
     juce::Label* valueLabel = nullptr;
     juce::Slider* slider = nullptr;
     juce::Array<juce::Slider*> configuredSliders;   // compared only, never dereferenced

@@ -22,27 +22,27 @@ namespace
 
 FilterKnobLAF::FilterKnobLAF()
     : FilmstripKnobLAF (make (180, 1.0f, 2.4f, 0.45f, 0.1f, 0.94f, 0.09f),
-                        { "knob_filter_hpf.png", "knob_filter_np1.png", "knob_filter_np2.png", "knob_filter_lpf.png" })
+                        { "knob_filter_hpf", "knob_filter_np1", "knob_filter_np2", "knob_filter_lpf" })
 {
 }
 
 DriveKnobLAF::DriveKnobLAF()
-    : FilmstripKnobLAF (make (180, 1.0f, 2.4f, 0.75f, 0.2f, 0.9f, 0.16f), { "knob_drive.png" })
+    : FilmstripKnobLAF (make (180, 1.0f, 2.4f, 0.75f, 0.2f, 0.9f, 0.16f), { "knob_drive" })
 {
 }
 
 ENVKnobLAF::ENVKnobLAF()
-    : FilmstripKnobLAF (make (160, 1.0f, 2.5f, 0.75f, 0.35f, 0.85f, 0.16f), { "knob_env_1.png", "knob_env_2.png" })
+    : FilmstripKnobLAF (make (160, 1.0f, 2.5f, 0.75f, 0.35f, 0.85f, 0.16f), { "knob_env_1", "knob_env_2" })
 {
 }
 
 ResKnobLAF::ResKnobLAF()
-    : FilmstripKnobLAF (make (140, 1.0f, 2.5f, 0.75f, 0.25f, 0.92f, 0.16f), { "knob_res_hpf.png", "knob_res_lpf.png" })
+    : FilmstripKnobLAF (make (140, 1.0f, 2.5f, 0.75f, 0.25f, 0.92f, 0.16f), { "knob_res_hpf", "knob_res_lpf" })
 {
 }
 
 OutMixKnobLAF::OutMixKnobLAF()
-    : FilmstripKnobLAF (make (180, 1.0f, 2.2f, 0.9f, 0.15f, 0.92f, 0.15f), { "knob_mix.png", "knob_output.png" })
+    : FilmstripKnobLAF (make (180, 1.0f, 2.2f, 0.9f, 0.15f, 0.92f, 0.15f), { "knob_mix", "knob_output" })
 {
 }
 
@@ -58,22 +58,22 @@ namespace
 } // namespace
 
 DelayKnobLAF::DelayKnobLAF()
-    : FilmstripKnobLAF (smallKnob(), { "knob_small.png" })
+    : FilmstripKnobLAF (smallKnob(), { "knob_small" })
 {
 }
 
 EnvRouteKnobLAF::EnvRouteKnobLAF()
-    : FilmstripKnobLAF (make (2, 1.0f, 0.0f, 0.75f, 0.25f, 0.9f, 0.16f), { "knob_route_1.png", "knob_route_2.png" })
+    : FilmstripKnobLAF (make (2, 1.0f, 0.0f, 0.75f, 0.25f, 0.9f, 0.16f), { "knob_route_1", "knob_route_2" })
 {
 }
 
 PeakNotchShapeTypeLAF::PeakNotchShapeTypeLAF()
     : FilmstripKnobLAF (make (6, 0.7541f, 0.0f, 0.75f, 0.35f, 0.85f, 0.16f, 92.0f, 91.0f),
-                        { "knob_curve_1.png", "knob_curve_2.png" })
+                        { "knob_curve_1", "knob_curve_2" })
 {
 }
 
 ThreeStateKnob::ThreeStateKnob()
-    : FilmstripKnobLAF (make (3, 1.0f, 0.0f, 1.0f, 0.38f, 0.9f, 0.19f, 60.0f, 80.0f), { "switch_three.png" })
+    : FilmstripKnobLAF (make (3, 1.0f, 0.0f, 1.0f, 0.38f, 0.9f, 0.19f, 60.0f, 80.0f), { "switch_three" })
 {
 }

@@ -1,6 +1,5 @@
 #include "LedCircleComponent.h"
 
-#include "ArtLibrary.h"
 #include "plugin/VelaProcessor.h"
 
 using vela::ParamIndex;
@@ -15,14 +14,14 @@ namespace
     {
         switch (type)
         {
-            case LedCircleComponent::hpf: return "ring_hpf.png";
-            case LedCircleComponent::lpf: return "ring_lpf.png";
-            case LedCircleComponent::drive: return "ring_drive.png";
+            case LedCircleComponent::hpf: return "ring_hpf";
+            case LedCircleComponent::lpf: return "ring_lpf";
+            case LedCircleComponent::drive: return "ring_drive";
             case LedCircleComponent::notchPeakOne:
             case LedCircleComponent::notchPeakTwo: break;
         }
 
-        return "ring_notch.png";
+        return "ring_notch";
     }
 
     /** A notch/peak frequency within its decade when the decade range is on, else within 20..20000. */
@@ -64,7 +63,8 @@ LedCircleComponent::~LedCircleComponent()
 void LedCircleComponent::setKnobType (KnobTypes type)
 {
     knobType = type;
-    frames = ArtLibrary::cutFrames (ArtLibrary::load (stripFor (type)), frameCount);
+    frames.setStrip (stripFor (type));
+    jassert (frames.getNumFrames() == frameCount);
     paintedFrame = -1;
     repaint();
 }
@@ -232,17 +232,14 @@ void LedCircleComponent::paint (juce::Graphics& g)
     const int frame = getFrameIndex();
     paintedFrame = frame;
 
-    if (! juce::isPositiveAndBelow (frame, frames.size()))
-        return;
+    const auto frameSize = frames.getFrameSize();
 
-    const auto& image = frames.getReference (frame);
-
-    if (image.getWidth() <= 0)
+    if (! juce::isPositiveAndBelow (frame, frames.getNumFrames()) || frameSize.getWidth() <= 0)
         return;
 
     // The frame keeps its aspect at the ring's width, centred in the component.
     const auto width = (float) ringWidth;
-    const auto height = width * (float) image.getHeight() / (float) image.getWidth();
+    const auto height = width * (float) frameSize.getHeight() / (float) frameSize.getWidth();
     const auto box = juce::Rectangle<float> (width, height).withCentre (getLocalBounds().toFloat().getCentre());
-    g.drawImage (image, box, juce::RectanglePlacement::stretchToFit);
+    frames.draw (g, frame, box);
 }

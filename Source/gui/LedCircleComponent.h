@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ArtFrames.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class VelaProcessor;
@@ -26,7 +28,7 @@ public:
     LedCircleComponent (VelaProcessor&, KnobTypes);
     ~LedCircleComponent() override;
 
-    /** Loads the strip of a ring type and cuts it into its frames. */
+    /** Chooses the strip of a ring type; its frames are drawn when shown. */
     void setKnobType (KnobTypes);
     KnobTypes getKnobType() const noexcept { return knobType; }
 
@@ -43,8 +45,10 @@ public:
     /** The frame paint would draw now. */
     int getFrameIndex() const noexcept;
 
-    int getNumFrames() const noexcept { return frames.size(); }
-    const juce::Image& getFrame (int index) const { return frames.getReference (index); }
+    int getNumFrames() const noexcept { return frames.getNumFrames(); }
+
+    /** The ring's art. */
+    const ArtFrames& getArtFrames() const noexcept { return frames; }
 
     //==============================================================================
     /** What a ring's value depends on: the processor's parameter copies and published cut-offs. */
@@ -88,7 +92,7 @@ public:
 private:
     VelaProcessor& processor;
     KnobTypes knobType;
-    juce::Array<juce::Image> frames;
+    ArtFrames frames;
     float value;
     int paintedFrame = -1;
 

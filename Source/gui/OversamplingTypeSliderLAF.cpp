@@ -1,12 +1,10 @@
 #include "OversamplingTypeSliderLAF.h"
 
-#include "ArtLibrary.h"
-
 OversamplingTypeSliderLAF::OversamplingTypeSliderLAF()
 {
-    images[0] = ArtLibrary::load ("os_type_vintage.png");
-    images[1] = ArtLibrary::load ("os_type_intel.png");
-    images[2] = ArtLibrary::load ("os_type_hd.png");
+    images[0].setStrip ("os_type_vintage");
+    images[1].setStrip ("os_type_intel");
+    images[2].setStrip ("os_type_hd");
 }
 
 OversamplingTypeSliderLAF::~OversamplingTypeSliderLAF() = default;
@@ -21,7 +19,7 @@ void OversamplingTypeSliderLAF::drawRotarySlider (juce::Graphics& g, int, int, i
                                                   float, float, juce::Slider& s)
 {
     const int index = juce::jlimit (0, 2, juce::roundToInt (s.getValue()));
-    g.drawImage (images[index], s.getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+    images[index].draw (g, 0, s.getLocalBounds().toFloat());
 }
 
 void OversamplingTypeSliderLAF::mouseDown (const juce::MouseEvent&)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ArtFrames.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** Look of the oversampling-type selector: shows the art of the current type and steps to
@@ -27,7 +29,7 @@ public:
     void advance();
 
 private:
-    juce::Image images[3];
+    ArtFrames images[3];   // one per type
     int numberOfTypes = 3;
     juce::Slider* slider = nullptr;
     bool pressed = false;

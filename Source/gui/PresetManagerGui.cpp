@@ -1,6 +1,5 @@
 #include "PresetManagerGui.h"
 
-#include "ArtLibrary.h"
 #include "plugin/VelaProcessor.h"
 #include "presets/Globals.h"
 #include "presets/PresetManager.h"
@@ -24,15 +23,6 @@ namespace
 PresetManagerGui::PresetManagerGui (VelaProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p), presetFolder (vela::presetFolder())
 {
-    overwriteArt = ArtLibrary::load ("preset_save.png");
-    overwriteDownArt = ArtLibrary::load ("preset_save_down.png");
-    saveAsArt = ArtLibrary::load ("preset_save_as.png");
-    saveAsDownArt = ArtLibrary::load ("preset_save_as_down.png");
-    previousArt = ArtLibrary::load ("preset_previous.png");
-    previousDownArt = ArtLibrary::load ("preset_previous_down.png");
-    nextArt = ArtLibrary::load ("preset_next.png");
-    nextDownArt = ArtLibrary::load ("preset_next_down.png");
-
     const std::pair<juce::TextButton*, const char*> buttons[] = {
         { &overwriteButton, "Save preset" }, { &saveAsButton, "Save preset as" },
         { &previousButton, "Previous preset" }, { &nextButton, "Next preset" },
@@ -501,8 +491,8 @@ void PresetManagerGui::paint (juce::Graphics& g)
     const struct
     {
         juce::TextButton& button;
-        const juce::Image& normal;
-        const juce::Image& down;
+        ArtFrames& normal;
+        ArtFrames& down;
         juce::Rectangle<int> box;
     } parts[] = {
         { overwriteButton, overwriteArt, overwriteDownArt, overwriteBox },
@@ -512,8 +502,7 @@ void PresetManagerGui::paint (juce::Graphics& g)
     };
 
     for (const auto& part : parts)
-        g.drawImage (part.button.isMouseButtonDown() ? part.down : part.normal, part.box.toFloat(),
-                     juce::RectanglePlacement::stretchToFit);
+        (part.button.isMouseButtonDown() ? part.down : part.normal).draw (g, 0, part.box.toFloat());
 }
 
 void PresetManagerGui::paintOverChildren (juce::Graphics& g)

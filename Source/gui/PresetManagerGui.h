@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArtFrames.h"
 #include "MyLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -133,8 +134,10 @@ private:
     std::unique_ptr<juce::FileChooser> presetChooser;
 
     juce::Rectangle<int> overwriteBox, saveAsBox, nextBox, previousBox;
-    juce::Image overwriteArt, overwriteDownArt, saveAsArt, saveAsDownArt;
-    juce::Image previousArt, previousDownArt, nextArt, nextDownArt;
+    ArtFrames overwriteArt { "preset_save" }, overwriteDownArt { "preset_save_down" };
+    ArtFrames saveAsArt { "preset_save_as" }, saveAsDownArt { "preset_save_as_down" };
+    ArtFrames previousArt { "preset_previous" }, previousDownArt { "preset_previous_down" };
+    ArtFrames nextArt { "preset_next" }, nextDownArt { "preset_next_down" };
     int cachedRedDot = 0;
 
     const juce::Colour menuColour { 0xffc9c9c9 };

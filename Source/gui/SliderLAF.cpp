@@ -20,7 +20,7 @@ namespace
     }
 } // namespace
 
-SliderLAF::SliderLAF() : FilmstripKnobLAF (biasGeometry(), { "knob_small.png" })
+SliderLAF::SliderLAF() : FilmstripKnobLAF (biasGeometry(), { "knob_small" })
 {
     // The bias knob is a plain rotary knob: no hover label, no text box below, no editing.
     plainKnob = true;

@@ -1,6 +1,5 @@
 #include "VelaEditor.h"
 
-#include "ArtLibrary.h"
 #include "GuiLayout.h"
 #include "plugin/VelaProcessor.h"
 #include "presets/Globals.h"
@@ -92,7 +91,6 @@ VelaEditor::VelaEditor (VelaProcessor& p)
     if (resizableCorner != nullptr)
         resizableCorner->toFront (false);
 
-    backgroundImage = ArtLibrary::load ("background.png");
     abSelector.setToggleState (processor.activeStateSlot != 0, juce::dontSendNotification);
     copyButtonLook.setCopyDirection (abSelector.getToggleState() ? 0 : 1);
 
@@ -179,7 +177,7 @@ void VelaEditor::paint (juce::Graphics& g)
     }
     else
     {
-        g.drawImage (backgroundImage, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+        background.draw (g, 0, getLocalBounds().toFloat());
     }
 
     if (takePresetReloadRequest())

@@ -93,7 +93,7 @@ private:
     VelaProcessor& processor;
 
     PresetManagerGui presetBar;
-    juce::Image backgroundImage;
+    ArtFrames background { "background" };
     juce::Image blurredSnapshot;
     VersionWindowGui aboutPanel;
     int aboutRequested = 0, aboutShown = 0;

@@ -1,6 +1,5 @@
 #include "VelaGUI.h"
 
-#include "ArtLibrary.h"
 #include "GuiLayout.h"
 #include "plugin/VelaProcessor.h"
 #include "presets/Globals.h"
@@ -444,13 +443,10 @@ void VelaGUI::timerCallback (int timerID)
 //==============================================================================
 void VelaGUI::paint (juce::Graphics& g)
 {
-    if (limiterLed.size() != 2)
-        return;
-
     const auto box = limiterLedBounds.toFloat();
-    g.drawImage (limiterLed[0], box, juce::RectanglePlacement::stretchToFit);
+    limiterLed.draw (g, 0, box);
     g.setOpacity (limiterLedOpacity (processor.getTelemetry().getLimiterMeterValue()));
-    g.drawImage (limiterLed[1], box, juce::RectanglePlacement::stretchToFit);
+    limiterLed.draw (g, 1, box);
 }
 
 void VelaGUI::resized()

@@ -156,7 +156,7 @@ private:
     juce::OwnedArray<SwitchAttachment> buttonAttachments;   // parallel to buttons; null for the size tab
     juce::Array<const juce::Slider*> slidersInGesture;
 
-    juce::Array<juce::Image> limiterLed;
+    ArtFrames limiterLed;   // unlit and lit frames
     juce::Rectangle<int> limiterLedBounds;
 
     // Indexed by LedCircleComponent::KnobTypes.

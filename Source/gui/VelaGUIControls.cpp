@@ -1,6 +1,5 @@
 #include "VelaGUI.h"
 
-#include "ArtLibrary.h"
 #include "plugin/VelaProcessor.h"
 
 // The panel's controls: where each sits, which parameter and look it has, and the hotspots.
@@ -264,7 +263,7 @@ void VelaGUI::buildHotspots()
         addAndMakeVisible (b);
     }
 
-    limiterLed = ArtLibrary::cutFrames (ArtLibrary::load ("led_red.png"), 2);
+    limiterLed.setStrip ("led_red");
 }
 
 void VelaGUI::buildRings()

@@ -8,7 +8,8 @@
 //       N processors built in one process with M presets in the preset folder; the time,
 //       and the heap one prepared instance holds
 //   vela_cost --editor [--passes N]
-//       time to create the editor and paint it once (needs a display)
+//       time to create the editor and paint it once, the first time in the process (what a user
+//       waits for) and again; the resident memory the first one added (needs a display)
 //   vela_cost --setting NAME --dump OUT.f32
 //       one pass of the output (raw float32, interleaved stereo) with a repeatable drift,
 //       to check that an optimisation leaves the sound as it was
@@ -27,6 +28,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -55,6 +57,22 @@ size_t heapInUse()
 {
     const auto info = mallinfo2();
     return info.uordblks + info.hblkhd;
+}
+
+/** The process's resident memory in KiB (/proc/self/statm), or 0 when it cannot be read. */
+double residentKiB()
+{
+    long pages = 0, resident = 0;
+
+    if (auto* f = std::fopen ("/proc/self/statm", "r"))
+    {
+        if (std::fscanf (f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+
+        std::fclose (f);
+    }
+
+    return (double) resident * (double) sysconf (_SC_PAGESIZE) / 1024.0;
 }
 
 struct Options
@@ -261,30 +279,49 @@ int runConstruction (const Options& o)
 int runEditor (const Options& o)
 {
     VelaProcessor processor;
+    processor.setRateAndBufferSizeDetails (velabench::signalRate, o.block);
+    processor.prepareToPlay (velabench::signalRate, o.block);
+
     std::vector<double> times;
+    double firstMs = 0.0, residentBefore = 0.0, residentOpen = 0.0;
 
     for (int p = 0; p < o.passes + 1; ++p)
     {
+        if (p == 0)
+            residentBefore = residentKiB();
+
         const double t0 = wallMs();
-        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
 
         if (editor == nullptr)
             return 1;
 
-        // What the user waits for: the window built and drawn once.
+        // What the user waits for: the window built and drawn once. The first time in the
+        // process also loads what every later one shares (the legend font).
         editor->setVisible (true);
         auto image = editor->createComponentSnapshot (editor->getLocalBounds());
         const double elapsed = wallMs() - t0;
-        editor.reset();
 
-        if (p > 0) // the first one also decodes the art into the image cache
-            times.push_back (elapsed);
+        if (p == 0)
+        {
+            firstMs = elapsed;
+            residentOpen = residentKiB();
+        }
         else
-            std::printf ("INFO first_editor_open_ms=%.1f\n", elapsed);
+        {
+            times.push_back (elapsed);
+        }
+
+        image = {};
+        processor.editorBeingDeleted (editor.get());
+        editor.reset();
     }
 
     std::sort (times.begin(), times.end());
-    std::printf ("RESULT label=editor passes=%d open_ms_min=%.1f open_ms_med=%.1f\n", o.passes, times.front(), times[times.size() / 2]);
+    std::printf ("RESULT label=editor passes=%d first_open_ms=%.1f open_ms_min=%.1f open_ms_med=%.1f "
+                 "rss_before_kib=%.0f rss_open_kib=%.0f added_rss_kib=%.0f\n",
+                 o.passes, firstMs, times.front(), times[times.size() / 2], residentBefore, residentOpen,
+                 residentOpen - residentBefore);
     return 0;
 }
 } // namespace

@@ -6,7 +6,9 @@ Runs, in one go, and prints as one table with ratios:
   2. the built LV2 in a lilv host (vela_lv2_cost) per setting, beside its peers, over
      the fixed 10 s signal at block 512, plus JUCE's 8x oversampling round trip;
   3. silence against signal;
-  4. construction of 50 instances with 20 presets, heap of one instance, editor open time;
+  4. construction of 50 instances with 20 presets, heap of one instance; the editor: its first
+     open in a process, the resident memory it adds in process and through real hosts (the
+     built VST3 and LV2 loaded by JUCE's hosting), and the size of the plug-in binaries;
 and the goals, judged on figures of this run.
 
 With --callgrind, parts 2 and 3 count instructions per frame under callgrind instead of
@@ -48,12 +50,22 @@ PEER_CHAIN = ["calf_envfilter", "calf_saturator", "x42_eq"]
 
 BUDGET_NS = 1e9 / 48000.0  # one stereo frame at 48 kHz on one core
 
+# Instructions per stereo frame in the LV2 host (--callgrind) that each setting must not exceed.
+CALLGRIND_GOALS = [("defaults", 1835), ("od", 3700), ("os_hd", 8300), ("all_on", 10800)]
+EDITOR_MEMORY_GOAL_MB = 60.0    # resident memory the editor adds when a host opens it (1 MB = 10^6 bytes)
+BINARY_GOAL_MB = 8.0            # each plug-in binary (the VST3's and the LV2's .so)
+FIRST_OPEN_GOAL_MS = 300.0      # the editor built and drawn, the first time in a process
+
 
 def run(cmd, env=None):
     p = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env)
     if p.returncode != 0:
         raise RuntimeError("%s failed (%d):\n%s%s" % (" ".join(cmd), p.returncode, p.stdout[-2000:], p.stderr[-2000:]))
     return p.stdout
+
+
+def kib_to_mb(kib):
+    return float(kib) * 1024.0 / 1e6
 
 
 def result_fields(text):
@@ -72,6 +84,8 @@ class Bench:
         self.lv2_host = os.path.join(self.build, "tools", "bench", "vela_lv2_cost")
         self.cost = os.path.join(self.build, "tools", "bench", "vela_cost")
         self.gbench = os.path.join(self.build, "benchmarks", "vela_bench")
+        self.editor_host = os.path.join(self.build, "tools", "bench", "vela_editor_host")
+        self.vst3 = args.vst3
         self.bundle = args.bundle
         self.uri = args.uri
 
@@ -143,13 +157,53 @@ class Bench:
     def run_construction(self):
         return result_fields(run([self.cost, "--construct", "50", "--presets", "20"]))
 
+    def with_display(self, cmd):
+        if os.environ.get("DISPLAY"):
+            return cmd
+        if not shutil.which("xvfb-run"):
+            return None
+        return ["xvfb-run", "-a", "-s", "-screen 0 1920x1200x24"] + cmd
+
+    def sandbox_env(self):
+        """Presets, the window-size file and ~/.lv2 in the work folder, never the user's."""
+        env = dict(os.environ)
+        for var, sub in (("VELA_PRESET_DIR", "presets"), ("VELA_CONFIG_DIR", "config"), ("HOME", "home")):
+            env[var] = os.path.join(self.work, "editor-" + sub)
+            os.makedirs(env[var], exist_ok=True)
+        return env
+
     def run_editor(self):
-        cmd = [self.cost, "--editor", "--passes", "5"]
-        if not os.environ.get("DISPLAY"):
-            if not shutil.which("xvfb-run"):
-                return None
-            cmd = ["xvfb-run", "-a", "-s", "-screen 0 1920x1200x24"] + cmd
-        return result_fields(run(cmd))
+        cmd = self.with_display([self.cost, "--editor", "--passes", "5"])
+        return result_fields(run(cmd, env=self.sandbox_env())) if cmd else None
+
+    def run_editor_hosts(self):
+        """The editor through JUCE's hosting of the built binaries: label -> fields."""
+        results = {}
+        targets = [("vst3", ["--bundle", self.vst3]), ("lv2", ["--bundle", self.bundle, "--uri", self.uri])]
+        for fmt, args in targets:
+            cmd = self.with_display([self.editor_host, "--format", fmt] + args)
+            if cmd is None or not os.path.exists(args[1]):
+                continue
+            try:
+                results[fmt] = result_fields(run(cmd, env=self.sandbox_env()))
+            except RuntimeError as e:
+                print("  editor through the %s host failed: %s" % (fmt, str(e).splitlines()[0]), file=sys.stderr)
+        return results
+
+    def binary_sizes(self):
+        """Bytes of each plug-in binary (the .so a host loads)."""
+        sizes = {}
+        vst3_so = os.path.join(self.vst3, "Contents", "x86_64-linux", os.path.basename(self.vst3)[:-len(".vst3")] + ".so")
+        lv2_so = [os.path.join(self.bundle, f) for f in os.listdir(self.bundle) if f.endswith(".so")] if os.path.isdir(self.bundle) else []
+        for label, path in (("VST3", vst3_so), ("LV2", lv2_so[0] if lv2_so else "")):
+            if path and os.path.exists(path):
+                sizes[label] = (os.path.relpath(path, self.build), os.path.getsize(path))
+        return sizes
+
+
+def goal_line(name, value, goal, ok):
+    """One row of the goals: what, this run's figure, the goal, met or MISSED."""
+    print("   %-31s %9s   %-26s %s" % (name, value, "goal " + goal, "met" if ok else "MISSED"))
 
 
 def machine_line():
@@ -167,6 +221,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build", default="build")
     ap.add_argument("--bundle", required=True, help="the built LV2 bundle")
+    ap.add_argument("--vst3", default="", help="the built VST3 bundle")
     ap.add_argument("--uri", required=True, help="the plug-in's LV2 URI")
     ap.add_argument("--callgrind", action="store_true", help="count instructions instead of timing parts 2 and 3")
     ap.add_argument("--passes", type=int, default=5, help="timed passes per LV2 run (the minimum is reported)")
@@ -184,6 +239,8 @@ def main():
     print("Construction and editor ...", file=sys.stderr)
     construction = bench.run_construction()
     editor = bench.run_editor()
+    hosted = bench.run_editor_hosts()
+    sizes = bench.binary_sizes()
 
     unit = "Ir/frame" if args.callgrind else "ns/frame"
     git = subprocess.run(["git", "rev-parse", "--short", "HEAD"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
@@ -240,9 +297,17 @@ def main():
           (total_ms, float(construction["per_instance_ms"])))
     print("   heap of one instance, prepared for 48 kHz / 512: %s KiB" % construction["heap_per_instance_kib"])
     if editor:
-        print("   editor open (create + first paint): %s ms median of 5, after the first" % editor["open_ms_med"])
+        print("   editor open (create + first paint): first in the process %s ms, again %s ms (median of 5)" %
+              (editor["first_open_ms"], editor["open_ms_med"]))
+        print("   resident memory the editor adds, in process: %.1f MB (%.1f -> %.1f MB)" %
+              (kib_to_mb(editor["added_rss_kib"]), kib_to_mb(editor["rss_before_kib"]), kib_to_mb(editor["rss_open_kib"])))
     else:
         print("   editor open: not measured (no display and no xvfb-run)")
+    for fmt, f in sorted(hosted.items()):
+        print("   resident memory the editor adds, %s in JUCE's host: %.1f MB (%.1f -> %.1f MB; editor and window %s ms, then drawn)" %
+              (fmt.upper(), kib_to_mb(f["added_rss_kib"]), kib_to_mb(f["rss_before_kib"]), kib_to_mb(f["rss_open_kib"]), f["create_ms"]))
+    for label, (path, size) in sorted(sizes.items()):
+        print("   plug-in binary, %-4s %6.2f MB  (%s)" % (label, size / 1e6, path))
     print()
 
     print("5. Goals (ratios of this run)")
@@ -258,8 +323,28 @@ def main():
               (100 * all_on / BUDGET_NS, "met" if all_on < 0.05 * BUDGET_NS else "MISSED"))
         print("     (with \"Intel.\" 2x for \"HD\": %.2f%%; JUCE's 8x round trip for two stages alone: %.2f%%)" %
               (100 * lv2["vela_all_on_2x"] / BUDGET_NS, 100 * ref / BUDGET_NS))
+    if args.callgrind:
+        for name, goal in CALLGRIND_GOALS:
+            v = lv2["vela_" + name]
+            goal_line(name + ", Ir/frame", "{:,.0f}".format(v), "<= {:,}".format(goal), v <= goal)
+    else:
+        print("   (the Ir/frame goals of %s are judged in the callgrind run)" % ", ".join(n for n, _ in CALLGRIND_GOALS))
     print("   50 instances                    %5.2f s  goal < 2 s                  %s" %
           (total_ms / 1000.0, "met" if total_ms < 2000 else "MISSED"))
+    # Through a real host when one ran; in process otherwise.
+    added = [(fmt.upper() + " host", kib_to_mb(f["added_rss_kib"])) for fmt, f in sorted(hosted.items())]
+    if not added and editor:
+        added = [("in process", kib_to_mb(editor["added_rss_kib"]))]
+    for where, mb in added:
+        goal_line("editor adds, " + where, "%.1f MB" % mb, "<= %.0f MB" % EDITOR_MEMORY_GOAL_MB, mb <= EDITOR_MEMORY_GOAL_MB)
+    if not added:
+        goal_line("editor adds", "-", "<= %.0f MB (no display)" % EDITOR_MEMORY_GOAL_MB, False)
+    for label, (_, size) in sorted(sizes.items()):
+        mb = size / 1e6
+        goal_line("plug-in binary, " + label, "%.2f MB" % mb, "<= %.0f MB" % BINARY_GOAL_MB, mb <= BINARY_GOAL_MB)
+    if editor:
+        first = float(editor["first_open_ms"])
+        goal_line("first editor open", "%.0f ms" % first, "<= %.0f ms" % FIRST_OPEN_GOAL_MS, first <= FIRST_OPEN_GOAL_MS)
     print("   silence never costs more than signal (vela)      %s" % ("met" if silence_ok else "MISSED"))
     if not args.keep:
         shutil.rmtree(bench.work, ignore_errors=True)

@@ -1,6 +1,11 @@
 // Renders the editor to PNG files: one at the base size and one at twice that.
 // Usage: vela_editor_snapshot <output folder> [state blob file]
+//        vela_editor_snapshot --compare <before.png> <after.png> [difference.png]
+//            how far two pictures differ (per-channel differences, counted by size), to check
+//            that a change of the drawing code left the looks as they were; the optional third
+//            file shows where (brighter is further off)
 // Needs an X display; on a headless machine run it under xvfb-run.
+#include "../../tests/ImageDifference.h"
 #include "gui/VelaEditor.h"
 #include "plugin/VelaProcessor.h"
 #include "presets/Globals.h"
@@ -41,8 +46,49 @@ namespace
     }
 } // namespace
 
+int compare (const char* before, const char* after, const char* differenceFile)
+{
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    const auto a = juce::ImageFileFormat::loadFrom (cwd.getChildFile (before));
+    const auto b = juce::ImageFileFormat::loadFrom (cwd.getChildFile (after));
+
+    if (! a.isValid() || ! b.isValid())
+    {
+        std::cerr << "cannot read " << (a.isValid() ? after : before) << "\n";
+        return 2;
+    }
+
+    const auto d = imagediff::compare (a, b);
+    std::cout << d.describe() << "\n";
+
+    if (differenceFile != nullptr && d.sameSize)
+    {
+        juce::Image map (juce::Image::RGB, a.getWidth(), a.getHeight(), true);
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+            {
+                const auto ca = a.getPixelAt (x, y), cb = b.getPixelAt (x, y);
+                const int diff = juce::jmax (std::abs (ca.getRed() - cb.getRed()), std::abs (ca.getGreen() - cb.getGreen()),
+                                             std::abs (ca.getBlue() - cb.getBlue()));
+                map.setPixelAt (x, y, juce::Colour::greyLevel (juce::jmin (1.0f, (float) diff / 64.0f)));
+            }
+
+        if (! writePng (map, cwd.getChildFile (differenceFile)))
+            return 1;
+    }
+
+    return d.sameSize ? 0 : 1;
+}
+
 int main (int argc, char** argv)
 {
+    if ((argc == 4 || argc == 5) && juce::String (argv[1]) == "--compare")
+    {
+        juce::ScopedJuceInitialiser_GUI gui;
+        return compare (argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
+    }
+
     if (argc < 2 || argc > 3)
     {
         std::cerr << "usage: vela_editor_snapshot <output folder> [state file]\n";

@@ -1,0 +1,325 @@
+#include "ArtCatalogue.h"
+#include "ArtKit.h"
+
+#include <cstring>
+#include <map>
+
+namespace art
+{
+namespace
+{
+    constexpr int baseWidth = 839, baseHeight = 563;
+    constexpr float topBarHeight = 25.0f;
+
+    /** Horizontal brushing, made of art pixels: every pixel row gets its own small brightness
+        offset, and the sides are a little darker. Rows above firstRow stay transparent. */
+    juce::Image brushedMetal (int width, int height, juce::Colour base, int firstRow)
+    {
+        juce::Image image (juce::Image::ARGB, width, height, true);
+        juce::Random random (0x5eed);
+        juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+
+        std::vector<float> sideShade ((size_t) width);
+        for (int x = 0; x < width; ++x)
+            sideShade[(size_t) x] = 1.0f - 0.12f * std::pow (std::abs ((float) x / (float) width - 0.5f) * 2.0f, 2.0f);
+
+        // A row's pixels depend only on its colour, and the rows take few distinct colours:
+        // each is worked out once and copied to the other rows of the same colour.
+        std::map<juce::uint32, int> firstRowOfColour;
+        const size_t rowBytes = (size_t) width * (size_t) pixels.pixelStride;
+        float smooth = 0.0f;
+
+        for (int y = firstRow; y < height; ++y)
+        {
+            smooth = 0.7f * smooth + 0.3f * (random.nextFloat() - 0.5f);
+            const float vignette = 1.08f - 0.18f * std::abs ((float) y / (float) height - 0.45f);
+            const auto row = base.withMultipliedBrightness (vignette * (1.0f + 0.28f * smooth));
+
+            if (const auto known = firstRowOfColour.find (row.getARGB()); known != firstRowOfColour.end())
+            {
+                std::memcpy (pixels.getLinePointer (y), pixels.getLinePointer (known->second), rowBytes);
+                continue;
+            }
+
+            firstRowOfColour[row.getARGB()] = y;
+
+            for (int x = 0; x < width; ++x)
+                pixels.setPixelColour (x, y, row.withMultipliedBrightness (sideShade[(size_t) x]));
+        }
+
+        return image;
+    }
+
+    /** A recessed plate that groups one section of controls. */
+    void plate (juce::Graphics& g, juce::Rectangle<float> r)
+    {
+        const float corner = 6.0f;
+        g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.34f), r.getTopLeft(),
+                                                 juce::Colours::black.withAlpha (0.2f), r.getBottomLeft(), false));
+        g.fillRoundedRectangle (r, corner);
+        g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.35f), r.getTopLeft(),
+                                                 juce::Colours::transparentBlack, r.getTopLeft().translated (0.0f, 6.0f), false));
+        g.fillRoundedRectangle (r.withHeight (8.0f), corner);
+        g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.55f), r.getTopLeft(),
+                                                 juce::Colours::white.withAlpha (0.10f), r.getBottomLeft(), false));
+        g.drawRoundedRectangle (r.reduced (0.5f), corner, 1.0f);
+    }
+
+    void legend (juce::Graphics& g, const juce::String& text, float x, float y, float height = 6.0f,
+                 juce::Colour colour = palette::legend, float horizontalScale = 0.9f)
+    {
+        drawLegend (g, text, { x, y }, height, colour, horizontalScale);
+    }
+
+    void title (juce::Graphics& g, const juce::String& text, float x, float y, juce::Colour accent)
+    {
+        legend (g, text, x, y, 7.5f, palette::legend, 1.0f);
+        const float width = legendFont (7.5f).getStringWidthFloat (text);
+        g.setColour (accent);
+        g.fillRoundedRectangle (juce::Rectangle<float> (width, 1.2f).withCentre ({ x, y + 5.5f }), 0.6f);
+    }
+
+    /** A tiny response curve: negative depth draws a notch, positive a peak. */
+    void curveGlyph (juce::Graphics& g, float cx, float cy, float depth, juce::Colour colour)
+    {
+        juce::Path p;
+        const float w = 14.0f, h = 9.0f;
+        for (int i = 0; i <= 28; ++i)
+        {
+            const float t = (float) i / 28.0f;
+            const float bell = std::exp (-std::pow ((t - 0.5f) * 7.0f, 2.0f));
+            const float y = cy - depth * h * 0.5f * bell + (depth > 0 ? h * 0.22f : -h * 0.22f);
+            const float x = cx - 0.5f * w + t * w;
+            if (i == 0) p.startNewSubPath (x, y); else p.lineTo (x, y);
+        }
+        g.setColour (colour);
+        g.strokePath (p, juce::PathStrokeType (1.1f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
+
+    void screw (juce::Graphics& g, float cx, float cy)
+    {
+        const auto r = juce::Rectangle<float> (6.0f, 6.0f).withCentre ({ cx, cy });
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffb9bcc2), r.getTopLeft(), juce::Colour (0xff3c3e43), r.getBottomRight(), false));
+        g.fillEllipse (r);
+        g.setColour (juce::Colours::black.withAlpha (0.7f));
+        g.drawLine (cx - 2.2f, cy + 1.0f, cx + 2.2f, cy - 1.0f, 0.8f);
+    }
+
+    /** The whole panel behind the controls: plates, legends, screws (1678 x 1126). */
+    void background (juce::Graphics& g)
+    {
+        const juce::Rectangle<float> art (0.0f, 0.0f, 2.0f * baseWidth, 2.0f * baseHeight);
+
+        // The brushing is a pattern of art pixels; at any other scale it is resampled like a
+        // picture, the rest is drawn at the scale in use.
+        g.drawImage (brushedMetal (2 * baseWidth, 2 * baseHeight, palette::panel, (int) (2.0f * topBarHeight)), art);
+
+        // The layout below is in base units.
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+
+        // Top bar.
+        const juce::Rectangle<float> bar (0.0f, 0.0f, (float) baseWidth, topBarHeight);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff1c1d20), bar.getTopLeft(), juce::Colour (0xff101113), bar.getBottomLeft(), false));
+        g.fillRect (bar);
+        g.setColour (juce::Colours::white.withAlpha (0.08f));
+        g.drawLine (0.0f, topBarHeight - 0.5f, (float) baseWidth, topBarHeight - 0.5f, 1.0f);
+        // The preset bar's well.
+        g.setColour (juce::Colours::black.withAlpha (0.6f));
+        g.fillRoundedRectangle ({ 252.0f, 1.5f, 335.0f, 21.0f }, 4.0f);
+
+        // Section plates.
+        plate (g, { 8.0f, 30.0f, 226.0f, 316.0f });    // high pass
+        plate (g, { 238.0f, 30.0f, 101.0f, 386.0f });  // notch/peak 1
+        plate (g, { 343.0f, 30.0f, 153.0f, 525.0f });  // drive and master
+        plate (g, { 500.0f, 30.0f, 101.0f, 386.0f });  // notch/peak 2
+        plate (g, { 605.0f, 30.0f, 226.0f, 316.0f });  // low pass
+        plate (g, { 8.0f, 350.0f, 226.0f, 205.0f });   // envelope 1
+        plate (g, { 605.0f, 350.0f, 226.0f, 205.0f }); // envelope 2
+        plate (g, { 238.0f, 420.0f, 101.0f, 135.0f }); // wet output
+        plate (g, { 500.0f, 420.0f, 101.0f, 135.0f }); // mix
+
+        for (auto [x, y] : { std::pair { 4.0f, 29.0f }, { 835.0f, 29.0f }, { 4.0f, 559.0f }, { 835.0f, 559.0f } })
+            screw (g, x, y);
+
+        // High pass.
+        title (g, "HIGH PASS", 60.0f, 42.0f, palette::hpf);
+        legend (g, "SLOPE", 100.0f, 67.0f, 5.5f, palette::legendDim);
+        legend (g, "12dB", 78.0f, 110.0f, 5.5f);
+        legend (g, "24dB", 97.5f, 110.0f, 5.5f);
+        legend (g, "18dB", 116.0f, 110.0f, 5.5f);
+        legend (g, "RES", 189.0f, 111.0f, 5.5f, palette::legendDim);
+        legend (g, "ON", 97.0f, 310.5f, 5.5f, palette::legendDim);
+        legend (g, "HPF", 169.0f, 261.0f, 5.5f);
+        legend (g, "N/P1", 218.0f, 261.0f, 5.5f);
+        legend (g, "EF1 ROUTE", 193.0f, 338.0f, 5.5f, palette::legendDim);
+
+        // Low pass.
+        title (g, "LOW PASS", 782.0f, 42.0f, palette::lpf);
+        legend (g, "SLOPE", 742.0f, 67.0f, 5.5f, palette::legendDim);
+        legend (g, "12dB", 721.0f, 110.0f, 5.5f);
+        legend (g, "24dB", 740.0f, 110.0f, 5.5f);
+        legend (g, "18dB", 760.0f, 110.0f, 5.5f);
+        legend (g, "RES", 649.5f, 111.0f, 5.5f, palette::legendDim);
+        legend (g, "ON", 772.0f, 310.5f, 5.5f, palette::legendDim);
+        legend (g, "N/P2", 621.0f, 261.0f, 5.5f);
+        legend (g, "LPF", 671.0f, 261.0f, 5.5f);
+        legend (g, "EF2 ROUTE", 646.0f, 338.0f, 5.5f, palette::legendDim);
+
+        // The two notch/peak sections.
+        struct NotchSection { float centre, rangeX[3], curveX[6], curveY[6], knobX; const char* name; juce::Colour colour; };
+        const NotchSection sections[] = {
+            { 289.0f, { 261.0f, 282.0f, 310.0f }, { 244.0f, 256.5f, 274.5f, 300.0f, 319.0f, 330.0f },
+              { 383.5f, 364.0f, 351.5f, 351.5f, 364.0f, 383.5f }, 287.5f, "NOTCH/PEAK 1", palette::notchOne },
+            { 554.0f, { 528.0f, 549.0f, 576.0f }, { 510.0f, 522.5f, 541.0f, 566.0f, 585.0f, 595.5f },
+              { 383.5f, 364.0f, 351.5f, 351.5f, 364.0f, 383.5f }, 552.0f, "NOTCH/PEAK 2", palette::notchTwo },
+        };
+
+        for (const auto& s : sections)
+        {
+            title (g, s.name, s.centre - 1.0f, 42.0f, s.colour);
+            legend (g, "RANGE", s.centre - 11.0f, 61.5f, 5.5f, palette::legendDim);
+            legend (g, "x1", s.rangeX[0], 107.5f, 5.5f);
+            legend (g, "x10", s.rangeX[1], 107.5f, 5.5f);
+            legend (g, "x100", s.rangeX[2], 107.5f, 5.5f);
+            legend (g, "IN", s.knobX - 17.0f, 333.5f, 5.0f, palette::legendDim);
+
+            const float depths[] = { -1.0f, -0.66f, -0.33f, 0.33f, 0.66f, 1.0f };
+            for (int i = 0; i < 6; ++i)
+                curveGlyph (g, s.curveX[i], s.curveY[i], depths[i], i < 3 ? palette::legend : s.colour.brighter (0.2f));
+        }
+
+        // Drive and master column.
+        legend (g, "VELA STRIX", 419.5f, 52.0f, 13.0f, palette::gold, 1.0f);
+        legend (g, "ANALOG FILTER PROCESSOR", 419.5f, 66.0f, 4.6f, palette::legendDim, 1.0f);
+        legend (g, "ORVANE KINETIC", 419.5f, 76.0f, 4.6f, palette::legendDim, 1.0f);
+        legend (g, "MU", 434.0f, 135.0f, 5.5f, palette::legendDim);
+        title (g, "DRIVE", 419.0f, 206.0f, palette::drive);
+        legend (g, "LIMIT", 413.0f, 236.5f, 5.5f, palette::legendDim);
+        legend (g, "ROUTE", 418.0f, 362.0f, 5.5f, palette::legendDim);
+        legend (g, "POST", 402.0f, 405.0f, 5.5f);
+        legend (g, "PRE", 432.0f, 405.0f, 5.5f);
+        legend (g, "BIAS", 357.0f, 471.0f, 5.5f, palette::legendDim);
+        legend (g, "M.OUT", 356.75f, 553.0f, 5.5f, palette::legendDim);
+        legend (g, "DELAY", 482.75f, 553.0f, 5.5f, palette::legendDim);
+
+        title (g, "WET OUT", 287.5f, 432.0f, palette::gold);
+        title (g, "MIX", 552.0f, 432.0f, palette::gold);
+
+        // Envelope followers.
+        struct EnvelopeSection { float titleX, sideX, attackX, amountX, ledX, speedX, speedLegends[3], levelX; const char* name; const char* led; };
+        const EnvelopeSection envelopes[] = {
+            { 160.0f, 37.0f, 75.0f, 137.0f, 191.5f, 192.0f, { 172.5f, 189.0f, 207.5f }, 134.25f, "ENVELOPE 1", "EF1" },
+            { 679.0f, 802.0f, 765.0f, 702.2f, 646.0f, 647.0f, { 628.5f, 645.0f, 662.5f }, 704.75f, "ENVELOPE 2", "EF2" },
+        };
+
+        for (const auto& e : envelopes)
+        {
+            title (g, e.name, e.titleX, 361.0f, palette::envelope);
+            legend (g, "ATTACK", e.sideX, 381.0f, 5.0f, palette::legendDim);
+            legend (g, "RELEASE", e.sideX, 466.0f, 5.0f, palette::legendDim);
+            legend (g, "AMOUNT", e.amountX, 398.0f, 5.0f, palette::legendDim);
+            legend (g, e.led, e.ledX, 444.0f, 5.5f);
+            legend (g, "SPEED", e.speedX, 490.0f, 5.0f, palette::legendDim);
+            legend (g, "1", e.speedLegends[0], 525.0f, 5.5f);
+            legend (g, "2", e.speedLegends[1], 525.0f, 5.5f);
+            legend (g, "3", e.speedLegends[2], 525.0f, 5.5f);
+            legend (g, "LEVEL", e.levelX, 553.0f, 5.0f, palette::legendDim);
+        }
+    }
+
+    /** An LED ring of 80 frames around a knob: frame 0 shows no LED lit, frame k lights the arc
+        from the start up to k / 79 of the travel, or from the end backwards for a reversed ring. */
+    Strip ledRing (const char* name, int width, int height, juce::Colour colour, bool fromEnd, float radiusFraction)
+    {
+        constexpr int frames = 80, leds = 31;
+
+        return { name, width, height, frames, [=] (juce::Graphics& g, juce::Rectangle<float> frame, int k) {
+            const auto centre = frame.getCentre();
+            const float radius = frame.getWidth() * radiusFraction;
+            const float dot = juce::jmax (2.0f, frame.getWidth() * 0.016f);
+            const float lit = (float) k / (float) (frames - 1) * (float) (leds - 1);
+
+            for (int i = 0; i < leds; ++i)
+            {
+                const float position = (float) i / (float) (leds - 1);
+                const auto at = centre.getPointOnCircumference (radius, knobAngle (position));
+                const float index = fromEnd ? (float) (leds - 1 - i) : (float) i;
+                const bool on = k > 0 && index <= lit + 0.5f;
+                const bool head = on && index > lit - 0.5f;
+                const auto r = juce::Rectangle<float> (2.0f * dot, 2.0f * dot).withCentre (at);
+
+                if (on)
+                {
+                    juce::ColourGradient glow (colour.withAlpha (head ? 0.7f : 0.4f), at, colour.withAlpha (0.0f),
+                                               at.translated (dot * 2.6f, 0.0f), true);
+                    g.setGradientFill (glow);
+                    g.fillEllipse (r.expanded (dot * 1.6f));
+                }
+
+                g.setColour (on ? (head ? juce::Colours::white.interpolatedWith (colour, 0.3f) : colour)
+                                : colour.withMultipliedBrightness (0.22f).withMultipliedSaturation (0.6f));
+                g.fillEllipse (r);
+                g.setColour (juce::Colours::black.withAlpha (0.5f));
+                g.drawEllipse (r, 0.8f);
+            }
+        } };
+    }
+
+    /** The preset bar's save buttons: a floppy disk on a pill, grey or gold (70 x 38). */
+    void saveButton (juce::Graphics& g, bool withLabel, bool gold)
+    {
+        const juce::Rectangle<float> pill (3.0f, 4.0f, 64.0f, 30.0f);
+        const auto body = gold ? palette::gold : juce::Colour (0xff5a5d63);
+        g.setGradientFill (juce::ColourGradient (body.brighter (0.3f), pill.getTopLeft(), body.darker (0.4f), pill.getBottomLeft(), false));
+        g.fillRoundedRectangle (pill, 15.0f);
+
+        const auto disk = juce::Rectangle<float> (18.0f, 18.0f).withCentre (pill.getCentre());
+        const auto ink = gold ? juce::Colour (0xff1a1a1a) : palette::legend;
+        g.setColour (ink);
+        g.drawRoundedRectangle (disk, 2.0f, 1.8f);
+        g.fillRect (disk.getX() + 4.0f, disk.getY(), 10.0f, 6.0f);
+
+        if (withLabel)
+            for (int i = 0; i < 2; ++i)
+                g.drawLine (disk.getX() + 4.0f, disk.getY() + 11.0f + 3.5f * (float) i, disk.getRight() - 4.0f, disk.getY() + 11.0f + 3.5f * (float) i, 1.2f);
+    }
+
+    /** The preset bar's previous and next arrows (22 x 38). */
+    void chevron (juce::Graphics& g, bool pointsLeft, bool pressed)
+    {
+        juce::Path p;
+        const float x0 = pointsLeft ? 15.0f : 7.0f, x1 = pointsLeft ? 7.0f : 15.0f;
+        p.startNewSubPath (x0, 11.0f);
+        p.lineTo (x1, 19.0f);
+        p.lineTo (x0, 27.0f);
+        g.setColour (pressed ? palette::legendDim.darker (0.4f) : palette::legend);
+        g.strokePath (p, juce::PathStrokeType (3.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
+
+    Strip image (const char* name, int width, int height, std::function<void (juce::Graphics&)> painter)
+    {
+        return { name, width, height, 1, [painter = std::move (painter)] (juce::Graphics& g, juce::Rectangle<float>, int) {
+                    painter (g);
+                } };
+    }
+} // namespace
+
+void addPanelStrips (std::vector<Strip>& strips)
+{
+    strips.push_back (image ("background", 2 * baseWidth, 2 * baseHeight, background));
+
+    strips.push_back (ledRing ("ring_hpf", 280, 20880, palette::hpf, false, 0.4f));
+    strips.push_back (ledRing ("ring_lpf", 280, 20880, palette::lpf, true, 0.4f));
+    strips.push_back (ledRing ("ring_notch", 280, 20880, palette::notchOne, false, 0.4f));
+    strips.push_back (ledRing ("ring_drive", 194, 14000, palette::drive, false, 0.4f));
+
+    strips.push_back (image ("preset_save", 70, 38, [] (juce::Graphics& g) { saveButton (g, false, false); }));
+    strips.push_back (image ("preset_save_down", 70, 38, [] (juce::Graphics& g) { saveButton (g, false, true); }));
+    strips.push_back (image ("preset_save_as", 70, 38, [] (juce::Graphics& g) { saveButton (g, true, false); }));
+    strips.push_back (image ("preset_save_as_down", 70, 38, [] (juce::Graphics& g) { saveButton (g, true, true); }));
+    strips.push_back (image ("preset_previous", 22, 38, [] (juce::Graphics& g) { chevron (g, true, false); }));
+    strips.push_back (image ("preset_previous_down", 22, 38, [] (juce::Graphics& g) { chevron (g, true, true); }));
+    strips.push_back (image ("preset_next", 22, 38, [] (juce::Graphics& g) { chevron (g, false, false); }));
+    strips.push_back (image ("preset_next_down", 22, 38, [] (juce::Graphics& g) { chevron (g, false, true); }));
+}
+} // namespace art
