@@ -25,18 +25,8 @@ void SaturatorModule::processChunk (juce::AudioBuffer<double>& buffer) noexcept
     const int channels = buffer.getNumChannels();
     const int numSamples = buffer.getNumSamples();
 
-    for (auto* b : {&midBuffer, &sideBuffer})
-    {
-        b->setSize (2, numSamples, false, false, true);
-        b->clear();
-    }
-
-    for (auto* b : {&shelfBuffer, &secondShelfBuffer})
-    {
-        b->setSize (channels, numSamples, false, false, true);
-        b->clear();
-    }
-
+    // The mid, side and shelf buffers are not cleared here: split() and the shelves size and
+    // fill them whole before anything reads them.
     dryBuffer.setSize (channels, numSamples, false, false, true);
 
     if (isOn (Param::phaseFlip))
@@ -288,10 +278,16 @@ void SaturatorModule::saturateMidOrSide() noexcept
 {
     const float midSide = getParameter (Param::midSide);
 
+    // mixMidAndSide reads only the first channel of the mid and side buffers. The clip
+    // cascades keep no state, so their work on the second channel would go unread; the
+    // sine-stage cascades' DC trackers would carry it, so then both channels run.
+    const bool stateless = cascadeA.getStageMode() == 0 && cascadeB.getStageMode() == 0;
+    const size_t channels = stateless ? 1 : 2;
+
     if (midSide == 1.0f)
-        processCascadeSaturator (Block (midBuffer));
+        processCascadeSaturator (Block (midBuffer).getSubsetChannelBlock (0, channels));
     else if (midSide == 2.0f)
-        processCascadeSaturator (Block (sideBuffer));
+        processCascadeSaturator (Block (sideBuffer).getSubsetChannelBlock (0, channels));
 }
 
 void SaturatorModule::processCascadeSaturator (Block block) noexcept
