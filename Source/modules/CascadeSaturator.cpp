@@ -206,11 +206,20 @@ VELA_SIMD_CLONES void clipRun (double* x, int numSamples, double g) noexcept
 }
 
 /** The sine stages of g x, before the DC tracker: branch-free, right for every input within
-    sinSmall's range (the caller redoes the rest). */
-VELA_SIMD_CLONES void sineStagesRun (const double* x, float* stages, int numSamples, double g) noexcept
+    sinSmall's range. Returns whether any input lay outside it (or was a NaN): those the
+    caller redoes. */
+VELA_SIMD_CLONES bool sineStagesRun (const double* x, float* stages, int numSamples, double g) noexcept
 {
+    int outside = 0;
+
     for (int i = 0; i < numSamples; ++i)
-        stages[i] = sineStagesAfter (sinSmall ((float) (g * x[i])));
+    {
+        const auto v = (float) (g * x[i]);
+        outside |= std::abs (v) <= sinSmallLimit ? 0 : 1;
+        stages[i] = sineStagesAfter (sinSmall (v));
+    }
+
+    return outside != 0;
 }
 
 /** x = (1 - g) x + stage kAltGainCompensate, over a run of samples. */
@@ -251,22 +260,33 @@ void CascadeSaturator::renderBlock (double* samples, int numSamples, int channel
         const int n = std::min (chunk, numSamples - start);
         double* x = samples + start;
 
-        // 1. Branch-free, so it vectorises.
-        sineStagesRun (x, stages, n, g);
-
-        // 2. The rare louder input (or a NaN) goes the long way.
-        for (int i = 0; i < n; ++i)
+        // 1. Branch-free, so it vectorises; 2. the rare louder input (or a NaN) goes the long way.
+        if (sineStagesRun (x, stages, n, g))
         {
-            const auto v = (float) (g * x[i]);
+            for (int i = 0; i < n; ++i)
+            {
+                const auto v = (float) (g * x[i]);
 
-            if (!(std::abs (v) <= sinSmallLimit))
-                stages[i] = sineStages (v);
+                if (!(std::abs (v) <= sinSmallLimit))
+                    stages[i] = sineStages (v);
+            }
         }
 
-        // 3. The DC tracker runs sample by sample; then the blend with the dry sample.
+        // 3. The DC tracker runs sample by sample (OnePoleLP::process with its state held in a
+        // register); then the blend with the dry sample.
         if (tracker != nullptr)
+        {
+            const float k = tracker->coefficient;
+            float state = tracker->state;
+
             for (int i = 0; i < n; ++i)
-                stages[i] -= tracker->process (stages[i]);
+            {
+                state = k * state + (1.0f - k) * stages[i];
+                stages[i] -= state;
+            }
+
+            tracker->state = state;
+        }
 
         sineBlendRun (x, stages, n, g);
     }
