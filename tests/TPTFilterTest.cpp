@@ -23,8 +23,8 @@ juce::AudioBuffer<double> noise (int channels, int length, unsigned seed)
 } // namespace
 
 // The stand-in must give JUCE's samples to the bit, whichever way it is driven: by blocks
-// (its own loop) or by processSample, with settings changed between blocks, on channels
-// that carry different signals, and after a reset to a value.
+// (a stereo pair in vector lanes, a third channel alone) or by processSample, with settings
+// changed between blocks, on channels that carry different signals, and after a reset to a value.
 TEST (TPTFilter, GivesJuceStateVariableFiltersSamplesToTheBit)
 {
     struct Row
@@ -43,7 +43,7 @@ TEST (TPTFilter, GivesJuceStateVariableFiltersSamplesToTheBit)
     for (const auto& row : rows)
     {
         SCOPED_TRACE (juce::String ((int) row.type) + " at " + juce::String (row.cutoff) + " Hz");
-        const juce::dsp::ProcessSpec spec { row.rate, 512, 2 };
+        const juce::dsp::ProcessSpec spec { row.rate, 512, 3 };
 
         juce::dsp::StateVariableTPTFilter<double> reference;
         vela::TPTFilter<double> byBlock, bySample;
@@ -84,18 +84,18 @@ TEST (TPTFilter, GivesJuceStateVariableFiltersSamplesToTheBit)
                 bySample.reset (0.25);
             }
 
-            const auto input = noise (2, lengths[b], seed++);
+            const auto input = noise (3, lengths[b], seed++);
             auto expected = input, actual = input, perSample = input;
 
             juce::dsp::AudioBlock<double> expectedBlock (expected), actualBlock (actual);
             reference.process (juce::dsp::ProcessContextReplacing<double> (expectedBlock));
             byBlock.process (juce::dsp::ProcessContextReplacing<double> (actualBlock));
 
-            for (int ch = 0; ch < 2; ++ch)
+            for (int ch = 0; ch < 3; ++ch)
                 for (int i = 0; i < lengths[b]; ++i)
                     perSample.setSample (ch, i, bySample.processSample (ch, input.getSample (ch, i)));
 
-            for (int ch = 0; ch < 2; ++ch)
+            for (int ch = 0; ch < 3; ++ch)
                 for (int i = 0; i < lengths[b]; ++i)
                 {
                     ASSERT_EQ (actual.getSample (ch, i), expected.getSample (ch, i)) << "block " << b << " channel " << ch << " sample " << i;

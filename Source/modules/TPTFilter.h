@@ -4,8 +4,33 @@
 
 #include <vector>
 
+// GCC's and Clang's vector types let a stereo pair share one register.
+#if defined(__GNUC__) || defined(__clang__)
+    #define VELA_TPT_PAIRS 1
+#else
+    #define VELA_TPT_PAIRS 0
+#endif
+
 namespace vela
 {
+#if VELA_TPT_PAIRS
+/** Two samples in the lanes of one vector register. */
+template <typename SampleType>
+struct LanePair;
+
+template <>
+struct LanePair<double>
+{
+    typedef double type __attribute__ ((vector_size (16)));
+};
+
+template <>
+struct LanePair<float>
+{
+    typedef float type __attribute__ ((vector_size (8)));
+};
+#endif
+
 /** The state-variable filter of juce::dsp::StateVariableTPTFilter, with the same interface and
     the same arithmetic in the same order, so it gives the same samples to the bit.
 
@@ -92,7 +117,27 @@ public:
             return;
         }
 
-        for (size_t channel = 0; channel < numChannels; ++channel)
+        size_t channel = 0;
+
+#if VELA_TPT_PAIRS
+        // A stereo pair runs in the two lanes of one vector: the same operations on each lane,
+        // so the same samples, in about half the instructions.
+        for (; channel + 1 < numChannels; channel += 2)
+        {
+            const SampleType* in[] = { inputBlock.getChannelPointer (channel), inputBlock.getChannelPointer (channel + 1) };
+            SampleType* out[] = { outputBlock.getChannelPointer (channel), outputBlock.getChannelPointer (channel + 1) };
+
+            switch (filterType)
+            {
+                case Type::highpass: runPair<Type::highpass> (channel, in, out, numSamples); break;
+                case Type::bandpass: runPair<Type::bandpass> (channel, in, out, numSamples); break;
+                case Type::lowpass:
+                default: runPair<Type::lowpass> (channel, in, out, numSamples); break;
+            }
+        }
+#endif
+
+        for (; channel < numChannels; ++channel)
         {
             const auto* in = inputBlock.getChannelPointer (channel);
             auto* out = outputBlock.getChannelPointer (channel);
@@ -137,8 +182,9 @@ private:
         h = static_cast<SampleType> (1.0 / (1.0 + R2 * g + g * g));
     }
 
-    // JUCE's processSample(), term for term.
-    void tick (SampleType x, SampleType& ls1, SampleType& ls2, SampleType& yHP, SampleType& yBP, SampleType& yLP) const noexcept
+    // JUCE's processSample(), term for term; V is a sample or a pair of them.
+    template <typename V>
+    void tick (V x, V& ls1, V& ls2, V& yHP, V& yBP, V& yLP) const noexcept
     {
         yHP = h * (x - ls1 * (g + R2) - ls2);
         yBP = yHP * g + ls1;
@@ -146,6 +192,34 @@ private:
         yLP = yBP * g + ls2;
         ls2 = yBP * g + yLP;
     }
+
+#if VELA_TPT_PAIRS
+    using Pair = typename LanePair<SampleType>::type;
+
+    template <Type type>
+    void runPair (size_t channel, const SampleType* const (&in)[2], SampleType* const (&out)[2], size_t numSamples) noexcept
+    {
+        Pair ls1 = { s1[channel], s1[channel + 1] }, ls2 = { s2[channel], s2[channel + 1] };
+        const SampleType* inL = in[0];
+        const SampleType* inR = in[1];
+        SampleType* outL = out[0];
+        SampleType* outR = out[1];
+
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            Pair yHP, yBP, yLP;
+            tick (Pair { inL[i], inR[i] }, ls1, ls2, yHP, yBP, yLP);
+            const Pair y = type == Type::highpass ? yHP : (type == Type::bandpass ? yBP : yLP);
+            outL[i] = y[0];
+            outR[i] = y[1];
+        }
+
+        s1[channel] = ls1[0];
+        s1[channel + 1] = ls1[1];
+        s2[channel] = ls2[0];
+        s2[channel + 1] = ls2[1];
+    }
+#endif
 
     template <Type type>
     void run (size_t channel, const SampleType* in, SampleType* out, size_t numSamples) noexcept
