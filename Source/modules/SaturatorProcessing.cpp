@@ -1,10 +1,29 @@
 #include "SaturatorModule.h"
 
+#include "SimdClones.h"
 #include "dsp/BlockPieces.h"
 
 #include <cmath>
 
 using Param = SaturatorModule::Param;
+
+namespace
+{
+/** Mid and side of a stereo pair, each into both channels of its buffer. The source is
+    never one of the four outputs. */
+VELA_SIMD_CLONES void splitRun (const double* __restrict left, const double* __restrict right, double* __restrict mid0,
+                                double* __restrict mid1, double* __restrict side0, double* __restrict side1, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        // The mid is kept at single precision, the side at double.
+        const auto mid = (double) (float) ((left[i] + right[i]) * 0.5);
+        const double side = (left[i] - right[i]) * 0.5;
+        mid0[i] = mid1[i] = mid;
+        side0[i] = side1[i] = side;
+    }
+}
+} // namespace
 
 void SaturatorModule::processBlock (juce::AudioBuffer<double>& buffer) noexcept
 {
@@ -308,20 +327,8 @@ void SaturatorModule::split (const Block& source) noexcept
     midBuffer.setSize (2, numSamples, false, false, true);
     sideBuffer.setSize (2, numSamples, false, false, true);
 
-    const double* left = source.getChannelPointer (0);
-    const double* right = source.getChannelPointer (1);
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        // The mid is kept at single precision, the side at double.
-        const auto mid = (double) (float) ((left[i] + right[i]) * 0.5);
-        const double side = (left[i] - right[i]) * 0.5;
-
-        midBuffer.setSample (0, i, mid);
-        midBuffer.setSample (1, i, mid);
-        sideBuffer.setSample (0, i, side);
-        sideBuffer.setSample (1, i, side);
-    }
+    splitRun (source.getChannelPointer (0), source.getChannelPointer (1), midBuffer.getWritePointer (0),
+              midBuffer.getWritePointer (1), sideBuffer.getWritePointer (0), sideBuffer.getWritePointer (1), numSamples);
 }
 
 void SaturatorModule::mixMidAndSide (Block out) noexcept
