@@ -1,36 +1,13 @@
 #pragma once
 
+#include "LanePair.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <vector>
 
-// GCC's and Clang's vector types let a stereo pair share one register.
-#if defined(__GNUC__) || defined(__clang__)
-    #define VELA_TPT_PAIRS 1
-#else
-    #define VELA_TPT_PAIRS 0
-#endif
-
 namespace vela
 {
-#if VELA_TPT_PAIRS
-/** Two samples in the lanes of one vector register. */
-template <typename SampleType>
-struct LanePair;
-
-template <>
-struct LanePair<double>
-{
-    typedef double type __attribute__ ((vector_size (16)));
-};
-
-template <>
-struct LanePair<float>
-{
-    typedef float type __attribute__ ((vector_size (8)));
-};
-#endif
-
 /** The state-variable filter of juce::dsp::StateVariableTPTFilter, with the same interface and
     the same arithmetic in the same order, so it gives the same samples to the bit.
 
@@ -119,7 +96,7 @@ public:
 
         size_t channel = 0;
 
-#if VELA_TPT_PAIRS
+#if VELA_LANE_PAIRS
         // A stereo pair runs in the two lanes of one vector: the same operations on each lane,
         // so the same samples, in about half the instructions.
         for (; channel + 1 < numChannels; channel += 2)
@@ -193,7 +170,7 @@ private:
         ls2 = yBP * g + yLP;
     }
 
-#if VELA_TPT_PAIRS
+#if VELA_LANE_PAIRS
     using Pair = typename LanePair<SampleType>::type;
 
     template <Type type>
