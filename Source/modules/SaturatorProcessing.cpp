@@ -23,6 +23,42 @@ VELA_SIMD_CLONES void splitRun (const double* __restrict left, const double* __r
         side0[i] = side1[i] = side;
     }
 }
+enum class MixMode
+{
+    both,
+    midSolo,
+    sideSolo
+};
+
+/** Left and right from the mid and side (or one of them alone). The outputs are never the
+    mid or side buffers. */
+VELA_SIMD_CLONES void mixRun (const double* __restrict mid, const double* __restrict side, double* __restrict left,
+                              double* __restrict right, int numSamples, MixMode mode) noexcept
+{
+    switch (mode)
+    {
+        case MixMode::sideSolo:
+            for (int i = 0; i < numSamples; ++i)
+            {
+                left[i] = side[i];
+                right[i] = -side[i];
+            }
+            break;
+
+        case MixMode::midSolo:
+            for (int i = 0; i < numSamples; ++i)
+                left[i] = right[i] = mid[i];
+            break;
+
+        case MixMode::both:
+            for (int i = 0; i < numSamples; ++i)
+            {
+                left[i] = mid[i] + side[i];
+                right[i] = mid[i] - side[i];
+            }
+            break;
+    }
+}
 } // namespace
 
 void SaturatorModule::processBlock (juce::AudioBuffer<double>& buffer) noexcept
@@ -344,21 +380,5 @@ void SaturatorModule::mixMidAndSide (Block out) noexcept
     double* left = out.getChannelPointer (0);
     double* right = out.getChannelPointer (1);
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        if (sideSolo)
-        {
-            left[i] = side[i];
-            right[i] = -side[i];
-        }
-        else if (midSolo)
-        {
-            left[i] = right[i] = mid[i];
-        }
-        else
-        {
-            left[i] = mid[i] + side[i];
-            right[i] = mid[i] - side[i];
-        }
-    }
+    mixRun (mid, side, left, right, numSamples, sideSolo ? MixMode::sideSolo : (midSolo ? MixMode::midSolo : MixMode::both));
 }
