@@ -42,6 +42,7 @@ public:
         update();
     }
 
+    /** The response, the cut-off frequency in Hz and the resonance, as last set. */
     Type getType() const noexcept { return filterType; }
     SampleType getCutoffFrequency() const noexcept { return cutoffFrequency; }
     SampleType getResonance() const noexcept { return resonance; }
