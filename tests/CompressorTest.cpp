@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <functional>
 #include <vector>
 
@@ -233,6 +235,54 @@ TEST (MCompressorDetector, EnvelopesCarryAcrossBlocksAndChannelsStayApart)
         EXPECT_EQ (run ({length}, true), whole);
         EXPECT_NE (whole, x); // it did compress
     }
+}
+
+// A stereo pair's detectors run side by side in one vector: the levels, the envelopes and the
+// releasing flag must be those of two single-channel runs (channel 0, then 1), to the bit,
+// through a sign-carrying zero, a NaN and each level type.
+TEST (MBallisticsFilter, PairGivesTheLevelsOfTwoSingleChannelRuns)
+{
+    for (auto type : { Level::peak, Level::rms })
+        for (const auto& [attackMs, releaseMs] : { std::pair { 5.0, 50.0 }, std::pair { 20.0, 20.0 }, std::pair { 0.0, 3.0 } })
+        {
+            SCOPED_TRACE ((type == Level::rms ? "rms, attack " : "peak, attack ") + juce::String (attackMs));
+            constexpr int length = 700;
+            auto left = testSignal (length, 1000.0, 0.0), right = testSignal (length, 230.0, 1.0);
+            left[10] = -0.0;
+            right[400] = std::numeric_limits<double>::quiet_NaN();
+
+            MBallisticsFilter<double> paired, single;
+
+            for (auto* b : { &paired, &single })
+            {
+                b->prepare ({ fs, 512, 2 });
+                b->setLevelType (type);
+                b->setAttackTime (attackMs);
+                b->setReleaseTime (releaseMs);
+            }
+
+            std::vector<double> pairedLeft ((size_t) length), pairedRight ((size_t) length);
+            std::vector<double> singleLeft ((size_t) length), singleRight ((size_t) length);
+
+            // Two runs, so the envelopes carry from one to the next.
+            for (const auto [start, n] : { std::pair { 0, 300 }, std::pair { 300, 400 } })
+            {
+                paired.processLevelsPair (left.data() + start, right.data() + start, pairedLeft.data() + start, pairedRight.data() + start, n);
+                single.processLevels (0, left.data() + start, singleLeft.data() + start, n);
+                single.processLevels (1, right.data() + start, singleRight.data() + start, n);
+                EXPECT_EQ (paired.isReleasing(), single.isReleasing()) << "after sample " << start + n;
+            }
+
+            const auto sameBits = [] (double a, double b) { return std::memcmp (&a, &b, sizeof (double)) == 0; };
+
+            for (int i = 0; i < length; ++i)
+            {
+                ASSERT_TRUE (sameBits (pairedLeft[(size_t) i], singleLeft[(size_t) i])) << "left, sample " << i;
+                ASSERT_TRUE (sameBits (pairedRight[(size_t) i], singleRight[(size_t) i])) << "right, sample " << i;
+            }
+
+            EXPECT_TRUE (std::isnan (pairedRight.back())); // the NaN did reach the envelope
+        }
 }
 
 TEST (MCompressorDetector, ReleasingFlagFollowsTheLastSample)

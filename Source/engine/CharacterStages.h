@@ -2,6 +2,7 @@
 
 #include "modules/CascadeSaturator.h"
 #include "modules/Stk.h"
+#include "modules/TPTFilter.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -45,6 +46,6 @@ private:
     CascadeSaturator mojoM1, mojoM2, mojoM3, mojoM4;
     float mojoDriveA = 0.1922f, mojoDriveB = 0.0172f;
 
-    juce::dsp::StateVariableTPTFilter<double> crosstalkLowpass, crosstalkHighpass;
+    vela::TPTFilter<double> crosstalkLowpass, crosstalkHighpass;
     juce::AudioBuffer<double> harmonicsBuffer, crosstalkBuffer, mojoBufferOne, mojoBufferTwo;
 };

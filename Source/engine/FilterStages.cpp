@@ -2,7 +2,7 @@
 
 namespace
 {
-void prepareSvf (juce::dsp::StateVariableTPTFilter<double>& filter, const juce::dsp::ProcessSpec& spec, double cutoffHz)
+void prepareSvf (vela::TPTFilter<double>& filter, const juce::dsp::ProcessSpec& spec, double cutoffHz)
 {
     filter.reset();
     filter.prepare (spec);

@@ -4,6 +4,7 @@
 #include "modules/AnalogFilterModule.h"
 #include "modules/MIIR2.h"
 #include "modules/Stk.h"
+#include "modules/TPTFilter.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -50,5 +51,5 @@ private:
     MIIR2 hpfResonancePeak { MIIR2::peak };
     MIIR2 lpfResonancePeak { MIIR2::peak };
     AnalogFilterModule analogLeft, analogRight;
-    juce::dsp::StateVariableTPTFilter<double> hpfSvfOne, hpfSvfTwo, lpfSvfOne, lpfSvfTwo;
+    vela::TPTFilter<double> hpfSvfOne, hpfSvfTwo, lpfSvfOne, lpfSvfTwo;
 };

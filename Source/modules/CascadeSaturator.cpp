@@ -1,5 +1,7 @@
 #include "CascadeSaturator.h"
 
+#include "SimdClones.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -105,7 +107,10 @@ void CascadeSaturator::satRender (double& x, int channel) noexcept
 
 void CascadeSaturator::cleanRender (double&, int) noexcept {}
 
-double CascadeSaturator::clipCascade (double x) noexcept
+namespace
+{
+/** The clip cascade of one sample; inline so that the block loops over it vectorise. */
+inline double clipCascadeOf (double x) noexcept
 {
     // std::clamp spelled as two selects, which compile to min/max without branches
     // (and, like std::clamp, pass a NaN through), so the loops over it vectorise.
@@ -121,6 +126,12 @@ double CascadeSaturator::clipCascade (double x) noexcept
         c = (float) (1.5 * (double) c * (1.0 - (double) c * (double) c * third));
 
     return (double) (c * kGainCompensate);
+}
+} // namespace
+
+double CascadeSaturator::clipCascade (double x) noexcept
+{
+    return clipCascadeOf (x);
 }
 
 namespace
@@ -185,6 +196,40 @@ double CascadeSaturator::satStageCascade (double x, int channel) noexcept
     return (double) (d * kAltGainCompensate);
 }
 
+namespace
+{
+/** x = (1 - g) x + clipCascade (g x), over a run of samples. */
+VELA_SIMD_CLONES void clipRun (double* x, int numSamples, double g) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        x[i] = (1.0 - g) * x[i] + clipCascadeOf ((double) (float) (g * x[i]));
+}
+
+/** The sine stages of g x, before the DC tracker: branch-free, right for every input within
+    sinSmall's range. Returns whether any input lay outside it (or was a NaN): those the
+    caller redoes. */
+VELA_SIMD_CLONES bool sineStagesRun (const double* x, float* stages, int numSamples, double g) noexcept
+{
+    int outside = 0;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto v = (float) (g * x[i]);
+        outside |= std::abs (v) <= sinSmallLimit ? 0 : 1;
+        stages[i] = sineStagesAfter (sinSmall (v));
+    }
+
+    return outside != 0;
+}
+
+/** x = (1 - g) x + stage kAltGainCompensate, over a run of samples. */
+VELA_SIMD_CLONES void sineBlendRun (double* x, const float* stages, int numSamples, double g) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        x[i] = (1.0 - g) * x[i] + (double) (stages[i] * kAltGainCompensate);
+}
+} // namespace
+
 void CascadeSaturator::renderBlock (double* samples, int numSamples, int channel) noexcept
 {
     if (renderFunction == &CascadeSaturator::cleanRender)
@@ -202,12 +247,7 @@ void CascadeSaturator::renderBlock (double* samples, int numSamples, int channel
 
     if (stageFunction == &CascadeSaturator::satClipCascade)
     {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const double x = samples[i];
-            samples[i] = (1.0 - g) * x + clipCascade ((double) (float) (g * x));
-        }
-
+        clipRun (samples, numSamples, g);
         return;
     }
 
@@ -220,25 +260,34 @@ void CascadeSaturator::renderBlock (double* samples, int numSamples, int channel
         const int n = std::min (chunk, numSamples - start);
         double* x = samples + start;
 
-        // 1. Branch-free, so it vectorises: right for every input within sinSmall's range.
-        for (int i = 0; i < n; ++i)
-            stages[i] = sineStagesAfter (sinSmall ((float) (g * x[i])));
-
-        // 2. The rare louder input (or a NaN) goes the long way.
-        for (int i = 0; i < n; ++i)
+        // 1. Branch-free, so it vectorises; 2. the rare louder input (or a NaN) goes the long way.
+        if (sineStagesRun (x, stages, n, g))
         {
-            const auto v = (float) (g * x[i]);
+            for (int i = 0; i < n; ++i)
+            {
+                const auto v = (float) (g * x[i]);
 
-            if (!(std::abs (v) <= sinSmallLimit))
-                stages[i] = sineStages (v);
+                if (!(std::abs (v) <= sinSmallLimit))
+                    stages[i] = sineStages (v);
+            }
         }
 
-        // 3. The DC tracker runs sample by sample; then the blend with the dry sample.
+        // 3. The DC tracker runs sample by sample (OnePoleLP::process with its state held in a
+        // register); then the blend with the dry sample.
         if (tracker != nullptr)
-            for (int i = 0; i < n; ++i)
-                stages[i] -= tracker->process (stages[i]);
+        {
+            const float k = tracker->coefficient;
+            float state = tracker->state;
 
-        for (int i = 0; i < n; ++i)
-            x[i] = (1.0 - g) * x[i] + (double) (stages[i] * kAltGainCompensate);
+            for (int i = 0; i < n; ++i)
+            {
+                state = k * state + (1.0f - k) * stages[i];
+                stages[i] -= state;
+            }
+
+            tracker->state = state;
+        }
+
+        sineBlendRun (x, stages, n, g);
     }
 }

@@ -4,6 +4,7 @@
 #include "MCompressor.h"
 #include "MLimiterFromDynamics.h"
 #include "Stk.h"
+#include "TPTFilter.h"
 #include "dsp/DSPMixer.h"
 #include "dsp/MasterGain.h"
 
@@ -213,7 +214,7 @@ public:
     bool isReleaseDoubled() const noexcept { return releaseDoubled; }
 
 private:
-    using Filter = juce::dsp::StateVariableTPTFilter<double>;
+    using Filter = vela::TPTFilter<double>;
 
     static constexpr std::uint32_t pendingInClassDrives = 1u << numFilters;
     static constexpr std::uint32_t pendingOutClassDrives = 1u << (numFilters + 1);

@@ -26,13 +26,10 @@ void DynamicsModule::runSaturator (CascadeSaturator* sat, juce::AudioBuffer<doub
     if (sat == nullptr)
         return;
 
+    // A whole channel at a time gives the same samples as going sample by sample: the
+    // saturator keeps its state per channel.
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-    {
-        double* data = buffer.getWritePointer (ch);
-
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            sat->render (data[i], ch);
-    }
+        sat->renderBlock (buffer.getWritePointer (ch), buffer.getNumSamples(), ch);
 }
 
 void DynamicsModule::processSlot (int slot, juce::AudioBuffer<double>& target, FilterIndex shelf, Param shelfGain, FilterIndex band,

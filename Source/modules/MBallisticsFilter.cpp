@@ -1,5 +1,7 @@
 #include "MBallisticsFilter.h"
 
+#include "LanePair.h"
+
 #include <cmath>
 
 template <typename SampleType>
@@ -105,6 +107,44 @@ void MBallisticsFilter<SampleType>::processLevels (int channel, const SampleType
 
     envelope[(size_t) channel] = env;
     releasing = useRelease ? 1 : 0;
+}
+
+template <typename SampleType>
+void MBallisticsFilter<SampleType>::processLevelsPair (const SampleType* input0, const SampleType* input1, SampleType* levels0,
+                                                      SampleType* levels1, int numSamples) noexcept
+{
+#if VELA_LANE_PAIRS
+    if (numSamples <= 0 || envelope.size() < 2)
+        return;
+
+    using Pair = typename vela::LanePair<SampleType>::type;
+    using Mask = typename vela::LanePair<SampleType>::mask;
+
+    const bool rms = getLevelType() == LevelType::rms;
+    const SampleType attack = getAttackCoefficient(), release = getReleaseCoefficient();
+    const Pair attackPair = { attack, attack }, releasePair = { release, release };
+    // std::abs clears the sign bit; so does this, lane by lane.
+    const Mask magnitudeBits = ~(Mask) (Pair { SampleType (-0.0), SampleType (-0.0) });
+    Pair env = { envelope[0], envelope[1] };
+    Mask useRelease = {};
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const Pair x = { input0[i], input1[i] };
+        const Pair d = rms ? x * x : (Pair) ((Mask) x & magnitudeBits);
+        useRelease = d <= env;
+        env = (env - d) * (useRelease ? releasePair : attackPair) + d;
+        levels0[i] = rms ? std::sqrt (env[0]) : env[0];
+        levels1[i] = rms ? std::sqrt (env[1]) : env[1];
+    }
+
+    envelope[0] = env[0];
+    envelope[1] = env[1];
+    releasing = useRelease[1] != 0 ? 1 : 0;
+#else
+    processLevels (0, input0, levels0, numSamples);
+    processLevels (1, input1, levels1, numSamples);
+#endif
 }
 
 template <typename SampleType>

@@ -51,6 +51,11 @@ public:
         (which may be `input`); the settings are read once for the run. */
     void processLevels (int channel, const SampleType* input, SampleType* levels, int numSamples) noexcept;
 
+    /** processLevels over the same run of channels 0 and 1 together, in the lanes of one
+        vector where the compiler has them: the same levels as two processLevels calls, channel
+        0 first. Each output may be its own input. */
+    void processLevelsPair (const SampleType* input0, const SampleType* input1, SampleType* levels0, SampleType* levels1, int numSamples) noexcept;
+
     /** True when the last sample processed used the release coefficient. */
     bool isReleasing() const noexcept { return releasing != 0; }
 

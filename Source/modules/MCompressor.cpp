@@ -121,23 +121,44 @@ void MCompressor<SampleType>::process (const juce::dsp::ProcessContextReplacing<
 
     // The detector runs over a run of samples at a time, then the gains follow.
     constexpr int chunk = 256;
-    SampleType levels[chunk];
+    SampleType levels[2][chunk];
 
-    for (size_t ch = 0; ch < numChannels; ++ch)
+    const auto applyGains = [&] (size_t ch, int start, int n, const SampleType* channelLevels)
     {
-        const auto* in = input.getChannelPointer (ch);
-        auto* out = output.getChannelPointer (ch);
+        const auto* in = input.getChannelPointer (ch) + start;
+        auto* out = output.getChannelPointer (ch) + start;
 
+        for (int i = 0; i < n; ++i)
+        {
+            gain = computeGain (channelLevels[i], thresh, thresholdInv, ratioInv);
+            out[i] = in[i] * gain;
+        }
+    };
+
+    size_t ch = 0;
+
+    // A stereo pair's detectors run together; the gains then go channel by channel, so the
+    // last gain is the second channel's, as when each channel runs on its own.
+    if (numChannels >= 2)
+    {
         for (int start = 0; start < numSamples; start += chunk)
         {
             const int n = juce::jmin (chunk, numSamples - start);
-            ballistics.processLevels ((int) ch, in + start, levels, n);
+            ballistics.processLevelsPair (input.getChannelPointer (0) + start, input.getChannelPointer (1) + start, levels[0], levels[1], n);
+            applyGains (0, start, n, levels[0]);
+            applyGains (1, start, n, levels[1]);
+        }
 
-            for (int i = 0; i < n; ++i)
-            {
-                gain = computeGain (levels[i], thresh, thresholdInv, ratioInv);
-                out[start + i] = in[start + i] * gain;
-            }
+        ch = 2;
+    }
+
+    for (; ch < numChannels; ++ch)
+    {
+        for (int start = 0; start < numSamples; start += chunk)
+        {
+            const int n = juce::jmin (chunk, numSamples - start);
+            ballistics.processLevels ((int) ch, input.getChannelPointer (ch) + start, levels[0], n);
+            applyGains (ch, start, n, levels[0]);
         }
     }
 

@@ -3,6 +3,7 @@
 #include "BandPassDI.h"
 #include "CascadeSaturator.h"
 #include "Stk.h"
+#include "TPTFilter.h"
 #include "dsp/DSPMixer.h"
 #include "dsp/MDelayLine.h"
 #include "dsp/MasterGain.h"
@@ -176,7 +177,7 @@ public:
 
 private:
     using Block = juce::dsp::AudioBlock<double>;
-    using Filter = juce::dsp::StateVariableTPTFilter<double>;
+    using Filter = vela::TPTFilter<double>;
     using JuceOversampler = juce::dsp::Oversampling<double>;
 
     // Settings that parameterChanged() leaves for the audio thread to apply.

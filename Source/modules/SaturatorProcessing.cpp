@@ -1,10 +1,65 @@
 #include "SaturatorModule.h"
 
+#include "SimdClones.h"
 #include "dsp/BlockPieces.h"
 
 #include <cmath>
 
 using Param = SaturatorModule::Param;
+
+namespace
+{
+/** Mid and side of a stereo pair, each into both channels of its buffer. The source is
+    never one of the four outputs. */
+VELA_SIMD_CLONES void splitRun (const double* __restrict left, const double* __restrict right, double* __restrict mid0,
+                                double* __restrict mid1, double* __restrict side0, double* __restrict side1, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        // The mid is kept at single precision, the side at double.
+        const auto mid = (double) (float) ((left[i] + right[i]) * 0.5);
+        const double side = (left[i] - right[i]) * 0.5;
+        mid0[i] = mid1[i] = mid;
+        side0[i] = side1[i] = side;
+    }
+}
+enum class MixMode
+{
+    both,
+    midSolo,
+    sideSolo
+};
+
+/** Left and right from the mid and side (or one of them alone). The outputs are never the
+    mid or side buffers. */
+VELA_SIMD_CLONES void mixRun (const double* __restrict mid, const double* __restrict side, double* __restrict left,
+                              double* __restrict right, int numSamples, MixMode mode) noexcept
+{
+    switch (mode)
+    {
+        case MixMode::sideSolo:
+            for (int i = 0; i < numSamples; ++i)
+            {
+                left[i] = side[i];
+                right[i] = -side[i];
+            }
+            break;
+
+        case MixMode::midSolo:
+            for (int i = 0; i < numSamples; ++i)
+                left[i] = right[i] = mid[i];
+            break;
+
+        case MixMode::both:
+            for (int i = 0; i < numSamples; ++i)
+            {
+                left[i] = mid[i] + side[i];
+                right[i] = mid[i] - side[i];
+            }
+            break;
+    }
+}
+} // namespace
 
 void SaturatorModule::processBlock (juce::AudioBuffer<double>& buffer) noexcept
 {
@@ -25,18 +80,8 @@ void SaturatorModule::processChunk (juce::AudioBuffer<double>& buffer) noexcept
     const int channels = buffer.getNumChannels();
     const int numSamples = buffer.getNumSamples();
 
-    for (auto* b : {&midBuffer, &sideBuffer})
-    {
-        b->setSize (2, numSamples, false, false, true);
-        b->clear();
-    }
-
-    for (auto* b : {&shelfBuffer, &secondShelfBuffer})
-    {
-        b->setSize (channels, numSamples, false, false, true);
-        b->clear();
-    }
-
+    // The mid, side and shelf buffers are not cleared here: split() and the shelves size and
+    // fill them whole before anything reads them.
     dryBuffer.setSize (channels, numSamples, false, false, true);
 
     if (isOn (Param::phaseFlip))
@@ -288,10 +333,16 @@ void SaturatorModule::saturateMidOrSide() noexcept
 {
     const float midSide = getParameter (Param::midSide);
 
+    // mixMidAndSide reads only the first channel of the mid and side buffers. The clip
+    // cascades keep no state, so their work on the second channel would go unread; the
+    // sine-stage cascades' DC trackers would carry it, so then both channels run.
+    const bool stateless = cascadeA.getStageMode() == 0 && cascadeB.getStageMode() == 0;
+    const size_t channels = stateless ? 1 : 2;
+
     if (midSide == 1.0f)
-        processCascadeSaturator (Block (midBuffer));
+        processCascadeSaturator (Block (midBuffer).getSubsetChannelBlock (0, channels));
     else if (midSide == 2.0f)
-        processCascadeSaturator (Block (sideBuffer));
+        processCascadeSaturator (Block (sideBuffer).getSubsetChannelBlock (0, channels));
 }
 
 void SaturatorModule::processCascadeSaturator (Block block) noexcept
@@ -312,20 +363,8 @@ void SaturatorModule::split (const Block& source) noexcept
     midBuffer.setSize (2, numSamples, false, false, true);
     sideBuffer.setSize (2, numSamples, false, false, true);
 
-    const double* left = source.getChannelPointer (0);
-    const double* right = source.getChannelPointer (1);
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        // The mid is kept at single precision, the side at double.
-        const auto mid = (double) (float) ((left[i] + right[i]) * 0.5);
-        const double side = (left[i] - right[i]) * 0.5;
-
-        midBuffer.setSample (0, i, mid);
-        midBuffer.setSample (1, i, mid);
-        sideBuffer.setSample (0, i, side);
-        sideBuffer.setSample (1, i, side);
-    }
+    splitRun (source.getChannelPointer (0), source.getChannelPointer (1), midBuffer.getWritePointer (0),
+              midBuffer.getWritePointer (1), sideBuffer.getWritePointer (0), sideBuffer.getWritePointer (1), numSamples);
 }
 
 void SaturatorModule::mixMidAndSide (Block out) noexcept
@@ -341,21 +380,5 @@ void SaturatorModule::mixMidAndSide (Block out) noexcept
     double* left = out.getChannelPointer (0);
     double* right = out.getChannelPointer (1);
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        if (sideSolo)
-        {
-            left[i] = side[i];
-            right[i] = -side[i];
-        }
-        else if (midSolo)
-        {
-            left[i] = right[i] = mid[i];
-        }
-        else
-        {
-            left[i] = mid[i] + side[i];
-            right[i] = mid[i] - side[i];
-        }
-    }
+    mixRun (mid, side, left, right, numSamples, sideSolo ? MixMode::sideSolo : (midSolo ? MixMode::midSolo : MixMode::both));
 }
