@@ -1,17 +1,100 @@
 #include "dsp/HalfBandStage.h"
 
 #include <algorithm>
+#include <utility>
+
+namespace
+{
+using Frame = HalfBandStage::Frame;
+
+// One output's pair sums, outermost pair first: the order JUCE adds them in. Step is the distance
+// between two inputs that meet the outer taps (1 on the way up, 2 on the way down).
+template <size_t Step, size_t... M>
+inline Frame sumPairs (const Frame* oldest, const Frame* newest, const Frame* pairs, std::index_sequence<M...>) noexcept
+{
+    auto sum = (oldest[0] + newest[0]) * pairs[0];
+    ((sum = sum + (oldest[Step * (M + 1)] + *(newest - Step * (M + 1))) * pairs[M + 1]), ...);
+    return sum;
+}
+
+template <size_t Step>
+inline Frame sumPairs (const Frame* oldest, const Frame* newest, const Frame* pairs, size_t numPairs) noexcept
+{
+    auto sum = (oldest[0] + newest[0]) * pairs[0];
+
+    for (size_t m = 1; m < numPairs; ++m)
+        sum = sum + (oldest[Step * m] + *(newest - Step * m)) * pairs[m];
+
+    return sum;
+}
+
+// NumPairs > 0 fixes the pair count at compile time, so the sums unroll; 0 takes any count.
+template <size_t Step, size_t NumPairs>
+inline Frame sumPairsOf (const Frame* oldest, const Frame* newest, const Frame* pairs, size_t numPairs) noexcept
+{
+    if constexpr (NumPairs > 0)
+        return sumPairs<Step> (oldest, newest, pairs, std::make_index_sequence<NumPairs - 1>());
+    else
+        return sumPairs<Step> (oldest, newest, pairs, numPairs);
+}
+
+// base[history + i] is input i; a filter of 4n + 3 taps (n + 1 pairs) reaches back 2n + 1 inputs.
+// The even output is the pair sums; the odd one is the centre tap's input, n back.
+template <size_t NumPairs>
+void upsample (const Frame* base, size_t numFrames, const Frame* pairs, size_t numPairs, Frame centre, Frame* out) noexcept
+{
+    const auto history = 2 * numPairs - 1;
+
+    for (size_t i = 0; i < numFrames; ++i)
+    {
+        const auto* newest = base + history + i;
+        out[2 * i] = sumPairsOf<1, NumPairs> (newest - history, newest, pairs, numPairs);
+        out[2 * i + 1] = *(newest - (numPairs - 1)) * centre;
+    }
+}
+
+// base[history + 2i] is the even input of output i. Only the even inputs meet the outer taps;
+// the odd input half a span back meets the centre tap, added last as JUCE does.
+template <size_t NumPairs>
+void downsample (const Frame* base, size_t numOutFrames, const Frame* pairs, size_t numPairs, Frame centre, Frame* out) noexcept
+{
+    const auto history = 4 * numPairs - 2;
+
+    for (size_t i = 0; i < numOutFrames; ++i)
+    {
+        const auto* newest = base + history + 2 * i;
+        out[i] = sumPairsOf<2, NumPairs> (newest - history, newest, pairs, numPairs) + *(newest - history / 2) * centre;
+    }
+}
+
+// The pair counts of JUCE's maximum-quality designs (2x to 8x) get an unrolled kernel each.
+template <bool Upward>
+HalfBandStage::KernelFunction pickKernel (size_t numPairs) noexcept
+{
+    switch (numPairs)
+    {
+        case 8: return Upward ? &upsample<8> : &downsample<8>;
+        case 9: return Upward ? &upsample<9> : &downsample<9>;
+        case 12: return Upward ? &upsample<12> : &downsample<12>;
+        case 13: return Upward ? &upsample<13> : &downsample<13>;
+        case 20: return Upward ? &upsample<20> : &downsample<20>;
+        case 30: return Upward ? &upsample<30> : &downsample<30>;
+        default: return Upward ? &upsample<0> : &downsample<0>;
+    }
+}
+} // namespace
 
 HalfBandStage::HalfBandStage (double transitionWidthUp, double stopbandDbUp, double transitionWidthDown, double stopbandDbDown)
 {
     // JUCE's upsampler doubles every input sample before filtering; a factor of two is exact in
     // floating point, so it moves into the taps without changing a single result.
-    tapsUp = design (transitionWidthUp, stopbandDbUp, 2.0, kernelUp);
-    tapsDown = design (transitionWidthDown, stopbandDbDown, 1.0, kernelDown);
+    tapsUp = design (transitionWidthUp, stopbandDbUp, true, kernelUp);
+    tapsDown = design (transitionWidthDown, stopbandDbDown, false, kernelDown);
 }
 
-size_t HalfBandStage::design (double transitionWidth, double stopbandDb, double scale, Kernel& kernel)
+size_t HalfBandStage::design (double transitionWidth, double stopbandDb, bool upward, Kernel& kernel)
 {
+    const auto scale = upward ? 2.0 : 1.0;
     const auto coefficients = juce::dsp::FilterDesign<double>::designFIRLowpassHalfBandEquirippleMethod (transitionWidth, stopbandDb);
     const auto* taps = coefficients->getRawCoefficients();
     const auto numTaps = coefficients->getFilterOrder() + 1;
@@ -26,6 +109,7 @@ size_t HalfBandStage::design (double transitionWidth, double stopbandDb, double 
         kernel.pairs.push_back (Frame::expand (scale * taps[k]));
 
     kernel.centre = Frame::expand (scale * taps[centre]);
+    kernel.run = upward ? pickKernel<true> (kernel.pairs.size()) : pickKernel<false> (kernel.pairs.size());
     return numTaps;
 }
 
@@ -55,61 +139,20 @@ double HalfBandStage::getLatencyInSamples() const noexcept
 
 void HalfBandStage::processUp (size_t group, size_t numFrames, Frame* out) noexcept
 {
-    const auto* pairs = kernelUp.pairs.data();
-    const auto numPairs = kernelUp.pairs.size();
-    const auto centre = kernelUp.centre;
-    const auto history = upHistory;
-
     if (numFrames == 0)
         return;
 
-    // newest[0] is input i; its filter span reaches back `history` frames. The even output sums
-    // the pairs from both ends inwards; the odd one is the centre tap's input, numPairs - 1 back.
     auto* base = up.data() + group * upStride;
-
-    for (size_t i = 0; i < numFrames; ++i)
-    {
-        const auto* newest = base + history + i;
-        const auto* oldest = newest - history;
-
-        auto sum = (oldest[0] + newest[0]) * pairs[0];
-
-        for (size_t m = 1; m < numPairs; ++m)
-            sum = sum + (oldest[m] + *(newest - m)) * pairs[m];
-
-        out[2 * i] = sum;
-        out[2 * i + 1] = *(newest - (numPairs - 1)) * centre;
-    }
-
-    std::copy (base + numFrames, base + numFrames + history, base);
+    kernelUp.run (base, numFrames, kernelUp.pairs.data(), kernelUp.pairs.size(), kernelUp.centre, out);
+    std::copy (base + numFrames, base + numFrames + upHistory, base);
 }
 
 void HalfBandStage::processDown (size_t group, size_t numOutFrames, Frame* out) noexcept
 {
-    const auto* pairs = kernelDown.pairs.data();
-    const auto numPairs = kernelDown.pairs.size();
-    const auto centre = kernelDown.centre;
-    const auto history = downHistory;
-    const auto centreOffset = history / 2;
-
     if (numOutFrames == 0)
         return;
 
-    // Only the even inputs meet the outer taps; the odd input half a span back meets the centre.
     auto* base = down.data() + group * downStride;
-
-    for (size_t i = 0; i < numOutFrames; ++i)
-    {
-        const auto* newest = base + history + 2 * i;
-        const auto* oldest = newest - history;
-
-        auto sum = (oldest[0] + newest[0]) * pairs[0];
-
-        for (size_t m = 1; m < numPairs; ++m)
-            sum = sum + (oldest[2 * m] + *(newest - 2 * m)) * pairs[m];
-
-        out[i] = sum + *(newest - centreOffset) * centre;
-    }
-
-    std::copy (base + 2 * numOutFrames, base + 2 * numOutFrames + history, base);
+    kernelDown.run (base, numOutFrames, kernelDown.pairs.data(), kernelDown.pairs.size(), kernelDown.centre, out);
+    std::copy (base + 2 * numOutFrames, base + 2 * numOutFrames + downHistory, base);
 }

@@ -51,6 +51,9 @@ public:
     /** Decimates 2 × numOutFrames frames of the group's down input into numOutFrames frames at out. */
     void processDown (size_t group, size_t numOutFrames, Frame* out) noexcept;
 
+    /** A filtering loop over one group's frames (unrolled for the pair counts in use). */
+    using KernelFunction = void (*) (const Frame* base, size_t numFrames, const Frame* pairs, size_t numPairs, Frame centre, Frame* out) noexcept;
+
     /** The designed filters' lengths (4n + 3 taps each). */
     size_t getNumTapsUp() const noexcept { return tapsUp; }
     size_t getNumTapsDown() const noexcept { return tapsDown; }
@@ -61,9 +64,11 @@ private:
     {
         std::vector<Frame> pairs;
         Frame centre;
+        KernelFunction run = nullptr;
     };
 
-    static size_t design (double transitionWidth, double stopbandDb, double scale, Kernel& kernel);
+    /** Designs one filter into kernel (taps doubled on the way up); returns its length. */
+    static size_t design (double transitionWidth, double stopbandDb, bool upward, Kernel& kernel);
 
     Kernel kernelUp, kernelDown;
     size_t tapsUp = 0, tapsDown = 0;
