@@ -10,6 +10,21 @@ void toFrames (const Block& block, size_t numChannels, size_t group, size_t numS
 {
     auto* dest = reinterpret_cast<double*> (frames);
 
+    // The usual case, a stereo pair filling a two-lane frame, in one pass the compiler vectorises.
+    if (lanes == 2 && group * lanes + 1 < numChannels)
+    {
+        const auto* left = block.getChannelPointer (group * lanes);
+        const auto* right = block.getChannelPointer (group * lanes + 1);
+
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            dest[2 * i] = left[i];
+            dest[2 * i + 1] = right[i];
+        }
+
+        return;
+    }
+
     for (size_t lane = 0; lane < lanes; ++lane)
     {
         const auto channel = group * lanes + lane;
@@ -34,6 +49,20 @@ template <typename Block>
 void fromFrames (const HalfBandStage::Frame* frames, size_t numChannels, size_t group, size_t numSamples, Block& block) noexcept
 {
     const auto* src = reinterpret_cast<const double*> (frames);
+
+    if (lanes == 2 && group * lanes + 1 < numChannels)
+    {
+        auto* left = block.getChannelPointer (group * lanes);
+        auto* right = block.getChannelPointer (group * lanes + 1);
+
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            left[i] = src[2 * i];
+            right[i] = src[2 * i + 1];
+        }
+
+        return;
+    }
 
     for (size_t lane = 0; lane < lanes && group * lanes + lane < numChannels; ++lane)
     {
