@@ -73,13 +73,20 @@ HalfBandStage::KernelFunction pickKernel (size_t numPairs) noexcept
 {
     switch (numPairs)
     {
-        case 8: return Upward ? &upsample<8> : &downsample<8>;
-        case 9: return Upward ? &upsample<9> : &downsample<9>;
-        case 12: return Upward ? &upsample<12> : &downsample<12>;
-        case 13: return Upward ? &upsample<13> : &downsample<13>;
-        case 20: return Upward ? &upsample<20> : &downsample<20>;
-        case 30: return Upward ? &upsample<30> : &downsample<30>;
-        default: return Upward ? &upsample<0> : &downsample<0>;
+        case 8:
+            return Upward ? &upsample<8> : &downsample<8>;
+        case 9:
+            return Upward ? &upsample<9> : &downsample<9>;
+        case 12:
+            return Upward ? &upsample<12> : &downsample<12>;
+        case 13:
+            return Upward ? &upsample<13> : &downsample<13>;
+        case 20:
+            return Upward ? &upsample<20> : &downsample<20>;
+        case 30:
+            return Upward ? &upsample<30> : &downsample<30>;
+        default:
+            return Upward ? &upsample<0> : &downsample<0>;
     }
 }
 } // namespace
