@@ -188,3 +188,60 @@ TEST (HalfBandOversampler, LatencyIsHalfTheFilterOrdersScaledToTheBaseRate)
     // 8x: 49 + 10.5 + 4.75 base samples.
     EXPECT_DOUBLE_EQ (expected, 64.25);
 }
+
+// Designs outside the maximum-quality set (other pair counts) run the kernels that are not
+// unrolled; one 2x stage of each against JUCE with the same stage added by hand.
+TEST (HalfBandOversampler, StagesOfOtherLengthsMatchJuce)
+{
+    struct Design
+    {
+        float width, db;
+    };
+
+    for (const auto& d : { Design { 0.2f, -50.0f }, Design { 0.08f, -100.0f } })
+    {
+        SCOPED_TRACE (testing::Message() << "width " << d.width << ", " << d.db << " dB");
+
+        JuceOversampling reference (2);
+        reference.clearOversamplingStages();
+        reference.addOversamplingStage (JuceOversampling::filterHalfBandFIREquiripple, d.width, d.db, d.width, d.db);
+        reference.initProcessing (maxBlock);
+
+        HalfBandStage stage (d.width, d.db, d.width, d.db);
+        stage.prepare (1, maxBlock);
+        EXPECT_EQ (stage.getLatencyInSamples() / 2.0, reference.getLatencyInSamples());
+
+        const auto signal = makeSignal (false, 2, (int) maxBlock, 48000.0, 7);
+        juce::AudioBuffer<double> a (signal);
+        juce::dsp::AudioBlock<double> block (a);
+        const auto up = reference.processSamplesUp (block);
+        reference.processSamplesDown (block);
+
+        // The same block through the stage, its frames filled and read lane by lane.
+        constexpr auto lanes = HalfBandStage::lanes;
+        std::vector<HalfBandStage::Frame> raised (2 * maxBlock), base (maxBlock);
+        auto* in = reinterpret_cast<double*> (stage.upInput (0));
+
+        for (size_t i = 0; i < maxBlock; ++i)
+            for (size_t lane = 0; lane < lanes; ++lane)
+                in[i * lanes + lane] = lane < 2 ? signal.getSample ((int) lane, (int) i) : 0.0;
+
+        stage.processUp (0, maxBlock, raised.data());
+        std::copy (raised.begin(), raised.end(), stage.downInput (0));
+        stage.processDown (0, maxBlock, base.data());
+
+        double upDiff = 0.0, downDiff = 0.0;
+
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            for (size_t i = 0; i < 2 * maxBlock; ++i)
+                upDiff = std::max (upDiff, std::abs (up.getSample ((int) ch, (int) i) - reinterpret_cast<const double*> (raised.data())[i * lanes + ch]));
+
+            for (size_t i = 0; i < maxBlock; ++i)
+                downDiff = std::max (downDiff, std::abs (a.getSample ((int) ch, (int) i) - reinterpret_cast<const double*> (base.data())[i * lanes + ch]));
+        }
+
+        EXPECT_LE (upDiff, tolerance);
+        EXPECT_LE (downDiff, tolerance);
+    }
+}
