@@ -1,3 +1,4 @@
+#include "dsp/HalfBandOversampler.h"
 #include "dsp/OverSampling.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -144,3 +145,56 @@ static void BM_Reference_JuceOversampling8xTwoStages (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 BENCHMARK (BM_Reference_JuceOversampling8xTwoStages);
+
+// The same two 8x round trips with the own half-band oversampler (same filters, same results).
+static void BM_HalfBandOversampler8xTwoStages (benchmark::State& state)
+{
+    HalfBandOversampler first (2, 3), second (2, 3);
+
+    for (auto* os : { &first, &second })
+        os->initProcessing (blockSize);
+
+    const auto source = makeNoise();
+    juce::AudioBuffer<double> buffer (2, blockSize);
+
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (source, true);
+        juce::dsp::AudioBlock<double> block (buffer);
+
+        for (auto* os : { &first, &second })
+        {
+            auto up = os->processSamplesUp (block);
+            benchmark::DoNotOptimize (up.getChannelPointer (0));
+            os->processSamplesDown (block);
+        }
+
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (BM_HalfBandOversampler8xTwoStages);
+
+// One 2x round trip ("Intel."), beside JUCE's above.
+static void BM_HalfBandOversampler2x (benchmark::State& state)
+{
+    HalfBandOversampler os (2, 1);
+    os.initProcessing (blockSize);
+
+    const auto source = makeNoise();
+    juce::AudioBuffer<double> buffer (2, blockSize);
+
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (source, true);
+        juce::dsp::AudioBlock<double> block (buffer);
+        auto up = os.processSamplesUp (block);
+        benchmark::DoNotOptimize (up.getChannelPointer (0));
+        os.processSamplesDown (block);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (BM_HalfBandOversampler2x);

@@ -1,6 +1,6 @@
 #include "Decimator.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
 
@@ -70,14 +70,27 @@ void Decimator<SampleType>::initialize (double sampleRate, double cutoff, unsign
     baseRate = sampleRate;
     oversampledRate = sampleRate * factor;
     coefficients = designCoefficients (sampleRate, cutoff, factor, order);
-    history.assign (2 * coefficients.size(), SampleType (0));
+
+    using Register = juce::dsp::SIMDRegister<SampleType>;
+    const auto length = coefficients.size();
+    const auto slack = Register::size();
+
+    tapStorage.assign (length + slack, SampleType (0));
+    alignedTaps = Register::getNextSIMDAlignedPtr (tapStorage.data());
+    std::copy (coefficients.begin(), coefficients.end(), alignedTaps);
+
+    evenStorage.assign (2 * length + slack, SampleType (0));
+    oddStorage.assign (2 * length + 1 + slack, SampleType (0));
+    evenHistory = Register::getNextSIMDAlignedPtr (evenStorage.data());
+    oddHistory = Register::getNextSIMDAlignedPtr (oddStorage.data());
     reset();
 }
 
 template <typename SampleType>
 void Decimator<SampleType>::reset() noexcept
 {
-    std::fill (history.begin(), history.end(), SampleType (0));
+    std::fill (evenStorage.begin(), evenStorage.end(), SampleType (0));
+    std::fill (oddStorage.begin(), oddStorage.end(), SampleType (0));
     writePos = 0;
     phase = 0;
 }
@@ -90,32 +103,53 @@ unsigned long Decimator<SampleType>::decimate (const SampleType* in, SampleType*
     if (length == 0)
         return 0;
 
-    const SampleType* taps = coefficients.data();
-    SampleType* hist = history.data();
+    using Register = juce::dsp::SIMDRegister<SampleType>;
+    const SampleType* taps = alignedTaps;
     unsigned long written = 0;
 
     for (unsigned long i = 0; i < count; ++i)
     {
-        // Each sample goes in twice, so hist[writePos + 1 .. writePos + length] is always
-        // the newest window, oldest first.
+        // After the step, evenHistory[writePos ..] holds the newest `length` samples, oldest
+        // first; oddHistory holds the same one element further on.
         const SampleType x = in[i];
-        hist[writePos] = x;
-        hist[writePos + length] = x;
+        evenHistory[writePos] = x;
+        evenHistory[writePos + length] = x;
+        oddHistory[writePos + 1] = x;
+        oddHistory[writePos + 1 + length] = x;
         writePos = writePos + 1 == length ? 0 : writePos + 1;
 
         if (++phase < factor)
             continue;
 
         phase = 0;
-        const SampleType* window = hist + writePos;
+        const SampleType* window = writePos % 2 == 0 ? evenHistory + writePos : oddHistory + writePos + 1;
 
-        // Four partial sums break the add chain so the products can overlap.
+        // Four partial sums (tap k goes to sum k mod 4, the rest to sum 0) break the add chain
+        // so the products can overlap; with two lanes a register holds two of them.
         SampleType acc[4] = {};
         size_t k = 0;
 
-        for (; k + 4 <= length; k += 4)
-            for (size_t lane = 0; lane < 4; ++lane)
-                acc[lane] += taps[k + lane] * window[k + lane];
+        if constexpr (Register::size() == 2)
+        {
+            auto low = Register::expand (0), high = Register::expand (0);
+
+            for (; k + 4 <= length; k += 4)
+            {
+                low = low + Register::fromRawArray (taps + k) * Register::fromRawArray (window + k);
+                high = high + Register::fromRawArray (taps + k + 2) * Register::fromRawArray (window + k + 2);
+            }
+
+            acc[0] = low.get (0);
+            acc[1] = low.get (1);
+            acc[2] = high.get (0);
+            acc[3] = high.get (1);
+        }
+        else
+        {
+            for (; k + 4 <= length; k += 4)
+                for (size_t lane = 0; lane < 4; ++lane)
+                    acc[lane] += taps[k + lane] * window[k + lane];
+        }
 
         for (; k < length; ++k)
             acc[0] += taps[k] * window[k];

@@ -50,7 +50,13 @@ private:
     double baseRate = 0.0, oversampledRate = 0.0;
     unsigned factor = 1;
     std::vector<SampleType> coefficients;
-    std::vector<SampleType> history; // twice the coefficient count, so the newest window is always contiguous
+
+    // Every sample goes in twice, so the newest window is always contiguous; and into two copies,
+    // one a sample later than the other, so that window starts on a SIMD boundary in one of them.
+    std::vector<SampleType> tapStorage, evenStorage, oddStorage;
+    SampleType* alignedTaps = nullptr;
+    SampleType* evenHistory = nullptr;
+    SampleType* oddHistory = nullptr;
     std::size_t writePos = 0;
     unsigned phase = 0;
 };

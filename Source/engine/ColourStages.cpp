@@ -30,11 +30,7 @@ ColourStages::ColourStages (stk::Stk& context, int numChannels)
 
     for (size_t i = 0; i < oversamplersA.size(); ++i)
         for (auto* set : { &oversamplersA, &oversamplersB })
-        {
-            (*set)[i] = std::make_unique<juce::dsp::Oversampling<double>> (
-                channels, i, juce::dsp::Oversampling<double>::filterHalfBandFIREquiripple, true, false);
-            (*set)[i]->reset();
-        }
+            (*set)[i] = std::make_unique<HalfBandOversampler> (channels, i);
 }
 
 int ColourStages::oversamplerIndexFor (bool oversamplingOn, int type, int sampleRate) noexcept
@@ -64,7 +60,7 @@ void ColourStages::prepare (const juce::dsp::ProcessSpec& spec, int sampleRate, 
     for (auto* b : { &vintageBufferOne, &vintageBufferTwo })
         b->setSize (juce::jmax (1, outputChannels), (int) OverSampling::factor * blockSize);
 
-    // JUCE oversamplers; then the dry delays, with room for the longest latency.
+    // Half-band oversamplers; then the dry delays, with room for the longest latency.
     int longestLatency = OverSampling::getLatencySamples();
 
     for (auto* set : { &oversamplersA, &oversamplersB })

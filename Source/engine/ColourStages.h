@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/HalfBandOversampler.h"
 #include "dsp/MDelayLine.h"
 #include "dsp/OverSampling.h"
 #include "modules/CascadeSaturator.h"
@@ -14,8 +15,8 @@
 
 /** The two colour stages (A before the filters, B after) with the oversampling around them,
     and the dry path's delays that keep the dry signal in line with the wet one's latency.
-    "Vint." oversamples twice with the own polyphase pair; "Intel." and "HD" use JUCE's
-    half-band oversamplers (x2, and as high as the rate allows). */
+    "Vint." oversamples twice with the own polyphase pair; "Intel." and "HD" use half-band
+    oversamplers with JUCE's filters (x2, and as high as the rate allows). */
 class ColourStages
 {
 public:
@@ -48,10 +49,10 @@ public:
     /** Delays the dry signal by the colour stages' latency. */
     void processDryDelays (juce::AudioBuffer<double>& dry) noexcept;
 
-    /** Which of the four JUCE oversamplers (x1, x2, x4, x8) the "Intel." and "HD" types use. */
+    /** Which of the four half-band oversamplers (x1, x2, x4, x8) the "Intel." and "HD" types use. */
     int getOversamplerIndex() const noexcept { return oversamplerIndex.load (std::memory_order_relaxed); }
 
-    /** Which JUCE oversampler (0 = x1 .. 3 = x8) an OS setting uses at a sample rate. */
+    /** Which half-band oversampler (0 = x1 .. 3 = x8) an OS setting uses at a sample rate. */
     static int oversamplerIndexFor (bool oversamplingOn, int type, int sampleRate) noexcept;
 
 private:
@@ -61,7 +62,8 @@ private:
 
     OverSampling vintageOne, vintageTwo;
     juce::AudioBuffer<double> vintageBufferOne, vintageBufferTwo;
-    std::array<std::unique_ptr<juce::dsp::Oversampling<double>>, 4> oversamplersA, oversamplersB;
+    // One per factor, as each keeps its own history when the type or rate switches between them.
+    std::array<std::unique_ptr<HalfBandOversampler>, 4> oversamplersA, oversamplersB;
     std::atomic<int> oversamplerIndex { 0 };
     MDelayLine dryDelayOne, dryDelayTwo;
 };
