@@ -40,11 +40,11 @@ juce::Image drawnOnDemand (const art::Strip& strip, int index, juce::Rectangle<f
     return out;
 }
 /** Anti-aliasing allowance, in levels of one channel averaged over a 4 x 4 block. The worst
-    case measured is text at 1x (legends about ten pixels high: a glyph rasterised at 2x and
-    resampled against the same glyph rasterised at 1x), 39 levels; 44 leaves a little room. A
-    pointer, LED or legend that moved, vanished or took another colour differs by about 100
-    levels and more over its blocks. */
-constexpr int antiAliasingAllowance = 44;
+    case measured is bold lettering about 27 art pixels high (the hyperdrive label) at a
+    sub-pixel offset: a glyph rasterised on whole pixels and resampled against the same glyph
+    rasterised in place, 46 levels; 50 leaves a little room. A pointer, LED or legend that
+    moved, vanished or took another colour differs by about 100 levels and more over its blocks. */
+constexpr int antiAliasingAllowance = 50;
 } // namespace
 
 // Every strip, first, middle and last frame, at 2x (art pixels onto screen pixels one to one)

@@ -1,5 +1,6 @@
 #include "ArtCatalogue.h"
 #include "ArtKit.h"
+#include "PanelPrint.h"
 
 #include <cstring>
 #include <map>
@@ -51,32 +52,22 @@ namespace
     }
 
     /** A recessed plate that groups one section of controls. */
-    void plate (juce::Graphics& g, juce::Rectangle<float> r)
+    void plate (juce::Graphics& g, const juce::Path& outline)
     {
-        const float corner = 6.0f;
+        const auto r = outline.getBounds();
         g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.34f), r.getTopLeft(),
                                                  juce::Colours::black.withAlpha (0.2f), r.getBottomLeft(), false));
-        g.fillRoundedRectangle (r, corner);
-        g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.35f), r.getTopLeft(),
-                                                 juce::Colours::transparentBlack, r.getTopLeft().translated (0.0f, 6.0f), false));
-        g.fillRoundedRectangle (r.withHeight (8.0f), corner);
+        g.fillPath (outline);
+        {
+            juce::Graphics::ScopedSaveState top (g);
+            g.reduceClipRegion (r.withHeight (8.0f).getSmallestIntegerContainer());
+            g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.35f), r.getTopLeft(),
+                                                     juce::Colours::transparentBlack, r.getTopLeft().translated (0.0f, 6.0f), false));
+            g.fillPath (outline);
+        }
         g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.55f), r.getTopLeft(),
                                                  juce::Colours::white.withAlpha (0.10f), r.getBottomLeft(), false));
-        g.drawRoundedRectangle (r.reduced (0.5f), corner, 1.0f);
-    }
-
-    void legend (juce::Graphics& g, const juce::String& text, float x, float y, float height = 6.0f,
-                 juce::Colour colour = palette::legend, float horizontalScale = 0.9f)
-    {
-        drawLegend (g, text, { x, y }, height, colour, horizontalScale);
-    }
-
-    void title (juce::Graphics& g, const juce::String& text, float x, float y, juce::Colour accent)
-    {
-        legend (g, text, x, y, 7.5f, palette::legend, 1.0f);
-        const float width = legendFont (7.5f).getStringWidthFloat (text);
-        g.setColour (accent);
-        g.fillRoundedRectangle (juce::Rectangle<float> (width, 1.2f).withCentre ({ x, y + 5.5f }), 0.6f);
+        g.strokePath (outline, juce::PathStrokeType (1.0f));
     }
 
     /** A tiny response curve: negative depth draws a notch, positive a peak. */
@@ -127,104 +118,41 @@ namespace
         g.setColour (juce::Colours::black.withAlpha (0.6f));
         g.fillRoundedRectangle ({ 252.0f, 1.5f, 335.0f, 21.0f }, 4.0f);
 
-        // Section plates.
-        plate (g, { 8.0f, 30.0f, 226.0f, 316.0f });    // high pass
-        plate (g, { 238.0f, 30.0f, 101.0f, 386.0f });  // notch/peak 1
-        plate (g, { 343.0f, 30.0f, 153.0f, 525.0f });  // drive and master
-        plate (g, { 500.0f, 30.0f, 101.0f, 386.0f });  // notch/peak 2
-        plate (g, { 605.0f, 30.0f, 226.0f, 316.0f });  // low pass
-        plate (g, { 8.0f, 350.0f, 226.0f, 205.0f });   // envelope 1
-        plate (g, { 605.0f, 350.0f, 226.0f, 205.0f }); // envelope 2
-        plate (g, { 238.0f, 420.0f, 101.0f, 135.0f }); // wet output
-        plate (g, { 500.0f, 420.0f, 101.0f, 135.0f }); // mix
+        // Section plates, then what is printed on them.
+        for (const auto& p : panelPlates())
+            plate (g, p.getOutline (6.0f));
 
         for (auto [x, y] : { std::pair { 4.0f, 29.0f }, { 835.0f, 29.0f }, { 4.0f, 559.0f }, { 835.0f, 559.0f } })
             screw (g, x, y);
 
-        // High pass.
-        title (g, "HIGH PASS", 60.0f, 42.0f, palette::hpf);
-        legend (g, "SLOPE", 100.0f, 67.0f, 5.5f, palette::legendDim);
-        legend (g, "12dB", 78.0f, 110.0f, 5.5f);
-        legend (g, "24dB", 97.5f, 110.0f, 5.5f);
-        legend (g, "18dB", 116.0f, 110.0f, 5.5f);
-        legend (g, "RES", 189.0f, 111.0f, 5.5f, palette::legendDim);
-        legend (g, "ON", 97.0f, 310.5f, 5.5f, palette::legendDim);
-        legend (g, "HPF", 169.0f, 261.0f, 5.5f);
-        legend (g, "N/P1", 218.0f, 261.0f, 5.5f);
-        legend (g, "EF1 ROUTE", 193.0f, 338.0f, 5.5f, palette::legendDim);
+        for (const auto& l : panelLegends())
+        {
+            drawLegend (g, l.text, l.centre, l.height, l.colour, l.horizontalScale);
 
-        // Low pass.
-        title (g, "LOW PASS", 782.0f, 42.0f, palette::lpf);
-        legend (g, "SLOPE", 742.0f, 67.0f, 5.5f, palette::legendDim);
-        legend (g, "12dB", 721.0f, 110.0f, 5.5f);
-        legend (g, "24dB", 740.0f, 110.0f, 5.5f);
-        legend (g, "18dB", 760.0f, 110.0f, 5.5f);
-        legend (g, "RES", 649.5f, 111.0f, 5.5f, palette::legendDim);
-        legend (g, "ON", 772.0f, 310.5f, 5.5f, palette::legendDim);
-        legend (g, "N/P2", 621.0f, 261.0f, 5.5f);
-        legend (g, "LPF", 671.0f, 261.0f, 5.5f);
-        legend (g, "EF2 ROUTE", 646.0f, 338.0f, 5.5f, palette::legendDim);
+            if (l.title)
+            {
+                const auto box = l.getBox();
+                g.setColour (l.accent);
+                g.fillRoundedRectangle (juce::Rectangle<float> (box.getWidth(), 1.2f).withCentre ({ l.centre.x, box.getBottom() + 1.0f }), 0.6f);
+            }
+        }
 
-        // The two notch/peak sections.
-        struct NotchSection { float centre, rangeX[3], curveX[6], curveY[6], knobX; const char* name; juce::Colour colour; };
-        const NotchSection sections[] = {
-            { 289.0f, { 261.0f, 282.0f, 310.0f }, { 244.0f, 256.5f, 274.5f, 300.0f, 319.0f, 330.0f },
-              { 383.5f, 364.0f, 351.5f, 351.5f, 364.0f, 383.5f }, 287.5f, "NOTCH/PEAK 1", palette::notchOne },
-            { 554.0f, { 528.0f, 549.0f, 576.0f }, { 510.0f, 522.5f, 541.0f, 566.0f, 585.0f, 595.5f },
-              { 383.5f, 364.0f, 351.5f, 351.5f, 364.0f, 383.5f }, 552.0f, "NOTCH/PEAK 2", palette::notchTwo },
+        // The curve shapes around the notch/peak curve knobs.
+        const struct { float curveX[6]; juce::Colour colour; } sections[] = {
+            { { 244.0f, 256.5f, 274.5f, 300.0f, 319.0f, 330.0f }, palette::notchOne },
+            { { 510.0f, 522.5f, 541.0f, 566.0f, 585.0f, 595.5f }, palette::notchTwo },
         };
+        const float curveY[6] = { 383.5f, 364.0f, 351.5f, 351.5f, 364.0f, 383.5f };
+        const float depths[] = { -1.0f, -0.66f, -0.33f, 0.33f, 0.66f, 1.0f };
 
         for (const auto& s : sections)
-        {
-            title (g, s.name, s.centre - 1.0f, 42.0f, s.colour);
-            legend (g, "RANGE", s.centre - 11.0f, 61.5f, 5.5f, palette::legendDim);
-            legend (g, "x1", s.rangeX[0], 107.5f, 5.5f);
-            legend (g, "x10", s.rangeX[1], 107.5f, 5.5f);
-            legend (g, "x100", s.rangeX[2], 107.5f, 5.5f);
-            legend (g, "IN", s.knobX - 17.0f, 333.5f, 5.0f, palette::legendDim);
-
-            const float depths[] = { -1.0f, -0.66f, -0.33f, 0.33f, 0.66f, 1.0f };
             for (int i = 0; i < 6; ++i)
-                curveGlyph (g, s.curveX[i], s.curveY[i], depths[i], i < 3 ? palette::legend : s.colour.brighter (0.2f));
-        }
+                curveGlyph (g, s.curveX[i], curveY[i], depths[i], i < 3 ? palette::legend : s.colour.brighter (0.2f));
 
-        // Drive and master column.
-        legend (g, "VELA STRIX", 419.5f, 52.0f, 13.0f, palette::gold, 1.0f);
-        legend (g, "ANALOG FILTER PROCESSOR", 419.5f, 66.0f, 4.6f, palette::legendDim, 1.0f);
-        legend (g, "ORVANE KINETIC", 419.5f, 76.0f, 4.6f, palette::legendDim, 1.0f);
-        legend (g, "MU", 434.0f, 135.0f, 5.5f, palette::legendDim);
-        title (g, "DRIVE", 419.0f, 206.0f, palette::drive);
-        legend (g, "LIMIT", 413.0f, 236.5f, 5.5f, palette::legendDim);
-        legend (g, "ROUTE", 418.0f, 362.0f, 5.5f, palette::legendDim);
-        legend (g, "POST", 402.0f, 405.0f, 5.5f);
-        legend (g, "PRE", 432.0f, 405.0f, 5.5f);
-        legend (g, "BIAS", 357.0f, 471.0f, 5.5f, palette::legendDim);
-        legend (g, "M.OUT", 356.75f, 553.0f, 5.5f, palette::legendDim);
-        legend (g, "DELAY", 482.75f, 553.0f, 5.5f, palette::legendDim);
-
-        title (g, "WET OUT", 287.5f, 432.0f, palette::gold);
-        title (g, "MIX", 552.0f, 432.0f, palette::gold);
-
-        // Envelope followers.
-        struct EnvelopeSection { float titleX, sideX, attackX, amountX, ledX, speedX, speedLegends[3], levelX; const char* name; const char* led; };
-        const EnvelopeSection envelopes[] = {
-            { 160.0f, 37.0f, 75.0f, 137.0f, 191.5f, 192.0f, { 172.5f, 189.0f, 207.5f }, 134.25f, "ENVELOPE 1", "EF1" },
-            { 679.0f, 802.0f, 765.0f, 702.2f, 646.0f, 647.0f, { 628.5f, 645.0f, 662.5f }, 704.75f, "ENVELOPE 2", "EF2" },
-        };
-
-        for (const auto& e : envelopes)
-        {
-            title (g, e.name, e.titleX, 361.0f, palette::envelope);
-            legend (g, "ATTACK", e.sideX, 381.0f, 5.0f, palette::legendDim);
-            legend (g, "RELEASE", e.sideX, 466.0f, 5.0f, palette::legendDim);
-            legend (g, "AMOUNT", e.amountX, 398.0f, 5.0f, palette::legendDim);
-            legend (g, e.led, e.ledX, 444.0f, 5.5f);
-            legend (g, "SPEED", e.speedX, 490.0f, 5.0f, palette::legendDim);
-            legend (g, "1", e.speedLegends[0], 525.0f, 5.5f);
-            legend (g, "2", e.speedLegends[1], 525.0f, 5.5f);
-            legend (g, "3", e.speedLegends[2], 525.0f, 5.5f);
-            legend (g, "LEVEL", e.levelX, 553.0f, 5.0f, palette::legendDim);
-        }
+        // The maker's plate at the top of the master column.
+        drawLegend (g, "VELA STRIX", { 418.5f, 52.0f }, 13.0f, palette::gold, 1.0f);
+        drawLegend (g, "ANALOG FILTER PROCESSOR", { 418.5f, 67.0f }, 7.5f, palette::legendDim, 0.9f);
+        drawLegend (g, "ORVANE KINETIC", { 418.5f, 77.5f }, 7.5f, palette::legendDim, 0.9f);
     }
 
     /** An LED ring of 80 frames around a knob: frame 0 shows no LED lit, frame k lights the arc
