@@ -1,5 +1,7 @@
 #include "FilmstripKnobLAF.h"
 
+#include "art/ArtKit.h"
+
 #include <cmath>
 
 namespace
@@ -32,6 +34,14 @@ void FilmstripKnobLAF::setVariant (int variant)
 {
     frames.setStrip (variantStrips[juce::jlimit (0, variantStrips.size() - 1, variant)]);
     jassert (frames.getNumFrames() == geometry.frameCount);
+}
+
+void FilmstripKnobLAF::setValueAlwaysShown (bool shouldShow)
+{
+    valueAlwaysShown = shouldShow;
+
+    if (valueLabel != nullptr && slider != nullptr)
+        valueLabel->setVisible (shouldShow && labelMayShow());
 }
 
 void FilmstripKnobLAF::setLookSize (double width, double height)
@@ -85,7 +95,7 @@ void FilmstripKnobLAF::configureSlider (juce::Slider& s)
         valueLabel->setColour (juce::Label::backgroundColourId, juce::Colours::black.withAlpha ((juce::uint8) 0x99));
         valueLabel->setColour (juce::Label::backgroundWhenEditingColourId, juce::Colours::black);
         valueLabel->setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
-        valueLabel->setVisible (false);
+        valueLabel->setVisible (valueAlwaysShown && labelMayShow());
     }
 
     firstDraw = 0;
@@ -195,7 +205,7 @@ void FilmstripKnobLAF::timerCallback()
 
     if (++fadeTicks >= fadeTicksUntilHidden)
     {
-        valueLabel->setVisible (false);
+        valueLabel->setVisible (valueAlwaysShown && labelMayShow());
         fading = false;
         stopTimer();
     }
@@ -235,13 +245,15 @@ juce::Label* FilmstripKnobLAF::createSliderTextBox (juce::Slider& s)
 
     fontHeight = juce::jmax (1.0f, geometry.labelFont * (float) lookHeight);
     label->setJustificationType (juce::Justification::centred);
-    label->setFont (juce::Font (fontHeight));
+    label->setFont (art::legendFont (fontHeight));
+    label->setMinimumHorizontalScale (0.8f);
+    label->setBorderSize ({ 0, 1, 0, 1 });
     label->setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
     label->setColour (juce::Label::backgroundWhenEditingColourId, juce::Colours::transparentBlack);
     label->addListener (this);
 
     if (firstDraw == 0 && ! plainKnob)
-        label->setVisible (false);
+        label->setVisible (valueAlwaysShown && s.getAlpha() > 0.9f);
 
     return label;
 }
@@ -249,7 +261,7 @@ juce::Label* FilmstripKnobLAF::createSliderTextBox (juce::Slider& s)
 void FilmstripKnobLAF::fillTextEditorBackground (juce::Graphics&, int, int, juce::TextEditor& editor)
 {
     editor.setJustification (juce::Justification::centred);
-    editor.applyFontToAllText (juce::Font (fontHeight));
+    editor.applyFontToAllText (art::legendFont (fontHeight));
 }
 
 void FilmstripKnobLAF::drawTextEditorOutline (juce::Graphics&, int, int, juce::TextEditor&) {}

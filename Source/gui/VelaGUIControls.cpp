@@ -129,7 +129,7 @@ void VelaGUI::buildKnobs()
         s->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
 
         if (row.look != Look::bias)
-            s->setTextBoxStyle (row.look == Look::threeState || row.look == Look::drive || row.look == Look::small
+            s->setTextBoxStyle (row.look == Look::threeState || row.look == Look::small
                                     ? juce::Slider::NoTextBox : juce::Slider::TextBoxBelow,
                                 false, 80, 20);
 
@@ -148,6 +148,11 @@ void VelaGUI::buildKnobs()
         knobPlaces.add ({ row.x, row.y, row.w, row.h, row.topLeft, row.dragWidths });
         addAndMakeVisible (s);
     }
+
+    // The six main knobs show their value at all times, in their parameter's own text.
+    for (const auto& id : { VelaProcessor::pHpfSldr, VelaProcessor::paramHighCutoff, VelaProcessor::paramNotchPeakOne,
+                            VelaProcessor::paramNotchPeakTwo, VelaProcessor::paramDriveSlider, VelaProcessor::paramMixKnob })
+        getKnobLook (knob (id))->setValueAlwaysShown (true);
 
     hpfKnob = &knob (VelaProcessor::pHpfSldr);
     hpfSteppedKnob = &knob (VelaProcessor::pHpfSteppedSldr);
