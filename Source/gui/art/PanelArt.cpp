@@ -70,17 +70,17 @@ namespace
         g.strokePath (outline, juce::PathStrokeType (1.0f));
     }
 
-    /** A tiny response curve: negative depth draws a notch, positive a peak. */
-    void curveGlyph (juce::Graphics& g, float cx, float cy, float depth, juce::Colour colour)
+    /** A tiny response curve filling a box: negative depth draws a notch, positive a peak. */
+    void curveGlyph (juce::Graphics& g, juce::Rectangle<float> box, float depth, juce::Colour colour)
     {
         juce::Path p;
-        const float w = 14.0f, h = 9.0f;
+        const float cy = box.getCentreY(), h = box.getHeight();
         for (int i = 0; i <= 28; ++i)
         {
             const float t = (float) i / 28.0f;
             const float bell = std::exp (-std::pow ((t - 0.5f) * 7.0f, 2.0f));
             const float y = cy - depth * h * 0.5f * bell + (depth > 0 ? h * 0.22f : -h * 0.22f);
-            const float x = cx - 0.5f * w + t * w;
+            const float x = box.getX() + t * box.getWidth();
             if (i == 0) p.startNewSubPath (x, y); else p.lineTo (x, y);
         }
         g.setColour (colour);
@@ -137,17 +137,8 @@ namespace
             }
         }
 
-        // The curve shapes around the notch/peak curve knobs.
-        const struct { float curveX[6]; juce::Colour colour; } sections[] = {
-            { { 244.0f, 256.5f, 274.5f, 300.0f, 319.0f, 330.0f }, palette::notchOne },
-            { { 510.0f, 522.5f, 541.0f, 566.0f, 585.0f, 595.5f }, palette::notchTwo },
-        };
-        const float curveY[6] = { 383.5f, 364.0f, 351.5f, 351.5f, 364.0f, 383.5f };
-        const float depths[] = { -1.0f, -0.66f, -0.33f, 0.33f, 0.66f, 1.0f };
-
-        for (const auto& s : sections)
-            for (int i = 0; i < 6; ++i)
-                curveGlyph (g, s.curveX[i], curveY[i], depths[i], i < 3 ? palette::legend : s.colour.brighter (0.2f));
+        for (const auto& mark : panelCurveMarks())
+            curveGlyph (g, mark.getBox(), mark.depth, mark.colour);
 
         // The maker's plate at the top of the master column.
         drawLegend (g, "VELA STRIX", { 418.5f, 52.0f }, 13.0f, palette::gold, 1.0f);
@@ -193,23 +184,37 @@ namespace
         } };
     }
 
-    /** The preset bar's save buttons: a floppy disk on a pill, grey or gold (70 x 38). */
-    void saveButton (juce::Graphics& g, bool withLabel, bool gold)
+    /** The preset bar's save buttons on a pill, grey or gold (70 x 38): a floppy disk for Save,
+        the disk with a pencil across it (save under a new name) for Save As. */
+    void saveButton (juce::Graphics& g, bool saveAs, bool gold)
     {
         const juce::Rectangle<float> pill (3.0f, 4.0f, 64.0f, 30.0f);
         const auto body = gold ? palette::gold : juce::Colour (0xff5a5d63);
         g.setGradientFill (juce::ColourGradient (body.brighter (0.3f), pill.getTopLeft(), body.darker (0.4f), pill.getBottomLeft(), false));
         g.fillRoundedRectangle (pill, 15.0f);
 
-        const auto disk = juce::Rectangle<float> (18.0f, 18.0f).withCentre (pill.getCentre());
+        const auto disk = juce::Rectangle<float> (20.0f, 20.0f).withCentre (pill.getCentre().translated (saveAs ? -6.0f : 0.0f, 0.0f));
         const auto ink = gold ? juce::Colour (0xff1a1a1a) : palette::legend;
         g.setColour (ink);
-        g.drawRoundedRectangle (disk, 2.0f, 1.8f);
-        g.fillRect (disk.getX() + 4.0f, disk.getY(), 10.0f, 6.0f);
+        g.drawRoundedRectangle (disk, 2.0f, 2.0f);
+        g.fillRect (disk.getX() + 4.5f, disk.getY(), 11.0f, 6.5f);
+        g.fillRoundedRectangle (disk.getX() + 4.0f, disk.getY() + 11.5f, 12.0f, 6.5f, 1.0f);
 
-        if (withLabel)
-            for (int i = 0; i < 2; ++i)
-                g.drawLine (disk.getX() + 4.0f, disk.getY() + 11.0f + 3.5f * (float) i, disk.getRight() - 4.0f, disk.getY() + 11.0f + 3.5f * (float) i, 1.2f);
+        if (! saveAs)
+            return;
+
+        // The pencil, cut out of the disk by a rim of the pill's colour.
+        const juce::Point<float> tip (disk.getRight() - 3.0f, disk.getBottom() - 1.0f), end (tip.x + 15.0f, tip.y - 17.0f);
+        juce::Path shaft;
+        shaft.startNewSubPath (tip.translated (3.0f, -3.4f));
+        shaft.lineTo (end);
+        g.setColour (body.darker (0.1f));
+        g.strokePath (shaft, juce::PathStrokeType (9.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.setColour (ink);
+        g.strokePath (shaft, juce::PathStrokeType (5.0f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+        juce::Path point;
+        point.addTriangle (tip, tip.translated (0.4f, -6.2f), tip.translated (5.6f, -1.6f));
+        g.fillPath (point);
     }
 
     /** The preset bar's previous and next arrows (22 x 38). */
@@ -236,9 +241,10 @@ void addPanelStrips (std::vector<Strip>& strips)
 {
     strips.push_back (image ("background", 2 * baseWidth, 2 * baseHeight, background));
 
-    strips.push_back (ledRing ("ring_hpf", 280, 20880, palette::hpf, false, 0.4f));
-    strips.push_back (ledRing ("ring_lpf", 280, 20880, palette::lpf, true, 0.4f));
-    strips.push_back (ledRing ("ring_notch", 280, 20880, palette::notchOne, false, 0.4f));
+    // The filter rings hug their knobs: the notch/peak columns are only 100 px wide.
+    strips.push_back (ledRing ("ring_hpf", 280, 20880, palette::hpf, false, 0.29f));
+    strips.push_back (ledRing ("ring_lpf", 280, 20880, palette::lpf, true, 0.29f));
+    strips.push_back (ledRing ("ring_notch", 280, 20880, palette::notchOne, false, 0.29f));
     strips.push_back (ledRing ("ring_drive", 194, 14000, palette::drive, false, 0.4f));
 
     strips.push_back (image ("preset_save", 70, 38, [] (juce::Graphics& g) { saveButton (g, false, false); }));

@@ -38,17 +38,41 @@ const std::vector<Plate>& panelPlates()
 {
     static const std::vector<Plate> plates {
         { "high pass",      { 8.0f, 30.0f, 226.0f, 316.0f }, {} },
-        { "notch/peak 1",   { 238.0f, 30.0f, 101.0f, 386.0f }, {} },
-        { "drive",          { 343.0f, 30.0f, 153.0f, 525.0f }, {} },
+        { "notch/peak 1",   { 238.0f, 30.0f, 99.0f, 386.0f }, {} },
+        // The master column widens at its foot to hold the delay knob and its W/D button.
+        { "drive",          { 341.0f, 30.0f, 155.0f, 525.0f }, { 341.0f, 420.0f, 176.0f, 135.0f } },
         { "notch/peak 2",   { 500.0f, 30.0f, 101.0f, 386.0f }, {} },
         { "low pass",       { 605.0f, 30.0f, 226.0f, 316.0f }, {} },
         { "envelope 1",     { 8.0f, 350.0f, 226.0f, 205.0f }, {} },
         { "envelope 2",     { 605.0f, 350.0f, 226.0f, 205.0f }, {} },
-        { "wet out",        { 238.0f, 420.0f, 101.0f, 135.0f }, {} },
-        { "mix",            { 500.0f, 420.0f, 101.0f, 135.0f }, {} },
+        { "wet out",        { 238.0f, 420.0f, 99.0f, 135.0f }, {} },
+        { "mix",            { 521.0f, 420.0f, 80.0f, 135.0f }, {} },
     };
 
     return plates;
+}
+
+const std::vector<CurveMark>& panelCurveMarks()
+{
+    static const std::vector<CurveMark> marks = [] {
+        // Under the curve knobs' printed-label hotspots; the outermost ones sit a pixel further
+        // in than their hotspots so they stay on the plate.
+        const struct { float x[6]; juce::Colour colour; } columns[] = {
+            { { 245.0f, 256.5f, 274.5f, 300.0f, 319.0f, 330.0f }, palette::notchOne },
+            { { 510.0f, 522.5f, 541.0f, 566.0f, 585.0f, 594.5f }, palette::notchTwo },
+        };
+        const float y[6] = { 383.5f, 364.0f, 351.5f, 351.5f, 364.0f, 383.5f };
+        const float depths[6] = { -1.0f, -0.66f, -0.33f, 0.33f, 0.66f, 1.0f };
+        std::vector<CurveMark> list;
+
+        for (const auto& c : columns)
+            for (int i = 0; i < 6; ++i)
+                list.push_back ({ { c.x[i], y[i] }, depths[i], i < 3 ? palette::legend : c.colour.brighter (0.2f) });
+
+        return list;
+    }();
+
+    return marks;
 }
 
 juce::Rectangle<float> Legend::getBox() const
@@ -140,7 +164,7 @@ const std::vector<Legend>& panelLegends()
         add ("DELAY", 448.0f, 532.0f, name);
 
         title ("WET OUT", 287.5f, 432.0f, palette::gold);
-        title ("MIX", 552.0f, 432.0f, palette::gold);
+        title ("MIX", 561.0f, 432.0f, palette::gold);
 
         // Envelope followers, mirrored.
         const struct { float titleX, sideX, amountX, ledX, speedX, speedLegends[3], levelX; const char* name; const char* led; } envelopes[] = {

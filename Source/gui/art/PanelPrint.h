@@ -45,6 +45,21 @@ struct Legend
 /** Every legend and title printed on the panel. */
 const std::vector<Legend>& panelLegends();
 
+/** One of the small response curves printed around a notch/peak curve knob, one per position:
+    a negative depth draws a notch, a positive one a peak. */
+struct CurveMark
+{
+    juce::Point<float> centre;
+    float depth;
+    juce::Colour colour;
+
+    /** The box the curve is drawn in. */
+    juce::Rectangle<float> getBox() const noexcept { return juce::Rectangle<float> (11.0f, 9.0f).withCentre (centre); }
+};
+
+/** The twelve curve marks of the two notch/peak columns. */
+const std::vector<CurveMark>& panelCurveMarks();
+
 /** The font height whose capital letters are `capHeight` tall in the legend font. */
 float legendHeightForCapHeight (float capHeight);
 } // namespace art
