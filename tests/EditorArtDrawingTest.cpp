@@ -143,11 +143,12 @@ TEST (EditorArtDrawing, FramesAreDrawnWhenShownAtTheScaleInUseAndFewAreKept)
     EXPECT_EQ (frames.getNumCachedFrames(), 1);
 }
 
-// The whole editor in its default state against the snapshot taken before the art was drawn
-// on demand (tests/fixtures/editor, made by `make snapshot` from the PNG strips), at the base
-// size and at 2x. Same tolerance as above, for the same reason, and hardly any pixel far off
-// (measured: 0.014 % of the pixels more than 96 levels off at 1x, 0.001 % at 2x). The preset
-// bar's text comes from the system's fonts, as in the snapshot.
+// The whole editor in its default state against its committed snapshot (tests/fixtures/editor,
+// made by `make snapshot`), at the base size and at 2x: a change of the looks must be meant,
+// and is committed with a new snapshot. First taken from the pre-drawn PNG strips, the frames
+// drawn on demand matched it within the tolerance above (0.014 % of the pixels more than 96
+// levels off at 1x, 0.001 % at 2x); it was taken again when the legends grew and the readouts
+// came. The preset bar's text comes from the system's fonts, as in the snapshot.
 TEST (EditorArtDrawing, TheEditorLooksAsItDidWithPreDrawnArt)
 {
     // The snapshot tool's setting: a preset folder holding one "Default" preset, 48 kHz.
