@@ -57,6 +57,12 @@ int FilmstripKnobLAF::frameIndexFor (double proportion) const noexcept
 }
 
 //==============================================================================
+void FilmstripKnobLAF::useLegendFont()
+{
+    if (valueLabel != nullptr)
+        valueLabel->setFont (art::legendFont (fontHeight).withHorizontalScale (valueLabel->getFont().getHorizontalScale()));
+}
+
 void FilmstripKnobLAF::configureSlider (juce::Slider& s)
 {
     s.addMouseListener (this, true);
@@ -67,6 +73,7 @@ void FilmstripKnobLAF::configureSlider (juce::Slider& s)
         s.setTextBoxIsEditable (false);
         setFineDragParameters (s, juce::ModifierKeys::ctrlAltCommandModifiers);
         adoptSlider (s);
+        useLegendFont();
 
         if (valueLabel != nullptr)
             valueLabel->setVisible (true);
@@ -87,6 +94,7 @@ void FilmstripKnobLAF::configureSlider (juce::Slider& s)
 
     setFineDragParameters (s, juce::ModifierKeys::ctrlAltCommandModifiers);
     adoptSlider (s);
+    useLegendFont();
 
     if (valueLabel != nullptr)
     {
@@ -245,7 +253,9 @@ juce::Label* FilmstripKnobLAF::createSliderTextBox (juce::Slider& s)
 
     fontHeight = juce::jmax (1.0f, geometry.labelFont * (float) lookHeight);
     label->setJustificationType (juce::Justification::centred);
-    label->setFont (art::legendFont (fontHeight));
+    // The embedded font is unpacked on first use, which the first paint does anyway: until the
+    // knob is first drawn its label keeps the system font, so opening the editor waits no longer.
+    label->setFont (firstDraw == 0 ? art::legendFont (fontHeight) : juce::Font (fontHeight));
     label->setMinimumHorizontalScale (0.8f);
     label->setBorderSize ({ 0, 1, 0, 1 });
     label->setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
