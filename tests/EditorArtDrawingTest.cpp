@@ -40,11 +40,11 @@ juce::Image drawnOnDemand (const art::Strip& strip, int index, juce::Rectangle<f
     return out;
 }
 /** Anti-aliasing allowance, in levels of one channel averaged over a 4 x 4 block. The worst
-    case measured is text at 1x (legends about ten pixels high: a glyph rasterised at 2x and
-    resampled against the same glyph rasterised at 1x), 39 levels; 44 leaves a little room. A
-    pointer, LED or legend that moved, vanished or took another colour differs by about 100
-    levels and more over its blocks. */
-constexpr int antiAliasingAllowance = 44;
+    case measured is bold lettering about 27 art pixels high (the hyperdrive label) at a
+    sub-pixel offset: a glyph rasterised on whole pixels and resampled against the same glyph
+    rasterised in place, 46 levels; 50 leaves a little room. A pointer, LED or legend that
+    moved, vanished or took another colour differs by about 100 levels and more over its blocks. */
+constexpr int antiAliasingAllowance = 50;
 } // namespace
 
 // Every strip, first, middle and last frame, at 2x (art pixels onto screen pixels one to one)
@@ -143,11 +143,12 @@ TEST (EditorArtDrawing, FramesAreDrawnWhenShownAtTheScaleInUseAndFewAreKept)
     EXPECT_EQ (frames.getNumCachedFrames(), 1);
 }
 
-// The whole editor in its default state against the snapshot taken before the art was drawn
-// on demand (tests/fixtures/editor, made by `make snapshot` from the PNG strips), at the base
-// size and at 2x. Same tolerance as above, for the same reason, and hardly any pixel far off
-// (measured: 0.014 % of the pixels more than 96 levels off at 1x, 0.001 % at 2x). The preset
-// bar's text comes from the system's fonts, as in the snapshot.
+// The whole editor in its default state against its committed snapshot (tests/fixtures/editor,
+// made by `make snapshot`), at the base size and at 2x: a change of the looks must be meant,
+// and is committed with a new snapshot. First taken from the pre-drawn PNG strips, the frames
+// drawn on demand matched it within the tolerance above (0.014 % of the pixels more than 96
+// levels off at 1x, 0.001 % at 2x); it was taken again when the legends grew and the readouts
+// came. The preset bar's text comes from the system's fonts, as in the snapshot.
 TEST (EditorArtDrawing, TheEditorLooksAsItDidWithPreDrawnArt)
 {
     // The snapshot tool's setting: a preset folder holding one "Default" preset, 48 kHz.

@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "gui/ArtFrames.h"
+#include <algorithm>
 
 using namespace editortest;
 using P = VelaProcessor;
@@ -146,7 +147,7 @@ TEST (EditorArt, ValueLabelsShowOnHoverAndAcceptParameterText)
     auto* look = panel.getKnobLook (hpf);
     auto* label = look->getValueLabel();
     ASSERT_NE (label, nullptr);
-    EXPECT_FALSE (label->isVisible());
+    EXPECT_TRUE (label->isVisible());   // the HPF knob's readout shows at all times
     EXPECT_TRUE (label->isEditableOnDoubleClick());
 
     // Typed text goes through the parameter's own parser: "2k" is 2000 Hz.
@@ -160,9 +161,20 @@ TEST (EditorArt, ValueLabelsShowOnHoverAndAcceptParameterText)
     // Keys belong to the host: a clicked knob never takes them.
     EXPECT_FALSE (hpf.getWantsKeyboardFocus());
 
-    // Hover shows the label; the transparent stepped overlay never does.
+    // Hover shows the label of a knob without a readout; the transparent stepped overlay never does.
     auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto now = juce::Time::getCurrentTime();
+    {
+        auto& resonance = *panel.getKnob (P::pHpfResSldr);
+        EditorRig::paint (resonance);
+        auto* resonanceLook = panel.getKnobLook (resonance);
+        ASSERT_NE (resonanceLook->getValueLabel(), nullptr);
+        EXPECT_FALSE (resonanceLook->getValueLabel()->isVisible());
+        resonanceLook->mouseEnter (juce::MouseEvent (source, { 10.0f, 10.0f }, {}, 1.0f, 0, 0, 0, 0, &resonance, &resonance,
+                                                     now, { 10.0f, 10.0f }, now, 0, false));
+        EXPECT_TRUE (resonanceLook->getValueLabel()->isVisible());
+    }
+
     juce::MouseEvent move (source, { 10.0f, 10.0f }, {}, 1.0f, 0, 0, 0, 0, &hpf, &hpf, now, { 10.0f, 10.0f }, now, 0, false);
     look->mouseEnter (move);
     EXPECT_EQ (look->getValueLabel(), label);
@@ -222,4 +234,69 @@ TEST (EditorArt, FineAdjustModifiersMoveAKnobFarMoreSlowly)
     EXPECT_LT (ctrl, plain / 3.0);
     EXPECT_GT (right, 0.0);
     EXPECT_LT (right, plain / 3.0);
+}
+
+// The six main knobs carry a readout: the parameter's own text, as the host shows it, at all
+// times and following every change, however it came. Showing it changes no parameter.
+TEST (EditorArt, MainKnobsShowTheirValueAtAllTimes)
+{
+    EditorRig rig;
+    auto& panel = rig.panel();
+    EditorRig::paint (*rig.editor);
+
+    auto allValues = [&rig] {
+        std::vector<float> values;
+        for (auto* parameter : rig.processor.getParameters())
+            values.push_back (parameter->getValue());
+        return values;
+    };
+    const auto before = allValues();
+
+    // Each with a value the host pushes (plain units) inside the knob's range.
+    const std::pair<juce::String, float> knobs[] = {
+        { P::pHpfSldr, 250.0f }, { P::paramHighCutoff, 4000.0f }, { P::paramNotchPeakOne, 700.0f },
+        { P::paramNotchPeakTwo, 9000.0f }, { P::paramDriveSlider, 40.0f }, { P::paramMixKnob, 65.0f },
+    };
+
+    for (const auto& [id, pushed] : knobs)
+    {
+        auto& knob = *panel.getKnob (id);
+        auto* look = panel.getKnobLook (knob);
+        auto* parameter = rig.processor.getValueTreeState().getParameter (id);
+        ASSERT_NE (look->getValueLabel(), nullptr) << id;
+        auto& label = *look->getValueLabel();
+
+        EXPECT_TRUE (look->isValueAlwaysShown()) << id;
+        EXPECT_TRUE (label.isVisible() && knob.isVisible()) << id;
+        EXPECT_EQ (label.getText(), parameter->getCurrentValueAsText()) << id;
+
+        // The hover label's fade never hides a readout.
+        for (int tick = 0; tick < 200; ++tick)
+            look->timerCallback();
+        EXPECT_TRUE (label.isVisible() && knob.isVisible()) << id;
+
+        rig.setParameter (id, pushed);
+        pumpMessages (15);
+        EXPECT_EQ (label.getText(), parameter->getCurrentValueAsText()) << id << " after the host set " << pushed;
+        EXPECT_NE (label.getText(), juce::String()) << id;
+
+        // The readout lies in the knob's own box.
+        EXPECT_TRUE (knob.getLocalBounds().contains (label.getBounds())) << id;
+    }
+
+    // Only the host's pushes above moved anything.
+    const auto after = allValues();
+    for (size_t i = 0; i < before.size(); ++i)
+    {
+        const auto id = dynamic_cast<juce::AudioProcessorParameterWithID*> (rig.processor.getParameters()[(int) i])->paramID;
+        const bool pushed = std::any_of (std::begin (knobs), std::end (knobs), [&id] (const auto& k) { return k.first == id; });
+        if (! pushed)
+            EXPECT_EQ (before[i], after[i]) << id;
+    }
+
+    // The wet output knob beside the mix knob keeps its hover label.
+    auto& output = *panel.getKnob (P::paramMainOutVol);
+    EXPECT_FALSE (panel.getKnobLook (output)->isValueAlwaysShown());
+    ASSERT_NE (panel.getKnobLook (output)->getValueLabel(), nullptr);
+    EXPECT_FALSE (panel.getKnobLook (output)->getValueLabel()->isVisible());
 }

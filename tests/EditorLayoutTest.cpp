@@ -57,13 +57,10 @@ TEST (EditorLayout, ControlsFitTheWindowWithoutOverlapAndScaleWithIt)
 
             for (auto b = std::next (a); b != controls.end(); ++b)
             {
-                // A pixel of rounding aside; the "OD Type" and "LPF SW." label switches reach a few
-                // pixels into the switch beside them in the panel's drawing.
+                // A pixel of rounding aside.
                 const auto overlap = a->second.getIntersection (b->second);
-                const bool besideByDrawing = (a->first == "ov_vela_altdrivebtn switch" && b->first == "ov_vela_overdrv switch") || (a->first == "ov_vela_hconoff switch" && b->first == "ov_vela_lpfxbtn switch");
-                EXPECT_TRUE (besideByDrawing || overlap.getWidth() <= 1 || overlap.getHeight() <= 1)
+                EXPECT_TRUE (overlap.getWidth() <= 1 || overlap.getHeight() <= 1)
                     << a->first << " " << a->second.toString() << " overlaps " << b->first << " " << b->second.toString() << " at " << W << " x " << H;
-                EXPECT_LE (std::min (overlap.getWidth(), overlap.getHeight()), (int) std::ceil (6.0 * W / 839.0)) << a->first << " and " << b->first;
             }
         }
 

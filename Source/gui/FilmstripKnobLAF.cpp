@@ -1,5 +1,7 @@
 #include "FilmstripKnobLAF.h"
 
+#include "art/ArtKit.h"
+
 #include <cmath>
 
 namespace
@@ -34,6 +36,14 @@ void FilmstripKnobLAF::setVariant (int variant)
     jassert (frames.getNumFrames() == geometry.frameCount);
 }
 
+void FilmstripKnobLAF::setValueAlwaysShown (bool shouldShow)
+{
+    valueAlwaysShown = shouldShow;
+
+    if (valueLabel != nullptr && slider != nullptr)
+        valueLabel->setVisible (shouldShow && labelMayShow());
+}
+
 void FilmstripKnobLAF::setLookSize (double width, double height)
 {
     lookWidth = width;
@@ -47,6 +57,12 @@ int FilmstripKnobLAF::frameIndexFor (double proportion) const noexcept
 }
 
 //==============================================================================
+void FilmstripKnobLAF::useLegendFont()
+{
+    if (valueLabel != nullptr)
+        valueLabel->setFont (art::legendFont (fontHeight).withHorizontalScale (valueLabel->getFont().getHorizontalScale()));
+}
+
 void FilmstripKnobLAF::configureSlider (juce::Slider& s)
 {
     s.addMouseListener (this, true);
@@ -57,6 +73,7 @@ void FilmstripKnobLAF::configureSlider (juce::Slider& s)
         s.setTextBoxIsEditable (false);
         setFineDragParameters (s, juce::ModifierKeys::ctrlAltCommandModifiers);
         adoptSlider (s);
+        useLegendFont();
 
         if (valueLabel != nullptr)
             valueLabel->setVisible (true);
@@ -77,6 +94,7 @@ void FilmstripKnobLAF::configureSlider (juce::Slider& s)
 
     setFineDragParameters (s, juce::ModifierKeys::ctrlAltCommandModifiers);
     adoptSlider (s);
+    useLegendFont();
 
     if (valueLabel != nullptr)
     {
@@ -85,7 +103,7 @@ void FilmstripKnobLAF::configureSlider (juce::Slider& s)
         valueLabel->setColour (juce::Label::backgroundColourId, juce::Colours::black.withAlpha ((juce::uint8) 0x99));
         valueLabel->setColour (juce::Label::backgroundWhenEditingColourId, juce::Colours::black);
         valueLabel->setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
-        valueLabel->setVisible (false);
+        valueLabel->setVisible (valueAlwaysShown && labelMayShow());
     }
 
     firstDraw = 0;
@@ -195,7 +213,7 @@ void FilmstripKnobLAF::timerCallback()
 
     if (++fadeTicks >= fadeTicksUntilHidden)
     {
-        valueLabel->setVisible (false);
+        valueLabel->setVisible (valueAlwaysShown && labelMayShow());
         fading = false;
         stopTimer();
     }
@@ -235,13 +253,17 @@ juce::Label* FilmstripKnobLAF::createSliderTextBox (juce::Slider& s)
 
     fontHeight = juce::jmax (1.0f, geometry.labelFont * (float) lookHeight);
     label->setJustificationType (juce::Justification::centred);
-    label->setFont (juce::Font (fontHeight));
+    // The embedded font is unpacked on first use, which the first paint does anyway: until the
+    // knob is first drawn its label keeps the system font, so opening the editor waits no longer.
+    label->setFont (firstDraw == 0 ? art::legendFont (fontHeight) : juce::Font (fontHeight));
+    label->setMinimumHorizontalScale (0.8f);
+    label->setBorderSize ({ 0, 1, 0, 1 });
     label->setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
     label->setColour (juce::Label::backgroundWhenEditingColourId, juce::Colours::transparentBlack);
     label->addListener (this);
 
     if (firstDraw == 0 && ! plainKnob)
-        label->setVisible (false);
+        label->setVisible (valueAlwaysShown && s.getAlpha() > 0.9f);
 
     return label;
 }
@@ -249,7 +271,7 @@ juce::Label* FilmstripKnobLAF::createSliderTextBox (juce::Slider& s)
 void FilmstripKnobLAF::fillTextEditorBackground (juce::Graphics&, int, int, juce::TextEditor& editor)
 {
     editor.setJustification (juce::Justification::centred);
-    editor.applyFontToAllText (juce::Font (fontHeight));
+    editor.applyFontToAllText (art::legendFont (fontHeight));
 }
 
 void FilmstripKnobLAF::drawTextEditorOutline (juce::Graphics&, int, int, juce::TextEditor&) {}

@@ -34,6 +34,11 @@ public:
     /** Selects the art variant (an index into the variant strips); frames are drawn anew. */
     void setVariant (int variant);
 
+    /** Shows the value label at all times, as the knob's readout, instead of only while the
+        knob is touched. Transparent knobs (the stepped overlays) still never show one. */
+    void setValueAlwaysShown (bool shouldShow);
+    bool isValueAlwaysShown() const noexcept { return valueAlwaysShown; }
+
     /** The box the panel gave the knob, in current pixels. */
     void setLookSize (double width, double height);
     double getLookWidth() const noexcept { return lookWidth; }
@@ -75,6 +80,7 @@ protected:
 
 private:
     void configureSlider (juce::Slider&);
+    void useLegendFont();
     void adoptSlider (juce::Slider&);
     void noteHover();
     bool labelMayShow() const;
@@ -86,6 +92,7 @@ private:
     juce::Array<juce::Slider*> configuredSliders;   // compared only, never dereferenced
     int hoverCount = 0, lastHoverCount = -1, fadeTicks = 0;
     bool fading = false;
+    bool valueAlwaysShown = false;
     int firstDraw = 1;
     int lastDrawnFrame = -1;
     double lookWidth, lookHeight;

@@ -85,8 +85,9 @@ namespace
             { &P::paramEnvTwoOnOffButton,     T::ledPurple,       646.0f,  424.0f,  23.0f, 23.0f,  false },
             { &P::paramPeakTypeOneButton,     T::notchBpfLabel,   287.5f,  309.0f,  89.5f, 24.0f,  false },
             { &P::paramPeakTypeTwoButton,     T::notchBpfLabel,   553.0f,  309.0f,  93.5f, 24.5f,  false },
-            { &P::pLpfTypeBtn,                T::altLpfLabel,     687.0f,  297.0f,  60.5f, 26.5f,  true },
-            { &P::paramAltOverDriveButton,    T::hyperdriveLabel, 379.0f,  421.0f,  83.5f, 27.0f,  true },
+            // These two end where the LED and the pill beside them begin (60.5 and 27 would reach into them).
+            { &P::pLpfTypeBtn,                T::altLpfLabel,     687.0f,  297.0f,  54.5f, 26.5f,  true },
+            { &P::paramAltOverDriveButton,    T::hyperdriveLabel, 379.0f,  421.0f,  83.5f, 23.5f,  true },
             { &P::paramMuButton,              T::mu,              444.0f,  126.5f,  17.0f, 17.0f,  true },
             { &P::paramDelayPosButton,        T::delayPosition,   497.0f,  518.0f,  17.0f, 17.0f,  true },
             { nullptr,                        T::sizeTab,         797.0f,  543.0f,  41.5f, 19.5f,  true },
@@ -129,7 +130,7 @@ void VelaGUI::buildKnobs()
         s->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
 
         if (row.look != Look::bias)
-            s->setTextBoxStyle (row.look == Look::threeState || row.look == Look::drive || row.look == Look::small
+            s->setTextBoxStyle (row.look == Look::threeState || row.look == Look::small
                                     ? juce::Slider::NoTextBox : juce::Slider::TextBoxBelow,
                                 false, 80, 20);
 
@@ -148,6 +149,11 @@ void VelaGUI::buildKnobs()
         knobPlaces.add ({ row.x, row.y, row.w, row.h, row.topLeft, row.dragWidths });
         addAndMakeVisible (s);
     }
+
+    // The six main knobs show their value at all times, in their parameter's own text.
+    for (const auto& id : { VelaProcessor::pHpfSldr, VelaProcessor::paramHighCutoff, VelaProcessor::paramNotchPeakOne,
+                            VelaProcessor::paramNotchPeakTwo, VelaProcessor::paramDriveSlider, VelaProcessor::paramMixKnob })
+        getKnobLook (knob (id))->setValueAlwaysShown (true);
 
     hpfKnob = &knob (VelaProcessor::pHpfSldr);
     hpfSteppedKnob = &knob (VelaProcessor::pHpfSteppedSldr);

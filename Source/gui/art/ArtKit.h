@@ -13,7 +13,7 @@ namespace palette
     const juce::Colour panel { 0xff26282c };
     const juce::Colour panelDark { 0xff17181b };
     const juce::Colour legend { 0xffdcd8cc };
-    const juce::Colour legendDim { 0xff8d8b84 };
+    const juce::Colour legendDim { 0xffaaa79e };   // still 7 : 1 on a plate
     const juce::Colour hpf { 0xffe2493b };
     const juce::Colour lpf { 0xff3d94e8 };
     const juce::Colour notchOne { 0xff55cf76 };

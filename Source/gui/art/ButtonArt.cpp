@@ -78,11 +78,11 @@ namespace
         };
     }
 
-    /** A printed legend that lights up when on. */
-    Painter litLegend (juce::Colour lit, juce::StringArray lines)
+    /** A printed legend that lights up when on; each line takes that fraction of the frame's height. */
+    Painter litLegend (juce::Colour lit, juce::StringArray lines, float lineFraction)
     {
-        return [lit, lines] (juce::Graphics& g, juce::Rectangle<float> frame, bool on) {
-            const float lineHeight = frame.getHeight() * (lines.size() > 1 ? 0.34f : 0.46f);
+        return [lit, lines, lineFraction] (juce::Graphics& g, juce::Rectangle<float> frame, bool on) {
+            const float lineHeight = frame.getHeight() * lineFraction;
             const float top = frame.getCentreY() - 0.5f * lineHeight * (float) (lines.size() - 1);
 
             for (int i = 0; i < lines.size(); ++i)
@@ -307,8 +307,10 @@ void addButtonStrips (std::vector<Strip>& strips)
     add (toggleStrip ("button_test", 58, 76, topBarKey (palette::hpf, crossIcon)));
     add (toggleStrip ("label_notch_bpf", 178, 100, choiceLegend (palette::notchOne, "BPF", "BELL")));
     add (toggleStrip ("label_notch_bpf_wide", 187, 98, choiceLegend (palette::notchOne, "BPF", "BELL")));
-    add (toggleStrip ("label_alt_lpf", 121, 106, litLegend (palette::lpf, { "ALT", "LPF" })));
-    add (toggleStrip ("label_hyperdrive", 167, 108, litLegend (palette::drive, { "HYPER", "DRIVE" })));
+    // Capitals 7 px tall at the base size; the hyperdrive label is shown 13 % flatter than its
+    // frames, so its lines are drawn taller to make up for it.
+    add (toggleStrip ("label_alt_lpf", 121, 106, litLegend (palette::lpf, { "ALT", "LPF" }, 0.48f)));
+    add (toggleStrip ("label_hyperdrive", 167, 108, litLegend (palette::drive, { "HYPER", "DRIVE" }, 0.55f)));
     add (toggleStrip ("button_mu", 34, 68, roundGlyph (palette::drive, mu, mu)));
     add (toggleStrip ("button_oversampling", 60, 76, topBarKey (palette::drive, [] (auto& g, auto r, auto c) {
                           drawLegend (g, "OS", r.getCentre(), r.getHeight() * 0.95f, c); })));

@@ -6,10 +6,10 @@ namespace art
 namespace
 {
     /** A rotary filmstrip: frame i shows proportion i / (frames - 1). */
-    Strip rotaryStrip (const char* name, int width, int height, int frames, KnobStyle style)
+    Strip rotaryStrip (const char* name, int width, int height, int frames, KnobStyle style, float shiftUp = 0.0f)
     {
-        return { name, width, height, frames, [frames, style] (juce::Graphics& g, juce::Rectangle<float> frame, int i) {
-                    drawKnob (g, frame.reduced (1.0f), (float) i / (float) (frames - 1), style);
+        return { name, width, height, frames, [frames, style, shiftUp] (juce::Graphics& g, juce::Rectangle<float> frame, int i) {
+                    drawKnob (g, frame.reduced (1.0f).translated (0.0f, -shiftUp), (float) i / (float) (frames - 1), style);
                 } };
     }
 
@@ -68,9 +68,14 @@ namespace
 
 void addKnobStrips (std::vector<Strip>& strips)
 {
+    // No printed scale: the LED ring around the knob is its scale. The knob's 114 x 140 box is
+    // centred at y 220 with the art's centre at 140 / 2.4 below its top, the ring is centred at
+    // y 205: the knob is drawn that much higher in its frame (228 art px for 114) to sit in
+    // the middle of its ring.
     KnobStyle filter;
     filter.size = 0.6f;
-    filter.scale = true;
+    filter.scale = false;
+    const float ringOffset = (228.0f / 114.0f) * (140.0f / 2.4f - (205.0f - (220.0f - 70.0f)));
 
     const std::pair<const char*, juce::Colour> filterKnobs[] = {
         { "knob_filter_hpf", palette::hpf },
@@ -82,7 +87,7 @@ void addKnobStrips (std::vector<Strip>& strips)
     for (const auto& [name, colour] : filterKnobs)
     {
         filter.accent = colour;
-        strips.push_back (rotaryStrip (name, 228, 41040, 180, filter));
+        strips.push_back (rotaryStrip (name, 228, 41040, 180, filter, ringOffset));
     }
 
     KnobStyle drive;

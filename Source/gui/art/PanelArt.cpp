@@ -1,5 +1,6 @@
 #include "ArtCatalogue.h"
 #include "ArtKit.h"
+#include "PanelPrint.h"
 
 #include <cstring>
 #include <map>
@@ -51,45 +52,35 @@ namespace
     }
 
     /** A recessed plate that groups one section of controls. */
-    void plate (juce::Graphics& g, juce::Rectangle<float> r)
+    void plate (juce::Graphics& g, const juce::Path& outline)
     {
-        const float corner = 6.0f;
+        const auto r = outline.getBounds();
         g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.34f), r.getTopLeft(),
                                                  juce::Colours::black.withAlpha (0.2f), r.getBottomLeft(), false));
-        g.fillRoundedRectangle (r, corner);
-        g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.35f), r.getTopLeft(),
-                                                 juce::Colours::transparentBlack, r.getTopLeft().translated (0.0f, 6.0f), false));
-        g.fillRoundedRectangle (r.withHeight (8.0f), corner);
+        g.fillPath (outline);
+        {
+            juce::Graphics::ScopedSaveState top (g);
+            g.reduceClipRegion (r.withHeight (8.0f).getSmallestIntegerContainer());
+            g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.35f), r.getTopLeft(),
+                                                     juce::Colours::transparentBlack, r.getTopLeft().translated (0.0f, 6.0f), false));
+            g.fillPath (outline);
+        }
         g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.55f), r.getTopLeft(),
                                                  juce::Colours::white.withAlpha (0.10f), r.getBottomLeft(), false));
-        g.drawRoundedRectangle (r.reduced (0.5f), corner, 1.0f);
+        g.strokePath (outline, juce::PathStrokeType (1.0f));
     }
 
-    void legend (juce::Graphics& g, const juce::String& text, float x, float y, float height = 6.0f,
-                 juce::Colour colour = palette::legend, float horizontalScale = 0.9f)
-    {
-        drawLegend (g, text, { x, y }, height, colour, horizontalScale);
-    }
-
-    void title (juce::Graphics& g, const juce::String& text, float x, float y, juce::Colour accent)
-    {
-        legend (g, text, x, y, 7.5f, palette::legend, 1.0f);
-        const float width = legendFont (7.5f).getStringWidthFloat (text);
-        g.setColour (accent);
-        g.fillRoundedRectangle (juce::Rectangle<float> (width, 1.2f).withCentre ({ x, y + 5.5f }), 0.6f);
-    }
-
-    /** A tiny response curve: negative depth draws a notch, positive a peak. */
-    void curveGlyph (juce::Graphics& g, float cx, float cy, float depth, juce::Colour colour)
+    /** A tiny response curve filling a box: negative depth draws a notch, positive a peak. */
+    void curveGlyph (juce::Graphics& g, juce::Rectangle<float> box, float depth, juce::Colour colour)
     {
         juce::Path p;
-        const float w = 14.0f, h = 9.0f;
+        const float cy = box.getCentreY(), h = box.getHeight();
         for (int i = 0; i <= 28; ++i)
         {
             const float t = (float) i / 28.0f;
             const float bell = std::exp (-std::pow ((t - 0.5f) * 7.0f, 2.0f));
             const float y = cy - depth * h * 0.5f * bell + (depth > 0 ? h * 0.22f : -h * 0.22f);
-            const float x = cx - 0.5f * w + t * w;
+            const float x = box.getX() + t * box.getWidth();
             if (i == 0) p.startNewSubPath (x, y); else p.lineTo (x, y);
         }
         g.setColour (colour);
@@ -127,104 +118,32 @@ namespace
         g.setColour (juce::Colours::black.withAlpha (0.6f));
         g.fillRoundedRectangle ({ 252.0f, 1.5f, 335.0f, 21.0f }, 4.0f);
 
-        // Section plates.
-        plate (g, { 8.0f, 30.0f, 226.0f, 316.0f });    // high pass
-        plate (g, { 238.0f, 30.0f, 101.0f, 386.0f });  // notch/peak 1
-        plate (g, { 343.0f, 30.0f, 153.0f, 525.0f });  // drive and master
-        plate (g, { 500.0f, 30.0f, 101.0f, 386.0f });  // notch/peak 2
-        plate (g, { 605.0f, 30.0f, 226.0f, 316.0f });  // low pass
-        plate (g, { 8.0f, 350.0f, 226.0f, 205.0f });   // envelope 1
-        plate (g, { 605.0f, 350.0f, 226.0f, 205.0f }); // envelope 2
-        plate (g, { 238.0f, 420.0f, 101.0f, 135.0f }); // wet output
-        plate (g, { 500.0f, 420.0f, 101.0f, 135.0f }); // mix
+        // Section plates, then what is printed on them.
+        for (const auto& p : panelPlates())
+            plate (g, p.getOutline (6.0f));
 
         for (auto [x, y] : { std::pair { 4.0f, 29.0f }, { 835.0f, 29.0f }, { 4.0f, 559.0f }, { 835.0f, 559.0f } })
             screw (g, x, y);
 
-        // High pass.
-        title (g, "HIGH PASS", 60.0f, 42.0f, palette::hpf);
-        legend (g, "SLOPE", 100.0f, 67.0f, 5.5f, palette::legendDim);
-        legend (g, "12dB", 78.0f, 110.0f, 5.5f);
-        legend (g, "24dB", 97.5f, 110.0f, 5.5f);
-        legend (g, "18dB", 116.0f, 110.0f, 5.5f);
-        legend (g, "RES", 189.0f, 111.0f, 5.5f, palette::legendDim);
-        legend (g, "ON", 97.0f, 310.5f, 5.5f, palette::legendDim);
-        legend (g, "HPF", 169.0f, 261.0f, 5.5f);
-        legend (g, "N/P1", 218.0f, 261.0f, 5.5f);
-        legend (g, "EF1 ROUTE", 193.0f, 338.0f, 5.5f, palette::legendDim);
-
-        // Low pass.
-        title (g, "LOW PASS", 782.0f, 42.0f, palette::lpf);
-        legend (g, "SLOPE", 742.0f, 67.0f, 5.5f, palette::legendDim);
-        legend (g, "12dB", 721.0f, 110.0f, 5.5f);
-        legend (g, "24dB", 740.0f, 110.0f, 5.5f);
-        legend (g, "18dB", 760.0f, 110.0f, 5.5f);
-        legend (g, "RES", 649.5f, 111.0f, 5.5f, palette::legendDim);
-        legend (g, "ON", 772.0f, 310.5f, 5.5f, palette::legendDim);
-        legend (g, "N/P2", 621.0f, 261.0f, 5.5f);
-        legend (g, "LPF", 671.0f, 261.0f, 5.5f);
-        legend (g, "EF2 ROUTE", 646.0f, 338.0f, 5.5f, palette::legendDim);
-
-        // The two notch/peak sections.
-        struct NotchSection { float centre, rangeX[3], curveX[6], curveY[6], knobX; const char* name; juce::Colour colour; };
-        const NotchSection sections[] = {
-            { 289.0f, { 261.0f, 282.0f, 310.0f }, { 244.0f, 256.5f, 274.5f, 300.0f, 319.0f, 330.0f },
-              { 383.5f, 364.0f, 351.5f, 351.5f, 364.0f, 383.5f }, 287.5f, "NOTCH/PEAK 1", palette::notchOne },
-            { 554.0f, { 528.0f, 549.0f, 576.0f }, { 510.0f, 522.5f, 541.0f, 566.0f, 585.0f, 595.5f },
-              { 383.5f, 364.0f, 351.5f, 351.5f, 364.0f, 383.5f }, 552.0f, "NOTCH/PEAK 2", palette::notchTwo },
-        };
-
-        for (const auto& s : sections)
+        for (const auto& l : panelLegends())
         {
-            title (g, s.name, s.centre - 1.0f, 42.0f, s.colour);
-            legend (g, "RANGE", s.centre - 11.0f, 61.5f, 5.5f, palette::legendDim);
-            legend (g, "x1", s.rangeX[0], 107.5f, 5.5f);
-            legend (g, "x10", s.rangeX[1], 107.5f, 5.5f);
-            legend (g, "x100", s.rangeX[2], 107.5f, 5.5f);
-            legend (g, "IN", s.knobX - 17.0f, 333.5f, 5.0f, palette::legendDim);
+            drawLegend (g, l.text, l.centre, l.height, l.colour, l.horizontalScale);
 
-            const float depths[] = { -1.0f, -0.66f, -0.33f, 0.33f, 0.66f, 1.0f };
-            for (int i = 0; i < 6; ++i)
-                curveGlyph (g, s.curveX[i], s.curveY[i], depths[i], i < 3 ? palette::legend : s.colour.brighter (0.2f));
+            if (l.title)
+            {
+                const auto box = l.getBox();
+                g.setColour (l.accent);
+                g.fillRoundedRectangle (juce::Rectangle<float> (box.getWidth(), 1.2f).withCentre ({ l.centre.x, box.getBottom() + 1.0f }), 0.6f);
+            }
         }
 
-        // Drive and master column.
-        legend (g, "VELA STRIX", 419.5f, 52.0f, 13.0f, palette::gold, 1.0f);
-        legend (g, "ANALOG FILTER PROCESSOR", 419.5f, 66.0f, 4.6f, palette::legendDim, 1.0f);
-        legend (g, "ORVANE KINETIC", 419.5f, 76.0f, 4.6f, palette::legendDim, 1.0f);
-        legend (g, "MU", 434.0f, 135.0f, 5.5f, palette::legendDim);
-        title (g, "DRIVE", 419.0f, 206.0f, palette::drive);
-        legend (g, "LIMIT", 413.0f, 236.5f, 5.5f, palette::legendDim);
-        legend (g, "ROUTE", 418.0f, 362.0f, 5.5f, palette::legendDim);
-        legend (g, "POST", 402.0f, 405.0f, 5.5f);
-        legend (g, "PRE", 432.0f, 405.0f, 5.5f);
-        legend (g, "BIAS", 357.0f, 471.0f, 5.5f, palette::legendDim);
-        legend (g, "M.OUT", 356.75f, 553.0f, 5.5f, palette::legendDim);
-        legend (g, "DELAY", 482.75f, 553.0f, 5.5f, palette::legendDim);
+        for (const auto& mark : panelCurveMarks())
+            curveGlyph (g, mark.getBox(), mark.depth, mark.colour);
 
-        title (g, "WET OUT", 287.5f, 432.0f, palette::gold);
-        title (g, "MIX", 552.0f, 432.0f, palette::gold);
-
-        // Envelope followers.
-        struct EnvelopeSection { float titleX, sideX, attackX, amountX, ledX, speedX, speedLegends[3], levelX; const char* name; const char* led; };
-        const EnvelopeSection envelopes[] = {
-            { 160.0f, 37.0f, 75.0f, 137.0f, 191.5f, 192.0f, { 172.5f, 189.0f, 207.5f }, 134.25f, "ENVELOPE 1", "EF1" },
-            { 679.0f, 802.0f, 765.0f, 702.2f, 646.0f, 647.0f, { 628.5f, 645.0f, 662.5f }, 704.75f, "ENVELOPE 2", "EF2" },
-        };
-
-        for (const auto& e : envelopes)
-        {
-            title (g, e.name, e.titleX, 361.0f, palette::envelope);
-            legend (g, "ATTACK", e.sideX, 381.0f, 5.0f, palette::legendDim);
-            legend (g, "RELEASE", e.sideX, 466.0f, 5.0f, palette::legendDim);
-            legend (g, "AMOUNT", e.amountX, 398.0f, 5.0f, palette::legendDim);
-            legend (g, e.led, e.ledX, 444.0f, 5.5f);
-            legend (g, "SPEED", e.speedX, 490.0f, 5.0f, palette::legendDim);
-            legend (g, "1", e.speedLegends[0], 525.0f, 5.5f);
-            legend (g, "2", e.speedLegends[1], 525.0f, 5.5f);
-            legend (g, "3", e.speedLegends[2], 525.0f, 5.5f);
-            legend (g, "LEVEL", e.levelX, 553.0f, 5.0f, palette::legendDim);
-        }
+        // The maker's plate at the top of the master column.
+        drawLegend (g, "VELA STRIX", { 418.5f, 52.0f }, 13.0f, palette::gold, 1.0f);
+        drawLegend (g, "ANALOG FILTER PROCESSOR", { 418.5f, 67.0f }, 7.5f, palette::legendDim, 0.9f);
+        drawLegend (g, "ORVANE KINETIC", { 418.5f, 77.5f }, 7.5f, palette::legendDim, 0.9f);
     }
 
     /** An LED ring of 80 frames around a knob: frame 0 shows no LED lit, frame k lights the arc
@@ -265,23 +184,37 @@ namespace
         } };
     }
 
-    /** The preset bar's save buttons: a floppy disk on a pill, grey or gold (70 x 38). */
-    void saveButton (juce::Graphics& g, bool withLabel, bool gold)
+    /** The preset bar's save buttons on a pill, grey or gold (70 x 38): a floppy disk for Save,
+        the disk with a pencil across it (save under a new name) for Save As. */
+    void saveButton (juce::Graphics& g, bool saveAs, bool gold)
     {
         const juce::Rectangle<float> pill (3.0f, 4.0f, 64.0f, 30.0f);
         const auto body = gold ? palette::gold : juce::Colour (0xff5a5d63);
         g.setGradientFill (juce::ColourGradient (body.brighter (0.3f), pill.getTopLeft(), body.darker (0.4f), pill.getBottomLeft(), false));
         g.fillRoundedRectangle (pill, 15.0f);
 
-        const auto disk = juce::Rectangle<float> (18.0f, 18.0f).withCentre (pill.getCentre());
+        const auto disk = juce::Rectangle<float> (20.0f, 20.0f).withCentre (pill.getCentre().translated (saveAs ? -6.0f : 0.0f, 0.0f));
         const auto ink = gold ? juce::Colour (0xff1a1a1a) : palette::legend;
         g.setColour (ink);
-        g.drawRoundedRectangle (disk, 2.0f, 1.8f);
-        g.fillRect (disk.getX() + 4.0f, disk.getY(), 10.0f, 6.0f);
+        g.drawRoundedRectangle (disk, 2.0f, 2.0f);
+        g.fillRect (disk.getX() + 4.5f, disk.getY(), 11.0f, 6.5f);
+        g.fillRoundedRectangle (disk.getX() + 4.0f, disk.getY() + 11.5f, 12.0f, 6.5f, 1.0f);
 
-        if (withLabel)
-            for (int i = 0; i < 2; ++i)
-                g.drawLine (disk.getX() + 4.0f, disk.getY() + 11.0f + 3.5f * (float) i, disk.getRight() - 4.0f, disk.getY() + 11.0f + 3.5f * (float) i, 1.2f);
+        if (! saveAs)
+            return;
+
+        // The pencil, cut out of the disk by a rim of the pill's colour.
+        const juce::Point<float> tip (disk.getRight() - 3.0f, disk.getBottom() - 1.0f), end (tip.x + 15.0f, tip.y - 17.0f);
+        juce::Path shaft;
+        shaft.startNewSubPath (tip.translated (3.0f, -3.4f));
+        shaft.lineTo (end);
+        g.setColour (body.darker (0.1f));
+        g.strokePath (shaft, juce::PathStrokeType (9.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.setColour (ink);
+        g.strokePath (shaft, juce::PathStrokeType (5.0f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+        juce::Path point;
+        point.addTriangle (tip, tip.translated (0.4f, -6.2f), tip.translated (5.6f, -1.6f));
+        g.fillPath (point);
     }
 
     /** The preset bar's previous and next arrows (22 x 38). */
@@ -308,9 +241,10 @@ void addPanelStrips (std::vector<Strip>& strips)
 {
     strips.push_back (image ("background", 2 * baseWidth, 2 * baseHeight, background));
 
-    strips.push_back (ledRing ("ring_hpf", 280, 20880, palette::hpf, false, 0.4f));
-    strips.push_back (ledRing ("ring_lpf", 280, 20880, palette::lpf, true, 0.4f));
-    strips.push_back (ledRing ("ring_notch", 280, 20880, palette::notchOne, false, 0.4f));
+    // The filter rings hug their knobs: the notch/peak columns are only 100 px wide.
+    strips.push_back (ledRing ("ring_hpf", 280, 20880, palette::hpf, false, 0.29f));
+    strips.push_back (ledRing ("ring_lpf", 280, 20880, palette::lpf, true, 0.29f));
+    strips.push_back (ledRing ("ring_notch", 280, 20880, palette::notchOne, false, 0.29f));
     strips.push_back (ledRing ("ring_drive", 194, 14000, palette::drive, false, 0.4f));
 
     strips.push_back (image ("preset_save", 70, 38, [] (juce::Graphics& g) { saveButton (g, false, false); }));
