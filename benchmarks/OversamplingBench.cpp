@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <initializer_list>
 #include <vector>
 
 namespace
@@ -110,15 +111,12 @@ static void BM_Decimator_2x (benchmark::State& state)
 }
 BENCHMARK (BM_Decimator_2x);
 
-// Reference for "HD": JUCE's own 8x FIR oversampling (three half-band equiripple stages,
-// maximum quality) round trip, twice per block, as two oversampled colour stages would
-// use it, with nothing done at the raised rate.
-static void BM_Reference_JuceOversampling8xTwoStages (benchmark::State& state)
+// Round trips of noise through each oversampler, per block, with nothing done at the raised
+// rate. Works for JUCE's class and ours, which share their calls.
+template <typename Oversampler>
+static void runRoundTrips (benchmark::State& state, std::initializer_list<Oversampler*> oversamplers)
 {
-    using OS = juce::dsp::Oversampling<double>;
-    OS first (2, 3, OS::filterHalfBandFIREquiripple, true, false), second (2, 3, OS::filterHalfBandFIREquiripple, true, false);
-
-    for (auto* os : { &first, &second })
+    for (auto* os : oversamplers)
     {
         os->initProcessing (blockSize);
         os->reset();
@@ -132,7 +130,7 @@ static void BM_Reference_JuceOversampling8xTwoStages (benchmark::State& state)
         buffer.makeCopyOf (source, true);
         juce::dsp::AudioBlock<double> block (buffer);
 
-        for (auto* os : { &first, &second })
+        for (auto* os : oversamplers)
         {
             auto up = os->processSamplesUp (block);
             benchmark::DoNotOptimize (up.getChannelPointer (0));
@@ -143,6 +141,15 @@ static void BM_Reference_JuceOversampling8xTwoStages (benchmark::State& state)
     }
 
     state.SetItemsProcessed (state.iterations() * blockSize);
+}
+
+// Reference for "HD": JUCE's own 8x FIR oversampling (three half-band equiripple stages,
+// maximum quality) round trip, twice per block, as two oversampled colour stages would use it.
+static void BM_Reference_JuceOversampling8xTwoStages (benchmark::State& state)
+{
+    using OS = juce::dsp::Oversampling<double>;
+    OS first (2, 3, OS::filterHalfBandFIREquiripple, true, false), second (2, 3, OS::filterHalfBandFIREquiripple, true, false);
+    runRoundTrips<OS> (state, { &first, &second });
 }
 BENCHMARK (BM_Reference_JuceOversampling8xTwoStages);
 
@@ -150,29 +157,7 @@ BENCHMARK (BM_Reference_JuceOversampling8xTwoStages);
 static void BM_HalfBandOversampler8xTwoStages (benchmark::State& state)
 {
     HalfBandOversampler first (2, 3), second (2, 3);
-
-    for (auto* os : { &first, &second })
-        os->initProcessing (blockSize);
-
-    const auto source = makeNoise();
-    juce::AudioBuffer<double> buffer (2, blockSize);
-
-    for (auto _ : state)
-    {
-        buffer.makeCopyOf (source, true);
-        juce::dsp::AudioBlock<double> block (buffer);
-
-        for (auto* os : { &first, &second })
-        {
-            auto up = os->processSamplesUp (block);
-            benchmark::DoNotOptimize (up.getChannelPointer (0));
-            os->processSamplesDown (block);
-        }
-
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-
-    state.SetItemsProcessed (state.iterations() * blockSize);
+    runRoundTrips<HalfBandOversampler> (state, { &first, &second });
 }
 BENCHMARK (BM_HalfBandOversampler8xTwoStages);
 
@@ -180,21 +165,6 @@ BENCHMARK (BM_HalfBandOversampler8xTwoStages);
 static void BM_HalfBandOversampler2x (benchmark::State& state)
 {
     HalfBandOversampler os (2, 1);
-    os.initProcessing (blockSize);
-
-    const auto source = makeNoise();
-    juce::AudioBuffer<double> buffer (2, blockSize);
-
-    for (auto _ : state)
-    {
-        buffer.makeCopyOf (source, true);
-        juce::dsp::AudioBlock<double> block (buffer);
-        auto up = os.processSamplesUp (block);
-        benchmark::DoNotOptimize (up.getChannelPointer (0));
-        os.processSamplesDown (block);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-
-    state.SetItemsProcessed (state.iterations() * blockSize);
+    runRoundTrips<HalfBandOversampler> (state, { &os });
 }
 BENCHMARK (BM_HalfBandOversampler2x);

@@ -24,6 +24,7 @@
 #include "plugin/VelaProcessor.h"
 #include "presets/Globals.h"
 #include "presets/UserFolders.h"
+#include "ResidentMemory.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -57,22 +58,6 @@ size_t heapInUse()
 {
     const auto info = mallinfo2();
     return info.uordblks + info.hblkhd;
-}
-
-/** The process's resident memory in KiB (/proc/self/statm), or 0 when it cannot be read. */
-double residentKiB()
-{
-    long pages = 0, resident = 0;
-
-    if (auto* f = std::fopen ("/proc/self/statm", "r"))
-    {
-        if (std::fscanf (f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-
-        std::fclose (f);
-    }
-
-    return (double) resident * (double) sysconf (_SC_PAGESIZE) / 1024.0;
 }
 
 struct Options

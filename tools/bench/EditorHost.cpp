@@ -12,6 +12,7 @@
 #include "../../tests/IgnoreXErrors.h"
 #include "../../tests/MessagePump.h"
 #include "host/PluginHost.h"
+#include "ResidentMemory.h"
 
 #include <chrono>
 #include <cstdio>
@@ -19,21 +20,6 @@
 
 namespace
 {
-double residentKiB()
-{
-    long pages = 0, resident = 0;
-
-    if (auto* f = std::fopen ("/proc/self/statm", "r"))
-    {
-        if (std::fscanf (f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-
-        std::fclose (f);
-    }
-
-    return (double) resident * (double) sysconf (_SC_PAGESIZE) / 1024.0;
-}
-
 double wallMs()
 {
     using namespace std::chrono;
