@@ -2,7 +2,9 @@
 # Builds the unit tests with a sanitizer and runs them.
 #   sanitize.sh asan   AddressSanitizer + UndefinedBehaviorSanitizer, the whole unit suite
 #   sanitize.sh tsan   ThreadSanitizer, the tests that run audio, state and parameters on
-#                      several threads at once
+#                      several threads at once, then whole lives of the built VST3 and LV2
+#                      (themselves built with ThreadSanitizer) among a host's threads,
+#                      VELA_LIFECYCLE_CYCLES lives per format (1000 unless set)
 # Each has its own build folder (build-asan, build-tsan); ccache keeps rebuilds short.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,7 +36,9 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELA_BUILD_BENCHMARKS
       -DVELA_FUZZ_STATE_READER=OFF \
       -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
       -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" >/dev/null
-cmake --build "$build" -j"${JOBS:-$(nproc)}" --target vela_tests
+targets=(vela_tests)
+[ "$kind" = tsan ] && targets+=(vela_host_lifecycle_tests)
+cmake --build "$build" -j"${JOBS:-$(nproc)}" --target "${targets[@]}"
 
 run() {
   if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
@@ -45,3 +49,9 @@ run() {
 }
 
 run "$build/tests/vela_tests" --gtest_filter="$filter" --gtest_brief=1
+
+if [ "$kind" = tsan ]; then
+  # A life takes about a second under the sanitizer; the watchdog must not end a long run.
+  VELA_LIFECYCLE_CYCLES="${VELA_LIFECYCLE_CYCLES:-1000}" VELA_STALL_SECONDS=0 \
+    run "$build/tests/host/vela_host_lifecycle_tests" --gtest_brief=1
+fi

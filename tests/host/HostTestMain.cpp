@@ -1,5 +1,6 @@
 #include "CrashBacktrace.h"
 #include "IgnoreXErrors.h"
+#include "StallWatchdog.h"
 #include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,9 @@ int main (int argc, char** argv)
     // the plug-in can never stand in for the one just built.
     const auto home = vela::test::makeTemporaryFolder ("vela-host-home");
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+
+    // Well inside CTest's timeout for a host test (300 s), so a hang prints every stack.
+    vela::test::StallWatchdog watchdog (270);
 
     int result = 0;
     {

@@ -17,7 +17,7 @@ using hosttest::pumpMessages;
 template <typename T>
 T finishOrAbort (std::future<T>& f, const char* what)
 {
-    if (f.wait_for (std::chrono::seconds (180)) != std::future_status::ready)
+    if (f.wait_for (std::chrono::seconds (60)) != std::future_status::ready)
     {
         ADD_FAILURE() << what << " did not finish: deadlock";
         std::abort();
@@ -147,7 +147,7 @@ TEST_P (TorturedPlugin, StateEditorAndASecondInstanceWhileAudioRuns)
     EXPECT_EQ (editorsOpened, 4);
 
     // The hosted formats restore state under a lock of the message thread: keep it running.
-    for (int waited = 0; state.wait_for (std::chrono::seconds (0)) != std::future_status::ready && waited < 120000; waited += 20)
+    for (int waited = 0; state.wait_for (std::chrono::seconds (0)) != std::future_status::ready && waited < 100000; waited += 20)
         pumpMessages (20);
 
     const int restores = finishOrAbort (state, "state thread");
