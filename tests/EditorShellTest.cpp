@@ -188,8 +188,7 @@ TEST (EditorShell, TimerFourHandsParameterTrackingToTheProcessor)
     ASSERT_TRUE (rig.processor.getParametersTouched());
     rig.editor->timerCallback (4);
     EXPECT_FALSE (rig.processor.getParametersTouched());
-    EXPECT_TRUE (rig.processor.isTimerRunning (0));
-    EXPECT_EQ (rig.processor.getTimerInterval (0), 400);
+    EXPECT_TRUE (rig.processor.isTrackingEdits());
 }
 
 TEST (EditorShell, MissingUserGuideShowsTheWarningDialog)

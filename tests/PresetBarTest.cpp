@@ -227,8 +227,8 @@ TEST_F (PresetBar, SaveAsOntoAnUnwritableFileShowsTheError)
 }
 
 // The red dot: lit by a parameter change once the editor has settled (a second after opening
-// it hands change tracking to the processor's 400 ms timer), never by what happens while it
-// opens; loading clears it. The timers are driven by hand.
+// it has the processor track edits), never by what happens while it opens; loading clears it.
+// The editor's timer is driven by hand.
 TEST_F (PresetBar, RedDotLightsOnlyAfterTheEditorHasSettled)
 {
     EditorRig rig;
@@ -239,21 +239,18 @@ TEST_F (PresetBar, RedDotLightsOnlyAfterTheEditorHasSettled)
     // A change while the editor opens: nothing tracks it yet.
     rig.setParameter (P::paramMixKnob, 0.3f);
     pumpMessages (20);
-    EXPECT_FALSE (rig.processor.isTimerRunning (0));
+    EXPECT_FALSE (rig.processor.isTrackingEdits());
     EXPECT_FALSE (presetBar.isRedDotLit());
 
-    // Settled: the processor's timer starts and the change made while opening is forgotten.
+    // Settled: edits are tracked from now on and the change made while opening is forgotten.
     rig.editor->timerCallback (4);
     EXPECT_FALSE (rig.editor->isTimerRunning (4));
-    ASSERT_TRUE (rig.processor.isTimerRunning (0));
-    rig.processor.stopTimer (0);
-    rig.processor.timerCallback (0);
+    ASSERT_TRUE (rig.processor.isTrackingEdits());
     EXPECT_FALSE (presetBar.isRedDotLit());
 
-    // A change after that lights the dot at the timer's next tick.
+    // A change after that lights the dot.
     rig.setParameter (P::paramMixKnob, 0.35f);
     pumpMessages (20);
-    rig.processor.timerCallback (0);
     ASSERT_TRUE (presetBar.isRedDotLit());
 
     const auto image = EditorRig::paint (presetBar);

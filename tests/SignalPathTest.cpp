@@ -1,6 +1,8 @@
 #include "AllocationCounter.h"
+#include "MessagePump.h"
 #include "ProcessorRig.h"
 #include "TestSupport.h"
+#include "plugin/LatencyReporter.h"
 #include "plugin/VelaProcessor.h"
 
 #include <gtest/gtest.h>
@@ -238,12 +240,14 @@ TEST (SignalPath, LatencyFollowsTheOversamplingSetting)
             EXPECT_EQ (rig.processor.getTelemetry().getOversamplerIndex(), c.factorOrder);
     }
 
-    // Switching OS off and on re-reports each change.
+    // Switching OS off and on re-reports each change (from the message thread's poll).
     ProcessorRig rig (48000.0, 512, {{&VelaProcessor::paramOversamplingButton, 1.0f}, {&VelaProcessor::paramOversamplingTypeSlider, 0.0f}});
     EXPECT_EQ (rig.processor.getLatencySamples(), 40);
     setParameter (rig.processor, VelaProcessor::paramOversamplingButton, 0.0f);
+    vela::test::pumpMessages (3 * vela::LatencyReporter::periodMs);
     EXPECT_EQ (rig.processor.getLatencySamples(), 0);
     setParameter (rig.processor, VelaProcessor::paramOversamplingButton, 1.0f);
+    vela::test::pumpMessages (3 * vela::LatencyReporter::periodMs);
     EXPECT_EQ (rig.processor.getLatencySamples(), 40);
 }
 
@@ -281,33 +285,33 @@ TEST (SignalPath, LatencyChangedOnAnotherThreadIsReportedFromTheMessageThread)
     ProcessorRig rig (48000.0, 512, {{&VelaProcessor::paramOversamplingButton, 1.0f}, {&VelaProcessor::paramOversamplingTypeSlider, 0.0f}});
     rig.processor.addListener (&listener);
 
-    // Automation on the audio thread only posts the new latency... (the audio thread stays
-    // alive to the end, so no later thread can be given its id)
-    juce::WaitableEvent posted, finish;
+    // Automation on the audio thread only stores: the host is never called from there...
     std::thread audio ([&] {
         juce::AudioBuffer<float> quiet (4, 512);
         quiet.clear();
         rig.render (quiet);
         setParameter (rig.processor, VelaProcessor::paramOversamplingButton, 0.0f);
-        posted.signal();
-        finish.wait (10000);
+        rig.render (quiet);
     });
-    posted.wait (10000);
+    audio.join();
     EXPECT_EQ (rig.processor.getLatencySamples(), 40);
+    EXPECT_TRUE (listener.reports.empty());
 
-    // ...which the processor's latency timer (1) reports on the message thread, driven by hand.
-    ASSERT_TRUE (rig.processor.isTimerRunning (1));
-    rig.processor.stopTimer (1);
-    rig.processor.timerCallback (1);
-
+    // ...the message thread tells it.
+    vela::test::pumpMessages (3 * vela::LatencyReporter::periodMs);
     EXPECT_EQ (rig.processor.getLatencySamples(), 0);
     EXPECT_EQ (listener.reports, std::vector<bool> { true });
 
-    // Any other thread (a state restore) reports at once.
-    std::thread ([&] { setParameter (rig.processor, VelaProcessor::paramOversamplingButton, 1.0f); }).join();
+    // A state restore on the host's thread reports before it returns, for the host that asks next.
+    juce::MemoryBlock withOs;
+    {
+        VelaProcessor source;
+        setParameter (source, VelaProcessor::paramOversamplingButton, 1.0f);
+        setParameter (source, VelaProcessor::paramOversamplingTypeSlider, 0.0f);
+        source.getStateInformation (withOs);
+    }
+    std::thread ([&] { rig.processor.setStateInformation (withOs.getData(), (int) withOs.getSize()); }).join();
     EXPECT_EQ (rig.processor.getLatencySamples(), 40);
-    finish.signal();
-    audio.join();
     rig.processor.removeListener (&listener);
 }
 

@@ -107,23 +107,43 @@ TEST (State, ExtraEntries)
     EXPECT_EQ ((int) processor.getEXTRAState (Globals::pWindowWidth, Globals::pWindowWTree), 900);
 }
 
-TEST (State, TimerMarksTheRedDotOnlyAfterAChange)
+// The red dot: once edits are tracked (the editor settles), a change marks the state as
+// modified, in the live tree and in every state saved from then on; a restore's own changes do
+// not; "Dump Info" never does.
+TEST (State, TrackedEditsMarkTheRedDot)
 {
     VelaProcessor processor;
+    const auto redDot = [&] { return processor.getEXTRAState (Globals::pRedDotState, Globals::pEXTRATree).toString(); };
+    const auto savedRedDot = [&] {
+        VelaProcessor other;
+        const auto blob = stateOf (processor);
+        other.setStateInformation (blob.getData(), (int) blob.getSize());
+        return other.getEXTRAState (Globals::pRedDotState, Globals::pEXTRATree).toString();
+    };
 
-    processor.timerCallback (0);
-    EXPECT_EQ (processor.getEXTRAState (Globals::pRedDotState, Globals::pEXTRATree).toString(), "Invalid Tree!!");
+    // Not tracked yet: nothing marks.
+    setParameter (processor, VelaProcessor::paramDriveSlider, 0.4f);
+    EXPECT_EQ (redDot(), "Invalid Tree!!");
 
-    // "Dump Info" has no processor listener and never marks the preset as modified.
+    processor.clearParametersTouched();
+    processor.startTrackingEdits();
     setParameter (processor, VelaProcessor::paramInfoDump, 1.0f);
-    processor.timerCallback (0);
-    EXPECT_EQ (processor.getEXTRAState (Globals::pRedDotState, Globals::pEXTRATree).toString(), "Invalid Tree!!");
+    EXPECT_EQ (redDot(), "Invalid Tree!!");
 
+    // A host save right after a change already holds the mark; so does the tree.
     setParameter (processor, VelaProcessor::paramDriveSlider, 0.5f);
-    processor.timerCallback (1);
-    EXPECT_EQ (processor.getEXTRAState (Globals::pRedDotState, Globals::pEXTRATree).toString(), "Invalid Tree!!");
-    processor.timerCallback (0);
-    EXPECT_EQ ((int) processor.getEXTRAState (Globals::pRedDotState, Globals::pEXTRATree), 1);
+    EXPECT_EQ (savedRedDot(), "1");
+    EXPECT_EQ (redDot(), "1");
+
+    // A restore brings its own mark, and the values it sets are no edit.
+    processor.setEXTRAState (0, Globals::pRedDotState, Globals::pEXTRATree);
+    VelaProcessor source;
+    setParameter (source, VelaProcessor::paramMixKnob, 0.25f);
+    source.setEXTRAState (0, Globals::pRedDotState, Globals::pEXTRATree);
+    const auto blob = stateOf (source);
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_EQ (redDot(), "0");
+    EXPECT_EQ (savedRedDot(), "0");
 }
 
 TEST (State, BlobWriterMatchesTheFrameworkByteForByte)

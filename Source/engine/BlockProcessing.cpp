@@ -19,7 +19,6 @@ void resizeForBlock (juce::AudioBuffer<double>& buffer, int numChannels, int num
 void VelaEngine::process (juce::AudioBuffer<float>& buffer, const BusLayout& buses)
 {
     layout = buses;
-    audioThreadId.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
     const int numSamples = buffer.getNumSamples();
     const int hostChannels = juce::jmin (buffer.getNumChannels(), allocatedChannels);
     const int mainChannels = juce::jmin (layout.mainInputs, hostChannels, mainBuffer.getNumChannels());
@@ -67,12 +66,12 @@ void VelaEngine::process (juce::AudioBuffer<float>& buffer, const BusLayout& bus
             dryBuffer.copyFrom (ch, 0, mainBuffer, ch, 0, numSamples);
 
         // 6. The wet phase switch acts before the on/off decision, so it also flips the bypassed signal.
-        if (getParameterValue (ParamIndex::paramPhaseFlipButtonForWet) != 0.0f)
+        if (setting (ParamIndex::paramPhaseFlipButtonForWet) != 0.0f)
             mainBuffer.applyGain (-1.0);
 
         // 7. On/off. A change crossfades over a fixed time, so a host's long blocks (an
         // offline bounce) get no longer a fade than ordinary ones.
-        const float onOffValue = getParameterValue (ParamIndex::paramOnOffToggle);
+        const float onOffValue = setting (ParamIndex::paramOnOffToggle);
         const bool on = onOffValue > 0.5f;
         crossfader.setTarget (on);
 
@@ -113,10 +112,10 @@ void VelaEngine::process (juce::AudioBuffer<float>& buffer, const BusLayout& bus
 
 void VelaEngine::applyPostedSettings() noexcept
 {
-    applySettings (settings.takeChanges());
+    applySettings (takeSettings());
 
     if (std::exchange (driveSettingsPending, false))
-        applyDriveSettings (getParameterValue (ParamIndex::paramDriveSlider), 1.0f);
+        applyDriveSettings (setting (ParamIndex::paramDriveSlider), 1.0f);
 
     // An "OD Type" change: the overdrive modules start again from cleared states.
     if (std::exchange (driveModulesPreparePending, false))
@@ -124,8 +123,8 @@ void VelaEngine::applyPostedSettings() noexcept
 
     if (std::exchange (resonanceSettingsPending, false))
     {
-        const double hpfResonance = getParameterValue (ParamIndex::pHpfResSldr);
-        const double lpfResonance = getParameterValue (ParamIndex::paramHighCutResonance);
+        const double hpfResonance = setting (ParamIndex::pHpfResSldr);
+        const double lpfResonance = setting (ParamIndex::paramHighCutResonance);
 
         // The analog models take the LPF resonance on a 0..1 scale, curved.
         const float proportion = juce::jlimit (0.0f, 1.0f, ((float) lpfResonance - lpfResonanceRange.start)
@@ -151,8 +150,8 @@ float VelaEngine::harmonicsDriveFor (float resonance) noexcept
 
 OverdriveModules::WorkingPoint VelaEngine::overdriveWorkingPoint() const noexcept
 {
-    return { getParameterValue (ParamIndex::paramDriveSlider), getParameterValue (ParamIndex::paramMixKnob),
-             getParameterValue (ParamIndex::paramAltOverDriveButton) != 0.0f ? 1 : 0 };
+    return { setting (ParamIndex::paramDriveSlider), setting (ParamIndex::paramMixKnob),
+             setting (ParamIndex::paramAltOverDriveButton) != 0.0f ? 1 : 0 };
 }
 
 void VelaEngine::prepareDriveModules (int sampleRate, int blockSize)
@@ -163,7 +162,7 @@ void VelaEngine::prepareDriveModules (int sampleRate, int blockSize)
 void VelaEngine::applyDriveSettings (float drive, float drift) noexcept
 {
     driveSection.setDrive (drive, drift);
-    character.setMojoDrive (getParameterValue (ParamIndex::paramDriveSlider));
+    character.setMojoDrive (setting (ParamIndex::paramDriveSlider));
 }
 
 float VelaEngine::lpfMaximumFor (int sampleRate) noexcept
@@ -185,7 +184,7 @@ void VelaEngine::updateFiltersForBlock()
     filters.setAnalogCutoff (lpf);
 
     // The notch/peak frequencies arrive already limited by their parameters and the envelope followers.
-    const int mu = (int) getParameterValue (ParamIndex::paramMuButton);
+    const int mu = (int) setting (ParamIndex::paramMuButton);
 
     const auto notchPeakOne = (float) notchPeakOneSmoother.getNextValue();
     const auto notchPeakTwo = (float) notchPeakTwoSmoother.getNextValue();
@@ -199,20 +198,20 @@ void VelaEngine::updateFiltersForBlock()
     filterBank.updateNotchPeakFilter1 (notchPeakOne,
                                        (Vela::Balance) curveOne.balance,
                                        curveOne.q,
-                                       (int) getParameterValue (ParamIndex::paramPeakTypeOneButton),
+                                       (int) setting (ParamIndex::paramPeakTypeOneButton),
                                        mu);
 
     filterBank.updateNotchPeakFilter2 (notchPeakTwo,
                                        (Vela::Balance) curveTwo.balance,
                                        curveTwo.q,
-                                       (int) getParameterValue (ParamIndex::paramPeakTypeTwoButton),
+                                       (int) setting (ParamIndex::paramPeakTypeTwoButton),
                                        mu);
 }
 
 void VelaEngine::updateHpfResShelfFilter (int, float frequencyHz)
 {
     filters.setHpfPeak (vela::resonancePeakFrequency (frequencyHz),
-                        vela::resonancePeakSettings (getParameterValue (vela::ParamIndex::pHpfResSldr),
+                        vela::resonancePeakSettings (setting (vela::ParamIndex::pHpfResSldr),
                                                      hpfResonanceRange.start, hpfResonanceRange.end));
 }
 
@@ -221,6 +220,6 @@ void VelaEngine::updateHighcutResShelfFilter (int, float frequencyHz)
     const float limited = juce::jlimit (lpfRange.start, lpfMaximum.load(), frequencyHz);
 
     filters.setLpfPeak (vela::resonancePeakFrequency (limited),
-                        vela::resonancePeakSettings (getParameterValue (vela::ParamIndex::paramHighCutResonance),
+                        vela::resonancePeakSettings (setting (vela::ParamIndex::paramHighCutResonance),
                                                      lpfResonanceRange.start, lpfResonanceRange.end));
 }

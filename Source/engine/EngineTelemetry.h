@@ -22,11 +22,9 @@ public:
     /** The output limiter's gain reduction in dB, as the meter shows it. */
     float getLimiterMeterValue() const noexcept { return limiterMeterDb.load (std::memory_order_relaxed); }
 
-    /** Which of the four JUCE oversamplers (x1, x2, x4, x8) the "Intel." and "HD" types use. */
+    /** Which of the four half-band oversamplers (x1, x2, x4, x8) the last block's "Intel." or
+        "HD" setting ran. */
     int getOversamplerIndex() const noexcept { return oversamplerIndex.load (std::memory_order_relaxed); }
-
-    /** The latency the OS settings ask for, in samples; the adapter reports it to the host. */
-    int getLatencySamples() const noexcept { return latencySamples.load(); }
 
 private:
     friend class VelaEngine;
@@ -36,5 +34,4 @@ private:
     std::atomic<float> drift { 0.0f };
     std::atomic<float> limiterMeterDb { 0.0f };
     std::atomic<int> oversamplerIndex { 0 };
-    std::atomic<int> latencySamples { 0 };
 };

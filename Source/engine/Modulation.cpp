@@ -44,11 +44,11 @@ void VelaEngine::setDriftSources (std::function<int (int)> nextInt, std::functio
 //==============================================================================
 void VelaEngine::updateDetectorSettings()
 {
-    followers.setTimes (getParameterValue (ParamIndex::paramAttackSliderOne), getParameterValue (ParamIndex::paramReleaseSliderOne),
-                        getParameterValue (ParamIndex::paramAttackSliderTwo), getParameterValue (ParamIndex::paramReleaseSliderTwo));
+    followers.setTimes (setting (ParamIndex::paramAttackSliderOne), setting (ParamIndex::paramReleaseSliderOne),
+                        setting (ParamIndex::paramAttackSliderTwo), setting (ParamIndex::paramReleaseSliderTwo));
 
-    directionOne = getParameterValue (ParamIndex::paramAmountSliderOne) > 0.0f ? 1 : -1;
-    directionTwo = getParameterValue (ParamIndex::paramAmountSliderTwo) > 0.0f ? 1 : -1;
+    directionOne = setting (ParamIndex::paramAmountSliderOne) > 0.0f ? 1 : -1;
+    directionTwo = setting (ParamIndex::paramAmountSliderTwo) > 0.0f ? 1 : -1;
 }
 
 //==============================================================================
@@ -57,12 +57,12 @@ void VelaEngine::processEnvelopeFollowers (int numSamples)
     const int numChannels = dryBuffer.getNumChannels();
 
     // 1-3. Detector inputs: the sidechain when it is on and present, else the dry input.
-    const bool useSidechain = getParameterValue (ParamIndex::paramSideChainButton) != 0.0f
+    const bool useSidechain = setting (ParamIndex::paramSideChainButton) != 0.0f
                               && sidechainBuffer.getNumChannels() >= 1;
     const auto& source = useSidechain ? sidechainBuffer : dryBuffer;
-    const float levels[] = { getParameterValue (ParamIndex::pHpfEnvLevelSldr),
-                             getParameterValue (ParamIndex::paramEnvLevelHighcutSlider) };
-    const bool mu = getParameterValue (ParamIndex::paramMuButton) != 0.0f;
+    const float levels[] = { setting (ParamIndex::pHpfEnvLevelSldr),
+                             setting (ParamIndex::paramEnvLevelHighcutSlider) };
+    const bool mu = setting (ParamIndex::paramMuButton) != 0.0f;
 
     // 4-5. Envelopes, normalised so 10 dB above the threshold is full modulation.
     followers.process (source, numChannels, numSamples, levels, mu);
@@ -75,7 +75,7 @@ void VelaEngine::processEnvelopeFollowers (int numSamples)
     const bool attackingOne = followers.isAttacking (0);
     const bool attackingTwo = followers.isAttacking (1);
     const int dirOne = directionOne, dirTwo = directionTwo;
-    const bool stepped = getParameterValue (ParamIndex::paramSteppedButton) != 0.0f;
+    const bool stepped = setting (ParamIndex::paramSteppedButton) != 0.0f;
     const float lpfMax = lpfMaximum.load();
 
     auto notchTarget = [] (float base, bool attacking, int direction, float e, float amount, bool active)
@@ -90,10 +90,10 @@ void VelaEngine::processEnvelopeFollowers (int numSamples)
 
     // 6. EF1: notch/peak 1 or the HPF.
     {
-        const float amount = getParameterValue (ParamIndex::paramAmountSliderOne);
-        const bool active = getParameterValue (ParamIndex::paramEnvOneOnOffButton) != 0.0f;
+        const float amount = setting (ParamIndex::paramAmountSliderOne);
+        const bool active = setting (ParamIndex::paramEnvOneOnOffButton) != 0.0f;
 
-        if (getParameterValue (ParamIndex::paramEnvelopeSwitch) != 0.0f)
+        if (setting (ParamIndex::paramEnvelopeSwitch) != 0.0f)
         {
             notchPeakOneSmoother.setTargetNow (notchTarget (lastNotchPeakOneValue, attackingOne, dirOne, e1, amount, active));
         }
@@ -119,10 +119,10 @@ void VelaEngine::processEnvelopeFollowers (int numSamples)
 
     // 7. EF2: the LPF or notch/peak 2.
     {
-        const float amount = getParameterValue (ParamIndex::paramAmountSliderTwo);
-        const bool active = getParameterValue (ParamIndex::paramEnvTwoOnOffButton) != 0.0f;
+        const float amount = setting (ParamIndex::paramAmountSliderTwo);
+        const bool active = setting (ParamIndex::paramEnvTwoOnOffButton) != 0.0f;
 
-        if (getParameterValue (ParamIndex::paramEnvelopeSwitch2) != 0.0f)
+        if (setting (ParamIndex::paramEnvelopeSwitch2) != 0.0f)
         {
             const float base = lastLpfValue;
             float f = base;
@@ -173,9 +173,9 @@ void VelaEngine::processDrift()
     driftFactor = t;
 
     // The LPF sags a little, more with more resonance.
-    const bool ef2Active = getParameterValue (ParamIndex::paramEnvTwoOnOffButton) != 0.0f;
+    const bool ef2Active = setting (ParamIndex::paramEnvTwoOnOffButton) != 0.0f;
     const float c = ef2Active ? (float) lpfSmoother.getCurrentValue() : lastLpfValue;
-    const float p = (getParameterValue (ParamIndex::paramHighCutResonance) - lpfResonanceRange.start)
+    const float p = (setting (ParamIndex::paramHighCutResonance) - lpfResonanceRange.start)
                     / (lpfResonanceRange.end - lpfResonanceRange.start);
     const bool sag = driftRandom (2) == 0;
     const float f = juce::jlimit (lpfRange.start, lpfMaximum.load(), sag ? c - 0.01f * p * c : c);
@@ -186,7 +186,7 @@ void VelaEngine::processDrift()
 
     character.applyDrift (drift, t);
     colour.applyDrift (t);
-    driveSection.applyDrift (getParameterValue (ParamIndex::paramDriveSlider), t);
+    driveSection.applyDrift (setting (ParamIndex::paramDriveSlider), t);
 
     overdrive.nudgeDynamicsRelease (t);
     lastDriftTime = now;
@@ -196,13 +196,13 @@ void VelaEngine::processDrift()
 void VelaEngine::updateSpeedValuesForFilterKnobs (int sampleRate)
 {
     const double sr = sampleRate;
-    const double s1 = getParameterValue (ParamIndex::paramEnvSpeedOne);
-    const double s2 = getParameterValue (ParamIndex::paramEnvSpeedTwo);
-    const bool mu = getParameterValue (ParamIndex::paramMuButton) != 0.0f;
-    const bool ef1 = getParameterValue (ParamIndex::paramEnvOneOnOffButton) != 0.0f;
-    const bool ef2 = getParameterValue (ParamIndex::paramEnvTwoOnOffButton) != 0.0f;
-    const bool ef1ToNotch = getParameterValue (ParamIndex::paramEnvelopeSwitch) != 0.0f;
-    const bool ef2ToLpf = getParameterValue (ParamIndex::paramEnvelopeSwitch2) != 0.0f;
+    const double s1 = setting (ParamIndex::paramEnvSpeedOne);
+    const double s2 = setting (ParamIndex::paramEnvSpeedTwo);
+    const bool mu = setting (ParamIndex::paramMuButton) != 0.0f;
+    const bool ef1 = setting (ParamIndex::paramEnvOneOnOffButton) != 0.0f;
+    const bool ef2 = setting (ParamIndex::paramEnvTwoOnOffButton) != 0.0f;
+    const bool ef1ToNotch = setting (ParamIndex::paramEnvelopeSwitch) != 0.0f;
+    const bool ef2ToLpf = setting (ParamIndex::paramEnvelopeSwitch2) != 0.0f;
 
     auto steps = [sr] (double seconds) { return (int) std::floor (sr * seconds); };
     const int idle = steps (0.0001);
@@ -212,8 +212,8 @@ void VelaEngine::updateSpeedValuesForFilterKnobs (int sampleRate)
     const int lpf = ef2 && ef2ToLpf ? steps ((mu ? 0.0023 : 0.0018) - s2) : idle;
     const int notchTwo = ef2 && ! ef2ToLpf ? steps (0.002 - s2) : idle;
 
-    hpfSmoother.resetTo (hpf, getParameterValue (ParamIndex::pHpfSldr));
-    notchPeakOneSmoother.resetTo (notchOne, getParameterValue (ParamIndex::paramNotchPeakOne));
-    lpfSmoother.resetTo (lpf, getParameterValue (ParamIndex::paramHighCutoff));
-    notchPeakTwoSmoother.resetTo (notchTwo, getParameterValue (ParamIndex::paramNotchPeakTwo));
+    hpfSmoother.resetTo (hpf, setting (ParamIndex::pHpfSldr));
+    notchPeakOneSmoother.resetTo (notchOne, setting (ParamIndex::paramNotchPeakOne));
+    lpfSmoother.resetTo (lpf, setting (ParamIndex::paramHighCutoff));
+    notchPeakTwoSmoother.resetTo (notchTwo, setting (ParamIndex::paramNotchPeakTwo));
 }

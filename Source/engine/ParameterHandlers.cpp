@@ -4,16 +4,16 @@
 
 using vela::ParamIndex;
 
-// Two halves. setParameter runs on any thread and only stores: the value, its change flag,
-// the "edited" count and the latency the host must hear about at once. applySetting runs on
-// the audio thread at the start of a block (or while preparing) and derives every stage's
-// settings from the stored values, so no stage is ever touched by another thread.
+// Two halves. setParameter runs on any thread and only stores the value and its change flag.
+// applySetting runs on the audio thread at the start of a block (or while preparing) and
+// derives every stage's settings from the values that block took, so no stage is ever touched
+// by another thread.
 
 namespace
 {
-// Parameters whose change marks the state as edited (the preset bar's red dot); the switches
-// whose setting reruns one of them count too.
-constexpr bool countsAsEdit (ParamIndex p) noexcept
+// Parameters whose change marks the state as edited; the switches whose setting reruns one of
+// them count too.
+constexpr bool isEdit (ParamIndex p) noexcept
 {
     switch (p)
     {
@@ -79,34 +79,35 @@ static_assert (std::size (applyOrder) == (size_t) vela::numParameters);
 } // namespace
 
 //==============================================================================
-void VelaEngine::setParameter (ParamIndex param, float value)
+void VelaEngine::setParameter (ParamIndex param, float value) noexcept
 {
     // "Dump Info" is a request to the editor, not a setting.
     if (param == ParamIndex::paramInfoDump || param == ParamIndex::count)
         return;
 
-    settings.store (param, param == ParamIndex::paramHighCutoff ? juce::jmin (value, lpfMaximum.load()) : value);
-
-    if (countsAsEdit (param))
-        ++parameterChangeCount;
-
-    if (param == ParamIndex::paramOversamplingButton || param == ParamIndex::paramOversamplingTypeSlider)
-        postLatency();
+    settings.store (param, value);
 }
 
-void VelaEngine::postLatency()
+bool VelaEngine::countsAsEdit (ParamIndex param) noexcept
 {
-    const bool oversampling = getParameterValue (ParamIndex::paramOversamplingButton) != 0.0f;
-    const int type = (int) getParameterValue (ParamIndex::paramOversamplingTypeSlider);
-    telemetry.oversamplerIndex.store (ColourStages::oversamplerIndexFor (oversampling, type, preparedSampleRate.load()));
-    telemetry.latencySamples.store (colour.latencyFor (oversampling, type, preparedSampleRate.load()));
+    return isEdit (param);
+}
 
-    // Telling the host may post messages and take locks, so automation on the audio thread only
-    // posts the latency; the adapter's timer reports it from the message thread. Any other
-    // thread has it reported at once, so a host that restores a state and then asks for the
-    // latency gets the new one.
-    if (juce::Thread::getCurrentThreadId() != audioThreadId.load (std::memory_order_relaxed) && latencyPosted != nullptr)
-        latencyPosted();
+int VelaEngine::getLatencySamples() const noexcept
+{
+    // From the stored values, not from what the last block applied: a host asks right after a
+    // restore or a preparation, before any block has run.
+    const bool oversampling = settings.get (ParamIndex::paramOversamplingButton) != 0.0f;
+    const int type = (int) settings.get (ParamIndex::paramOversamplingTypeSlider);
+    return colour.latencyFor (oversampling, type, preparedSampleRate.load());
+}
+
+EngineSettings::Changes VelaEngine::takeSettings() noexcept
+{
+    const auto changes = settings.takeChanges (current);
+    auto& lpf = current[(size_t) ParamIndex::paramHighCutoff];
+    lpf = juce::jmin (lpf, lpfMaximum.load());
+    return changes;
 }
 
 //==============================================================================
@@ -122,8 +123,8 @@ void VelaEngine::applySettings (EngineSettings::Changes changes) noexcept
 
 void VelaEngine::applySetting (ParamIndex param) noexcept
 {
-    const auto value = getParameterValue (param);
-    auto value0 = [this] (ParamIndex p) { return getParameterValue (p); };
+    const auto value = setting (param);
+    auto value0 = [this] (ParamIndex p) { return setting (p); };
 
     switch (param)
     {
@@ -322,7 +323,8 @@ void VelaEngine::applySetting (ParamIndex param) noexcept
 
 void VelaEngine::updateOSDelayForDryBuffer()
 {
-    const bool oversampling = getParameterValue (ParamIndex::paramOversamplingButton) != 0.0f;
-    const int type = (int) getParameterValue (ParamIndex::paramOversamplingTypeSlider);
+    const bool oversampling = setting (ParamIndex::paramOversamplingButton) != 0.0f;
+    const int type = (int) setting (ParamIndex::paramOversamplingTypeSlider);
     colour.updateOSDelayForDryBuffer (oversampling, type, preparedSampleRate.load());
+    telemetry.oversamplerIndex.store (colour.getOversamplerIndex(), std::memory_order_relaxed);
 }

@@ -10,7 +10,7 @@ juce::dsp::ProcessSpec specFor (double sampleRate, int blockSize, int channels)
 }
 } // namespace
 
-void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayout& buses, const ParameterValues& hostValues)
+void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayout& buses)
 {
     layout = buses;
     const int blockSize = juce::jmax (1, samplesPerBlock);
@@ -34,13 +34,9 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
 
     allocateBuffers (blockSize);
 
-    // The host's values, then nothing is left flagged: everything below derives from them. A
-    // host that sends NaN would poison every setting derived from it: the last good value stays.
-    for (int i = 0; i < vela::numParameters; ++i)
-        if (const float value = hostValues[(size_t) i]; std::isfinite (value))
-            setParameter ((ParamIndex) i, value);
-
-    settings.takeChanges();
+    // Every stored value, nothing left flagged: everything below derives from them.
+    settings.takeAll (current);
+    current[(size_t) ParamIndex::paramHighCutoff] = juce::jmin (current[(size_t) ParamIndex::paramHighCutoff], lpfMaximum.load());
 
     // 4-5. The drive section's modules.
     prepareDriveModules (rate, blockSize);
@@ -48,20 +44,20 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
     overdrive.prepareSideSaturatorModule (rate, blockSize, layout.mainInputs, layout.mainOutputs, overdriveWorkingPoint());
 
     // 6. Base frequencies.
-    lastHpfValue = getParameterValue (ParamIndex::pHpfSldr);
-    lastLpfValue = getParameterValue (ParamIndex::paramHighCutoff);
-    lastNotchPeakOneValue = getParameterValue (ParamIndex::paramNotchPeakOne);
-    lastNotchPeakTwoValue = getParameterValue (ParamIndex::paramNotchPeakTwo);
+    lastHpfValue = setting (ParamIndex::pHpfSldr);
+    lastLpfValue = setting (ParamIndex::paramHighCutoff);
+    lastNotchPeakOneValue = setting (ParamIndex::paramNotchPeakOne);
+    lastNotchPeakTwoValue = setting (ParamIndex::paramNotchPeakTwo);
 
     // 7. Mixer.
-    mixer.setMix (getParameterValue (ParamIndex::paramMixKnob));
+    mixer.setMix (setting (ParamIndex::paramMixKnob));
     mixer.prepareToPlay (sampleRate, blockSize, channels);
 
     // 8-9. The HPF/LPF stages (their sections at the current cut-offs, and the resonance
     // peaks, designed at step 22) and the crosstalk's band-pass.
     const auto svfSpec = specFor ((double) rate, blockSize, juce::jmax (1, outputChannels));
-    const double hpf = getParameterValue (ParamIndex::pHpfSldr);
-    const double lpf = juce::jlimit (40.0, (double) lpfMaximum.load(), (double) getParameterValue (ParamIndex::paramHighCutoff));
+    const double hpf = setting (ParamIndex::pHpfSldr);
+    const double lpf = juce::jlimit (40.0, (double) lpfMaximum.load(), (double) setting (ParamIndex::paramHighCutoff));
 
     filters.prepare (svfSpec, spec, hpf, lpf);
 
@@ -70,15 +66,15 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
     // 10. Filter bank: a provisional notch/peak design that the curve handlers replace below.
     filterBank.prepare (sampleRate, blockSize, channels);
     filterBank.updateHpfFilter ((float) hpf);
-    filterBank.updateHighCutoffFilter (getParameterValue (ParamIndex::paramHighCutoff));
+    filterBank.updateHighCutoffFilter (setting (ParamIndex::paramHighCutoff));
     filterBank.updateNotchPeakFilter1 (lastNotchPeakOneValue, (Vela::Balance) notchPeakOneCurve.balance, 5.0f,
-                                       (int) getParameterValue (ParamIndex::paramPeakTypeOneButton),
-                                       (int) getParameterValue (ParamIndex::paramMuButton));
+                                       (int) setting (ParamIndex::paramPeakTypeOneButton),
+                                       (int) setting (ParamIndex::paramMuButton));
     filterBank.updateNotchPeakFilter2 (lastNotchPeakTwoValue, (Vela::Balance) notchPeakTwoCurve.balance, 5.0f,
-                                       (int) getParameterValue (ParamIndex::paramPeakTypeTwoButton),
-                                       (int) getParameterValue (ParamIndex::paramMuButton));
-    filterBank.setBypassed (Vela::notchPeak1, getParameterValue (ParamIndex::paramRangeInOutOneSlider) < 0.5f);
-    filterBank.setBypassed (Vela::notchPeak2, getParameterValue (ParamIndex::paramRangeInOutTwoSlider) < 0.5f);
+                                       (int) setting (ParamIndex::paramPeakTypeTwoButton),
+                                       (int) setting (ParamIndex::paramMuButton));
+    filterBank.setBypassed (Vela::notchPeak1, setting (ParamIndex::paramRangeInOutOneSlider) < 0.5f);
+    filterBank.setBypassed (Vela::notchPeak2, setting (ParamIndex::paramRangeInOutTwoSlider) < 0.5f);
 
     // 11-13. Ramp lengths, "Mu" pre-compressors and envelope detectors.
     updateSpeedValuesForFilterKnobs (rate);
@@ -89,8 +85,8 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
     resonanceSettingsPending = true;
 
     // 15. Output gains start at their levels, without a ramp.
-    wetOutputGain.setLevelWithoutRamp (decibelsToGain (getParameterValue (ParamIndex::paramMainOutVol)));
-    masterGain.setLevelWithoutRamp (decibelsToGain (getParameterValue (ParamIndex::paramMasterOutSlider)));
+    wetOutputGain.setLevelWithoutRamp (decibelsToGain (setting (ParamIndex::paramMainOutVol)));
+    masterGain.setLevelWithoutRamp (decibelsToGain (setting (ParamIndex::paramMasterOutSlider)));
 
     // 16. Wet limiter.
     wetLimiter.prepare (spec);
@@ -99,7 +95,6 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
     // 17-19. The colour stages' oversamplers and the dry delays, with room for the longest latency.
     colour.prepare (spec, rate, blockSize, channels, outputChannels);
     updateOSDelayForDryBuffer();
-    postLatency();
 
     // 20. Drive cascade (posted, applied below) and the drive section's compensation: the
     // section fades in from silence over the start fade, whatever the block size.
@@ -108,12 +103,12 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
     crossfader.setLength (driveSection.getStartFadeLength());
 
     // 21. Wet delay.
-    wetDelay.setDelayMs (getParameterValue (ParamIndex::paramWetDelaySlider));
+    wetDelay.setDelayMs (setting (ParamIndex::paramWetDelaySlider));
     wetDelay.prepare (spec);
 
     // 22. Resonance peaks at the current cut-offs.
     updateHpfResShelfFilter ({}, (float) hpf);
-    updateHighcutResShelfFilter ({}, getParameterValue (ParamIndex::paramHighCutoff));
+    updateHighcutResShelfFilter ({}, setting (ParamIndex::paramHighCutoff));
 
     // 23-24. Mojo drives and the drive tone filter follow the drive knob (applied below).
 
@@ -124,7 +119,7 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
     telemetry.limiterMeterDb.store (0.0f);
 
     // 27-28. Bias without a ramp, then every setting derived from the values, in the fixed order.
-    const double bias = getParameterValue (ParamIndex::pBiasSlider);
+    const double bias = setting (ParamIndex::pBiasSlider);
     biasGain.setLevelWithoutRamp (decibelsToGain (bias));
     biasCompensation.setLevelWithoutRamp (bias >= 100.0 ? 0.0 : std::pow (10.0, -bias / 20.0));
     applySettings (~EngineSettings::Changes { 0 });

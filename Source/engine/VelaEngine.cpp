@@ -1,12 +1,13 @@
 #include "engine/VelaEngine.h"
 
-VelaEngine::VelaEngine (const BusLayout& buses, const ParameterValues& initialValues, std::function<void()> onLatencyPosted)
-    : latencyPosted (std::move (onLatencyPosted)),
-      layout (buses)
+VelaEngine::VelaEngine (const BusLayout& buses, const ParameterValues& initialValues)
+    : layout (buses)
 {
     // Everything is derived from these when the engine is prepared.
     for (int i = 0; i < vela::numParameters; ++i)
         settings.store ((vela::ParamIndex) i, initialValues[(size_t) i]);
+
+    settings.takeAll (current);
 
     // The wet limiter's fixed settings (thresholds in dB, release in ms).
     wetLimiter.setThreshold (-0.5);

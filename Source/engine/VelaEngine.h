@@ -55,15 +55,14 @@ public:
     /** One value per host parameter, in host order. */
     using ParameterValues = std::array<float, vela::numParameters>;
 
-    /** Builds the stages for a layout. The values are the parameters' starting values;
-        latencyPosted is called after setParameter posted a new latency on a thread other than
-        the audio thread (the adapter reports it to the host there). */
-    VelaEngine (const BusLayout& layout, const ParameterValues& initialValues, std::function<void()> latencyPosted);
+    /** Builds the stages for a layout. The values are the parameters' starting values. */
+    VelaEngine (const BusLayout& layout, const ParameterValues& initialValues);
     ~VelaEngine();
 
-    /** Sizes every buffer and stage for the rate and block size, takes the host's current
-        values and derives every setting from them. */
-    void prepare (double sampleRate, int samplesPerBlock, const BusLayout& layout, const ParameterValues& hostValues);
+    /** Sizes every buffer and stage for the rate and block size and derives every setting
+        from the values stored last (setParameter keeps them current). Not on the audio thread,
+        and never while a block runs. */
+    void prepare (double sampleRate, int samplesPerBlock, const BusLayout& layout);
 
     /** Clears every filter, delay and oversampler state (after a block came out non-finite).
         Settings and gain levels are kept. Audio thread; allocates nothing. */
@@ -73,19 +72,32 @@ public:
         then the sidechain's (which go back unchanged). */
     void process (juce::AudioBuffer<float>& hostBuffer, const BusLayout& layout);
 
-    /** Stores a new parameter value; the next block derives its settings from it. The LPF is
-        kept at the rate's limit; the OS settings' latency is posted at once. Any thread. */
-    void setParameter (vela::ParamIndex index, float value);
+    /** Stores a new parameter value; the next block derives its settings from it. Only
+        stores: it never calls out, so it is safe on any thread. */
+    void setParameter (vela::ParamIndex index, float value) noexcept;
 
-    /** The last value stored for a parameter. Any thread. */
-    float getParameterValue (vela::ParamIndex index) const noexcept { return settings.get (index); }
+    /** Stores that belong together (a state restore): no block runs with part of them.
+        Any thread; every begin needs its end. */
+    void beginSettingsBatch() noexcept { settings.beginBatch(); }
+    void endSettingsBatch() noexcept { settings.endBatch(); }
+
+    /** The last value stored for a parameter (the LPF kept at the rate's limit). Any thread. */
+    float getParameterValue (vela::ParamIndex index) const noexcept
+    {
+        const float value = settings.get (index);
+        return index == vela::ParamIndex::paramHighCutoff ? juce::jmin (value, lpfMaximum.load()) : value;
+    }
+
+    /** The latency the stored OS settings ask for at the prepared rate, in samples: what the
+        host must be told. Any thread. */
+    int getLatencySamples() const noexcept;
+
+    /** Whether a change of this parameter counts as an edit of the loaded preset. */
+    static bool countsAsEdit (vela::ParamIndex index) noexcept;
 
     /** What the editor, the tools and the tests read: cut-offs, envelopes, drift, limiter
         meter, oversampler and latency (any thread). */
     const EngineTelemetry& getTelemetry() const noexcept { return telemetry; }
-
-    /** Raised by every parameter change that counts as an edit; the editor and preset bar clear it. */
-    std::atomic<int> parameterChangeCount { 0 };
 
     //==============================================================================
     /** This block's sidechain channels (none when the bus is missing or disabled). */
@@ -200,9 +212,11 @@ private:
     /** Derives the stages' settings that follow one parameter's stored value (audio thread). */
     void applySetting (vela::ParamIndex index) noexcept;
 
-    /** The OS settings' oversampler and latency into the telemetry, and tells the adapter. */
-    void postLatency();
+    /** A setting as this block (or the preparation) took it: every derivation reads these. */
+    float setting (vela::ParamIndex index) const noexcept { return current[(size_t) index]; }
 
+    /** The changed settings into this block's copy, the LPF kept at the rate's limit. */
+    EngineSettings::Changes takeSettings() noexcept;
     static double decibelsToGain (double dB) noexcept { return dB <= -100.0 ? 0.0 : std::pow (10.0, dB / 20.0); }
 
     //==============================================================================
@@ -210,7 +224,7 @@ private:
     stk::Stk sampleRateContext;
 
     EngineSettings settings;
-    std::function<void()> latencyPosted;
+    EngineSettings::Values current {}; // this block's settings (audio thread, or preparing)
     BusLayout layout;
     EngineTelemetry telemetry;
 
@@ -274,7 +288,6 @@ private:
     OutputLimiterStage outputLimiter;
 
     float driftFactor = 1.0f;
-    std::atomic<juce::Thread::ThreadID> audioThreadId { nullptr }; // the thread of the last block
 
     std::atomic<bool> driveCompensationResetPending { false };
 
@@ -292,7 +305,7 @@ private:
     bool driveModulesPreparePending = false;
     float harmonicsResonance = 0.707f;
 
-    std::atomic<int> preparedSampleRate { 44100 }; // setParameter reads both on any thread
+    std::atomic<int> preparedSampleRate { 44100 }; // read on any thread for the latency
     int preparedBlockSize = 1024;
 
     /** Upper LPF limit, which follows the sample rate. */

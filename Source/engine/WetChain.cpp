@@ -33,7 +33,7 @@ void VelaEngine::processWet (juce::AudioBuffer<double>& wet)
     // 3-5.
     biasGain.process (wet);
 
-    const bool driveBeforeFilters = getParameterValue (ParamIndex::paramDrivePosSlider) == 0.0f;
+    const bool driveBeforeFilters = setting (ParamIndex::paramDrivePosSlider) == 0.0f;
 
     if (driveBeforeFilters)
         processDriveSection (wet);
@@ -52,15 +52,15 @@ void VelaEngine::processWet (juce::AudioBuffer<double>& wet)
     processInPlace (wetLimiter, wet);
 
     // 13. The delay runs on the wet or on the dry side.
-    wetDelay.process (getParameterValue (ParamIndex::paramDelayPosButton) != 0.0f ? dryBuffer : wet);
+    wetDelay.process (setting (ParamIndex::paramDelayPosButton) != 0.0f ? dryBuffer : wet);
 
     // 14-17.
     if (! driveBeforeFilters)
         processDriveSection (wet);
 
     // The crosstalk needs a stereo pair and runs while "RNG2" is set.
-    if (layout.mainInputs >= 2 && numChannels >= 2 && getParameterValue (ParamIndex::paramRangeTwoState) != 0.0f)
-        character.processCrosstalk (wet, (double) getParameterValue (ParamIndex::paramDriveSlider));
+    if (layout.mainInputs >= 2 && numChannels >= 2 && setting (ParamIndex::paramRangeTwoState) != 0.0f)
+        character.processCrosstalk (wet, (double) setting (ParamIndex::paramDriveSlider));
 
     character.processMojo (wet);
     biasCompensation.process (wet);
@@ -69,12 +69,12 @@ void VelaEngine::processWet (juce::AudioBuffer<double>& wet)
     // 18-20. Dry path, aligned with the wet path's latency, then the mix.
     mixer.setWetSamples (wet);
 
-    if (getParameterValue (ParamIndex::paramOversamplingButton) > 0.5f)
+    if (setting (ParamIndex::paramOversamplingButton) > 0.5f)
     {
         colour.processDryDelays (dryBuffer);
     }
 
-    if (getParameterValue (ParamIndex::paramPhaseFlipButtonForDry) != 0.0f)
+    if (setting (ParamIndex::paramPhaseFlipButtonForDry) != 0.0f)
         dryBuffer.applyGain (-1.0);
 
     juce::MidiBuffer noMidi;
@@ -90,21 +90,21 @@ void VelaEngine::processWet (juce::AudioBuffer<double>& wet)
 
 void VelaEngine::processHighPassStage (juce::AudioBuffer<double>& wet)
 {
-    if (getParameterValue (ParamIndex::pHpfAvtBtn) != 0.0f)
-        filters.processHighPassStage (wet, (int) getParameterValue (ParamIndex::pHpfSlopeSldr));
+    if (setting (ParamIndex::pHpfAvtBtn) != 0.0f)
+        filters.processHighPassStage (wet, (int) setting (ParamIndex::pHpfSlopeSldr));
 }
 
 void VelaEngine::processLowPassStage (juce::AudioBuffer<double>& wet)
 {
-    if (getParameterValue (ParamIndex::paramHighcutOnOffButton) != 0.0f)
-        filters.processLowPassStage (wet, (int) getParameterValue (ParamIndex::paramHighcutFilterSlopeSlider),
-                                     getParameterValue (ParamIndex::pLpfTypeBtn) != 0.0f);
+    if (setting (ParamIndex::paramHighcutOnOffButton) != 0.0f)
+        filters.processLowPassStage (wet, (int) setting (ParamIndex::paramHighcutFilterSlopeSlider),
+                                     setting (ParamIndex::pLpfTypeBtn) != 0.0f);
 }
 
 void VelaEngine::processDriveSection (juce::AudioBuffer<double>& wet)
 {
-    if (getParameterValue (ParamIndex::paramOverDriveButton) != 0.0f)
-        overdrive.processOverdriveModules (wet, getParameterValue (ParamIndex::paramAltOverDriveButton) != 0.0f);
+    if (setting (ParamIndex::paramOverDriveButton) != 0.0f)
+        overdrive.processOverdriveModules (wet, setting (ParamIndex::paramAltOverDriveButton) != 0.0f);
 
     driveSection.processDriveSat (wet);
     driveSection.processTone (wet);
@@ -113,6 +113,6 @@ void VelaEngine::processDriveSection (juce::AudioBuffer<double>& wet)
 void VelaEngine::processColourStage (juce::AudioBuffer<double>& wet, int stage)
 {
     colour.processColourStage (wet, stage,
-                               getParameterValue (ParamIndex::paramOversamplingButton) != 0.0f,
-                               (int) getParameterValue (ParamIndex::paramOversamplingTypeSlider));
+                               setting (ParamIndex::paramOversamplingButton) != 0.0f,
+                               (int) setting (ParamIndex::paramOversamplingTypeSlider));
 }

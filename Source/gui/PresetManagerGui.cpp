@@ -245,11 +245,7 @@ void PresetManagerGui::restoreMarkers (const SavedMarkers& before)
     if (before.name.toString() != Globals::invalidTree)
         processor.setEXTRAState (before.name, Globals::pPresetName, Globals::pPresetNameTree);
     else
-        for (int i = processor.getValueTreeState().state.getNumChildren(); --i >= 0;)
-            if (const auto child = processor.getValueTreeState().state.getChild (i);
-                child.getType().toString().equalsIgnoreCase (Globals::pPresetNameTree)
-                && child.getProperty ("id").toString().equalsIgnoreCase (Globals::pPresetName))
-                processor.getValueTreeState().state.removeChild (i, nullptr);
+        processor.removeEXTRAState (Globals::pPresetName, Globals::pPresetNameTree);
 
     if (before.redDotLit)
         processor.setEXTRAState (1, Globals::pRedDotState, Globals::pEXTRATree);

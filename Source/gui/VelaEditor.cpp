@@ -370,8 +370,9 @@ void VelaEditor::timerCallback (int timerID)
     }
     else if (timerID == 4)
     {
+        // Settled: from now on the processor marks every parameter change as an edit.
         stopTimer (4);
         processor.clearParametersTouched();
-        processor.startTimer (0, 400);
+        processor.startTrackingEdits();
     }
 }

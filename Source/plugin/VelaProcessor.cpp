@@ -1,6 +1,7 @@
 #include "VelaProcessor.h"
 
 #include "DriftSeed.h"
+#include "LatencyReporter.h"
 #include "dsp/BlockPieces.h"
 #include "gui/SystemConfig.h"
 #include "gui/VelaEditor.h"
@@ -28,8 +29,7 @@ VelaProcessor::VelaProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withInput ("sidechain", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameterChangeCount (engine.parameterChangeCount),
-      engine (currentBusLayout(), tableDefaults(), [this] { reportLatency(); }),
+      engine (currentBusLayout(), tableDefaults()),
       apvts (*this, &undoManager, "Vela_Strix", createParameterLayout()),
       presetManager (vela::presetFolder()),
       systemConfig (std::make_unique<SystemConfig>())
@@ -45,11 +45,20 @@ VelaProcessor::VelaProcessor()
     if (const auto seed = vela::driftSeedFromEnvironment())
         vela::seedDrifts (*this, *seed);
 
-    // A latency change made on another thread reaches the host within this time.
-    startTimer (latencyTimer, 50);
+    // Automation of the OS switches changes the latency on the audio thread: the message
+    // thread tells the host.
+    vela::LatencyReporter::join (this, [this] { reportLatency(); });
 }
 
-VelaProcessor::~VelaProcessor() = default;
+VelaProcessor::~VelaProcessor()
+{
+    // No latency report runs for this instance once this returns.
+    vela::LatencyReporter::leave (this);
+
+    // The parameter tree's own timer writes values into the state tree on the message thread:
+    // hold that thread while the members go (the hold is the last member destroyed).
+    teardownHold.acquire (2000);
+}
 
 void VelaProcessor::loadPresetListAndDefaultState()
 {
@@ -159,21 +168,9 @@ VelaEngine::BusLayout VelaProcessor::currentBusLayout() const
 
 void VelaProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    VelaEngine::ParameterValues hostValues {};
-    bool anyFinite = false;
-
-    for (size_t i = 0; i < hostValues.size(); ++i)
-    {
-        const auto* value = apvts.getRawParameterValue (*vela::parameterTable()[i].id);
-        hostValues[i] = value != nullptr ? value->load() : std::numeric_limits<float>::quiet_NaN();
-        anyFinite = anyFinite || std::isfinite (hostValues[i]);
-    }
-
-    engine.prepare (sampleRate, samplesPerBlock, currentBusLayout(), hostValues);
-
-    // The engine ran every handler again, which counts as a change.
-    if (anyFinite)
-        parametersTouched.store (true);
+    // The engine derives everything from the values it holds: every change reached it through
+    // parameterChanged. Preparing is not an edit.
+    engine.prepare (sampleRate, samplesPerBlock, currentBusLayout());
 
     // No block runs now, and the host reads the latency right after this call.
     reportLatency();
@@ -207,29 +204,22 @@ void VelaProcessor::parameterChanged (const juce::String& parameterID, float val
     parametersTouched.store (true);
 
     if (const int index = vela::indexOfParameter (parameterID); index >= 0)
+    {
         engine.setParameter ((vela::ParamIndex) index, value);
+
+        if (VelaEngine::countsAsEdit ((vela::ParamIndex) index))
+            ++parameterChangeCount;
+    }
 }
 
 void VelaProcessor::reportLatency()
 {
-    // One writer at a time: a state restore and the timer may report together.
+    // One writer at a time (a restore on the host's thread, the message thread's report), and
+    // the value is read inside the lock, so the last writer always writes the current latency.
     const juce::ScopedLock lock (latencyLock);
 
-    if (const int latency = engine.getTelemetry().getLatencySamples(); latency != getLatencySamples())
+    if (const int latency = engine.getLatencySamples(); latency != getLatencySamples())
         setLatencySamples (latency);
-}
-
-//==============================================================================
-void VelaProcessor::timerCallback (int timerID)
-{
-    if (timerID == latencyTimer)
-        reportLatency();
-
-    if (timerID != modifiedMarkerTimer)
-        return;
-
-    if (parametersTouched.exchange (false))
-        setEXTRAState (1, Globals::pRedDotState, Globals::pEXTRATree);
 }
 
 //==============================================================================

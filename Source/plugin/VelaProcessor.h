@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MessageThreadHold.h"
 #include "ParameterTable.h"
 #include "engine/VelaEngine.h"
 #include "presets/PresetManager.h"
@@ -13,10 +14,17 @@
 class SystemConfig;
 
 /** The plug-in as the host sees it: the parameter tree, the buses, the state, the latency
-    report and the preset list. Each block goes to the engine, which owns the signal path. */
+    report and the preset list. Each block goes to the engine, which owns the signal path.
+
+    Threads. The host may call from its own threads (a save thread, the audio thread), the
+    framework runs a message thread of its own inside the plug-in, and the instance may be
+    destroyed on any of them. So: the processor starts no timer; every read and write of the
+    state tree (host save and restore, extra entries, presets, A/B) holds one lock; a
+    parameter change only stores; the latency is reported after preparing, after a restore,
+    and from the message thread after the audio thread changed it.
+*/
 class VelaProcessor : public juce::AudioProcessor,
-                      public juce::AudioProcessorValueTreeState::Listener,
-                      public juce::MultiTimer
+                      public juce::AudioProcessorValueTreeState::Listener
 {
 public:
     VelaProcessor();
@@ -43,9 +51,8 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    /** Hands a parameter change to the engine's settings (any thread). */
+    /** Hands a parameter change to the engine's settings (any thread): it only stores. */
     void parameterChanged (const juce::String& parameterID, float newValue) override;
-    void timerCallback (int timerID) override;
 
     //==============================================================================
     /** The signal path. */
@@ -65,6 +72,13 @@ public:
 
     /** "value" of the first matching extra entry, or "Invalid Tree!!". */
     juce::var getEXTRAState (juce::String id, juce::String treeType);
+
+    /** Removes every extra entry of this type and id (case-insensitive). */
+    void removeEXTRAState (juce::String id, juce::String treeType);
+
+    /** Tells the host the latency the stored settings ask for, if it changed. Never on the
+        audio thread; the message thread runs it after an automated change. */
+    void reportLatency();
 
     /** In the LV2 format, has the wrapper send the host every parameter's current value
         (a patch:Set each, written by the next run()); does nothing in other formats.
@@ -136,8 +150,8 @@ public:
 
     //==============================================================================
     // Editor access: what the editor reads and sets on the message thread.
-    /** Edits since the editor or preset bar last cleared it (the engine counts them). */
-    std::atomic<int>& parameterChangeCount;
+    /** Edits since the editor or preset bar last cleared it. */
+    std::atomic<int> parameterChangeCount { 0 };
 
     /** Upper end of the LPF's range in Hz; the editor sets it from the sample rate. */
     float getLpfRangeEnd() const noexcept { return lpfRangeEnd; }
@@ -146,6 +160,12 @@ public:
     /** The flag every parameter change raises; the editor clears it once it has settled. */
     bool getParametersTouched() const noexcept { return parametersTouched.load(); }
     void clearParametersTouched() noexcept { parametersTouched.store (false); }
+
+    /** From now on a parameter change marks the state as modified (the red-dot entry), for the
+        rest of this instance's life. The editor calls it once it has settled, after clearing
+        the flag above, so nothing done while it opened counts. */
+    void startTrackingEdits() noexcept { trackingEdits.store (true); }
+    bool isTrackingEdits() const noexcept { return trackingEdits.load(); }
 
     juce::MemoryBlock stateSlotA, stateSlotB;
     int activeStateSlot = 0;
@@ -159,19 +179,25 @@ private:
     /** The buses' channel counts now. */
     VelaEngine::BusLayout currentBusLayout() const;
 
-    /** Reports the engine's posted latency to the host if it changed. Any thread but the audio thread. */
-    void reportLatency();
+    /** A tracked edit since the tree last heard of one: the red-dot entry must read 1. */
+    bool hasUnmarkedEdit() const noexcept { return trackingEdits.load() && parametersTouched.load(); }
 
-    /** The processor's own timers: 0 raises the preset's modified marker (started by the
-        editor), 1 reports a latency posted from another thread. */
-    enum TimerIDs { modifiedMarkerTimer = 0, latencyTimer = 1 };
+    /** Writes the red-dot entry for a tracked edit into the live tree (with the state lock). */
+    void markTrackedEdit();
 
     // Scans the preset folder into presetFiles and applies the preset the stored index
     // names (the default preset), filling both A/B slots with the result.
     void loadPresetListAndDefaultState();
 
+    // First member, so it is destroyed last: the destructor takes it, and the message thread
+    // stays held while every member below is destroyed.
+    vela::MessageThreadHold teardownHold;
+
     VelaEngine engine;
     juce::CriticalSection latencyLock;
+
+    // Guards the state tree: every read and write of apvts.state and its extra entries.
+    juce::CriticalSection stateLock;
 
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState apvts;
@@ -179,6 +205,7 @@ private:
     PresetManager presetManager;
     juce::Array<juce::File> presetFiles;
     std::atomic<bool> parametersTouched { false };
+    std::atomic<bool> trackingEdits { false };
     float lpfRangeEnd = VelaEngine::lpfRange.end;
 
     // Held by pointer so the processor's header stays free of GUI classes.

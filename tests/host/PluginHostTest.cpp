@@ -143,17 +143,16 @@ TEST_P (HostedPlugin, StateRoundTripsIntoASecondInstance)
     auto second = load();
     ASSERT_TRUE (first != nullptr && second != nullptr);
 
-    // Normalised values, as a host automates them.
-    const struct { const char* id; float value; } settings[] = {
-        { "ov_vela_lcut", 0.3f }, { "ov_vela_mix", 0.35f }, { "ov_vela_hcslope", 1.0f },
-        { "ov_vela_bias_sldr", 0.6f }, { "ov_vela_envsp1", 0.5f }, { "ov_vela_infodump", 1.0f },
-    };
+    // Every parameter away from its default (normalised values, as a host automates them):
+    // a state reader that drops any one of them fails below.
+    std::map<juce::String, float> defaults;
 
-    for (const auto& s : settings)
+    for (auto* id : hosttest::allIds)
     {
-        auto* param = velahost::findParameter (*first, s.id);
-        ASSERT_NE (param, nullptr) << s.id;
-        param->setValueNotifyingHost (s.value);
+        auto* param = velahost::findParameter (*first, id);
+        ASSERT_NE (param, nullptr) << id;
+        defaults[id] = param->getDefaultValue();
+        param->setValueNotifyingHost (defaults[id] < 0.5f ? 0.8f : 0.2f);
     }
 
     first->prepareToPlay (rate, blockSize);
@@ -174,10 +173,10 @@ TEST_P (HostedPlugin, StateRoundTripsIntoASecondInstance)
         ASSERT_TRUE (a != nullptr && b != nullptr) << id;
         // The plug-in snaps values to its interval; the first host view may still hold the raw value.
         EXPECT_NEAR (a->getValue(), b->getValue(), 1e-4f) << id;
+        EXPECT_GT (std::abs (b->getValue() - defaults[id]), 1e-3f) << id << " came back at its default";
     }
 
-    EXPECT_NEAR (velahost::findParameter (*second, "ov_vela_mix")->getValue(), 0.35f, 1e-6f);
-    EXPECT_NEAR (velahost::findParameter (*second, "ov_vela_lcut")->getValue(), 0.3f, 1e-4f);
+    EXPECT_NEAR (velahost::findParameter (*second, "ov_vela_mix")->getValue(), 0.8f, 1e-6f);
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::Values (velahost::Format::vst3, velahost::Format::lv2),
