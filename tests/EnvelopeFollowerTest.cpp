@@ -196,7 +196,8 @@ TEST (EnvelopeFollowers, SteppedModeRunsTheFiltersAtTheLabelledSteps)
             const float knob = filter.from * std::pow (filter.to / filter.from, (float) k / 160.0f);
             setParameter (f.processor, *filter.knob, knob);
 
-            for (int b = 0; b < 8; ++b)
+            // Enough control periods (about 10.7 ms each) for the cut-off to reach its step.
+            for (int b = 0; b < 16; ++b)
                 f.run (0, silence());
 
             const float cutoff = f.cutoff (filter.cutoff);
@@ -322,6 +323,10 @@ TEST (EnvelopeFollowers, DriftStaysInRangeAndStepsNoFasterThanItsInterval)
     {
         f.clock = moment.now;
         draw = moment.draw;
+
+        // The drift draws once per control period (470 samples at 44.1 kHz): two blocks of
+        // 256 hold exactly one period's end for each of these moments.
+        f.run (0, silence());
         f.run (0, silence());
         const float drift = (float) moment.draw / 10000.0f;
         EXPECT_FLOAT_EQ (f.processor.getTelemetry().getDriftValue(), drift) << moment.now;

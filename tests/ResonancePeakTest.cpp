@@ -9,14 +9,19 @@ using vela::test::setParameter;
 
 namespace
 {
-void prepareAndRunOneBlock (VelaProcessor& processor, double fs)
+void runOneBlock (VelaProcessor& processor)
 {
-    processor.setRateAndBufferSizeDetails (fs, 256);
-    processor.prepareToPlay (fs, 256);
     juce::AudioBuffer<float> buffer (4, 256);
     buffer.clear();
     juce::MidiBuffer midi;
     processor.processBlock (buffer, midi);
+}
+
+void prepareAndRunOneBlock (VelaProcessor& processor, double fs)
+{
+    processor.setRateAndBufferSizeDetails (fs, 256);
+    processor.prepareToPlay (fs, 256);
+    runOneBlock (processor);
 }
 } // namespace
 
@@ -58,6 +63,7 @@ TEST (ResonancePeak, HpfPeakTakesFrequencyGainAndQ)
         VelaProcessor processor;
         prepareAndRunOneBlock (processor, 44100.0);
         setParameter (processor, VelaProcessor::pHpfResSldr, c.resonance);
+        runOneBlock (processor); // a block takes the new setting
         processor.getEngine().updateHpfResShelfFilter ({}, c.frequency);
 
         const auto& peak = processor.getEngine().getHpfResonancePeak();
@@ -87,6 +93,7 @@ TEST (ResonancePeak, LpfPeakFrequencyIsLimitedToTheLpfRangeOfTheSampleRate)
         VelaProcessor processor;
         prepareAndRunOneBlock (processor, c.fs);
         setParameter (processor, VelaProcessor::paramHighCutResonance, 10.0f);
+        runOneBlock (processor); // a block takes the new setting
         processor.getEngine().updateHighcutResShelfFilter ({}, c.requested);
 
         const auto& peak = processor.getEngine().getLpfResonancePeak();

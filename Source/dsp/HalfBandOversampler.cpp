@@ -112,6 +112,12 @@ void HalfBandOversampler::reset() noexcept
         stage->reset();
 }
 
+void HalfBandOversampler::clearHistory() noexcept
+{
+    for (auto& stage : stages)
+        stage->clearHistory();
+}
+
 double HalfBandOversampler::getLatencyInSamples() const noexcept
 {
     auto latency = 0.0;

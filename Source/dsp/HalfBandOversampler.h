@@ -26,6 +26,10 @@ public:
     /** Clears every filter history. */
     void reset() noexcept;
 
+    /** Clears only the filters' histories (what a reset changes for later blocks), at a cost
+        that does not grow with the prepared block size: for the audio thread. */
+    void clearHistory() noexcept;
+
     /** Delay of the round trip in base-rate samples, fractional part included (JUCE's sum over
         the stages of each stage's delay divided by the factor reached after it). */
     double getLatencyInSamples() const noexcept;

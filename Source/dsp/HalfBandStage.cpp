@@ -138,6 +138,15 @@ void HalfBandStage::reset() noexcept
     std::fill (down.begin(), down.end(), Frame::expand (0.0));
 }
 
+void HalfBandStage::clearHistory() noexcept
+{
+    for (size_t start = 0; upStride > 0 && start < up.size(); start += upStride)
+        std::fill (up.begin() + (std::ptrdiff_t) start, up.begin() + (std::ptrdiff_t) (start + upHistory), Frame::expand (0.0));
+
+    for (size_t start = 0; downStride > 0 && start < down.size(); start += downStride)
+        std::fill (down.begin() + (std::ptrdiff_t) start, down.begin() + (std::ptrdiff_t) (start + downHistory), Frame::expand (0.0));
+}
+
 double HalfBandStage::getLatencyInSamples() const noexcept
 {
     // The same expression, types included, as JUCE's equiripple stage.

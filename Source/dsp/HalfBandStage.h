@@ -35,6 +35,10 @@ public:
     /** Clears both histories: the stage then answers as if it had only ever seen silence. */
     void reset() noexcept;
 
+    /** The same as reset for what follows, but clears only the history frames (as many as the
+        filters are long), not the room for a block: cheap enough for the audio thread. */
+    void clearHistory() noexcept;
+
     /** Round-trip delay in samples at the higher rate, as JUCE reports it for the same filters:
         half the sum of the two filter orders. */
     double getLatencyInSamples() const noexcept;

@@ -16,12 +16,58 @@ void resizeForBlock (juce::AudioBuffer<double>& buffer, int numChannels, int num
 }
 } // namespace
 
+void VelaEngine::processBypassed (juce::AudioBuffer<float>& buffer, const BusLayout& buses)
+{
+    hostBypassed = true;
+    process (buffer, buses);
+    hostBypassed = false;
+}
+
 void VelaEngine::process (juce::AudioBuffer<float>& buffer, const BusLayout& buses)
 {
+    const int numSamples = buffer.getNumSamples();
+
+    // A block without samples changes nothing: no setting is taken, no control step runs.
+    if (numSamples <= 0)
+        return;
+
     layout = buses;
+
+    // The settings changed since the last block (switches wait for the duck's silence).
+    applyPostedSettings();
+
+    // The block in pieces: none longer than prepared for, and each ends where control runs
+    // (the fixed control grid, a switch's silence), so the sound never depends on how the host
+    // cuts its stream into blocks.
+    for (int start = 0; start < numSamples;)
+    {
+        if (switchDuck.samplesToSilence() == 0)
+            applyWaitingSwitches();
+
+        const int length = juce::jmin (numSamples - start, preparedBlockSize, samplesToControlStep,
+                                       juce::jmax (1, switchDuck.samplesToSilence()));
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+        processPiece (piece);
+        start += length;
+    }
+}
+
+void VelaEngine::processPiece (juce::AudioBuffer<float>& buffer)
+{
     const int numSamples = buffer.getNumSamples();
     const int hostChannels = juce::jmin (buffer.getNumChannels(), allocatedChannels);
-    const int mainChannels = juce::jmin (layout.mainInputs, hostChannels, mainBuffer.getNumChannels());
+    const int mainChannels = juce::jmin (layout.mainInputs, hostChannels, preparedMainChannels);
+
+    // Control: one smoothing step and one filter design at the start of every control period;
+    // the envelope followers move the targets at its end.
+    if (samplesToControlStep == controlPeriod)
+        updateFiltersForBlock();
+
+    samplesToControlStep -= numSamples;
+    controlPeriodEndsInPiece = samplesToControlStep == 0;
+
+    if (controlPeriodEndsInPiece)
+        samplesToControlStep = controlPeriod;
 
     // 1. Everything in double.
     resizeForBlock (hostCopy, hostChannels, numSamples);
@@ -45,48 +91,55 @@ void VelaEngine::process (juce::AudioBuffer<float>& buffer, const BusLayout& bus
     for (int ch = 0; ch < sidechainChannels; ++ch)
         sidechainBuffer.copyFrom (ch, 0, hostCopy, mainChannels + ch, 0, numSamples);
 
-    // 3. The settings changed since the last block, then one smoothing step and one filter
-    // design per block.
-    applyPostedSettings();
-    updateFiltersForBlock();
-
     {
         // 4. Flush denormals to zero for the rest of the block.
         juce::ScopedNoDenormals noDenormals;
 
-        // 5. Dry copy and cleared wet scratch.
+        // 5. Dry copy, the input delayed by the latency, and cleared wet scratch.
         resizeForBlock (dryBuffer, mainChannels, numSamples);
+        resizeForBlock (delayedDryBuffer, mainChannels, numSamples);
         resizeForBlock (wetScratchOne, mainChannels, numSamples);
         resizeForBlock (wetScratchTwo, mainChannels, numSamples);
-        dryBuffer.clear();
         wetScratchOne.clear();
         wetScratchTwo.clear();
 
         for (int ch = 0; ch < mainChannels; ++ch)
+        {
             dryBuffer.copyFrom (ch, 0, mainBuffer, ch, 0, numSamples);
+            delayedDryBuffer.copyFrom (ch, 0, mainBuffer, ch, 0, numSamples);
+        }
 
-        // 6. The wet phase switch acts before the on/off decision, so it also flips the bypassed signal.
-        if (setting (ParamIndex::paramPhaseFlipButtonForWet) != 0.0f)
+        // Fed every piece, on or off, so its history is always the input's own past.
+        inputDelay.process (delayedDryBuffer, mainChannels, numSamples);
+
+        // 6. The wet phase switch acts before the on/off decision, so it also flips the bypassed
+        // signal, which is the input delayed by the latency the host compensates: on and off
+        // line up in time.
+        const double wetSign = setting (ParamIndex::paramPhaseFlipButtonForWet) != 0.0f ? -1.0 : 1.0;
+
+        if (wetSign < 0.0)
             mainBuffer.applyGain (-1.0);
+
+        resizeForBlock (fadeBuffer, mainChannels, numSamples);
+
+        for (int ch = 0; ch < mainChannels; ++ch)
+            fadeBuffer.copyFromWithRamp (ch, 0, delayedDryBuffer.getReadPointer (ch), numSamples, wetSign, wetSign);
 
         // 7. On/off. A change crossfades over a fixed time, so a host's long blocks (an
         // offline bounce) get no longer a fade than ordinary ones.
-        const float onOffValue = setting (ParamIndex::paramOnOffToggle);
-        const bool on = onOffValue > 0.5f;
+        const bool on = ! hostBypassed && setting (ParamIndex::paramOnOffToggle) > 0.5f;
         crossfader.setTarget (on);
 
         if (crossfader.isSettled())
         {
-            if (on && numSamples > 0)
+            if (on)
                 processWet (mainBuffer);
+            else
+                for (int ch = 0; ch < mainChannels; ++ch)
+                    mainBuffer.copyFrom (ch, 0, fadeBuffer, ch, 0, numSamples);
         }
         else
         {
-            resizeForBlock (fadeBuffer, mainChannels, numSamples);
-
-            for (int ch = 0; ch < mainChannels; ++ch)
-                fadeBuffer.copyFrom (ch, 0, mainBuffer, ch, 0, numSamples);
-
             processWet (mainBuffer);
             crossfader.process (fadeBuffer, mainBuffer);
         }
@@ -96,6 +149,9 @@ void VelaEngine::process (juce::AudioBuffer<float>& buffer, const BusLayout& bus
             reset();
             mainBuffer.clear();
         }
+
+        // A switch's dip: silence where it takes effect.
+        switchDuck.process (mainBuffer, mainChannels, numSamples);
 
         // 8. Back into the host buffer; the sidechain channels go back unchanged.
         for (int ch = 0; ch < mainChannels; ++ch)
@@ -112,8 +168,52 @@ void VelaEngine::process (juce::AudioBuffer<float>& buffer, const BusLayout& bus
 
 void VelaEngine::applyPostedSettings() noexcept
 {
-    applySettings (takeSettings());
+    const auto before = current;
+    auto changes = takeSettings();
 
+    // A switch that changes the signal at once waits until the duck has faded it to silence;
+    // until then the block runs on the switch's old value.
+    if (const auto switches = changes & duckedSwitches; switches != 0)
+    {
+        // `before` holds what the blocks ran with, also for a switch already waiting.
+        for (size_t i = 0; i < current.size(); ++i)
+            if ((switches & (EngineSettings::Changes { 1 } << i)) != 0)
+            {
+                waitingSwitchValues[i] = current[i];
+                current[i] = before[i];
+            }
+
+        waitingSwitches |= switches;
+        changes &= ~switches;
+        switchDuck.requestSwitch();
+    }
+
+    applySettings (changes);
+    finishSharedSettings();
+
+    // A preset load restarts the drive section's level compensation; the message thread only
+    // posts the request, so the ramp never changes in the middle of a block.
+    if (driveCompensationResetPending.exchange (false))
+        driveSection.restartCompensation();
+}
+
+void VelaEngine::applyWaitingSwitches() noexcept
+{
+    for (size_t i = 0; i < current.size(); ++i)
+        if ((waitingSwitches & (EngineSettings::Changes { 1 } << i)) != 0)
+            current[i] = waitingSwitchValues[i];
+
+    const auto switches = std::exchange (waitingSwitches, EngineSettings::Changes { 0 });
+    applySettings (switches);
+    finishSharedSettings();
+
+    // Silence a little longer while restarted oversamplers and delays fill with the signal, so
+    // their start never shows.
+    switchDuck.switched (colour.getLongestLatency());
+}
+
+void VelaEngine::finishSharedSettings() noexcept
+{
     if (std::exchange (driveSettingsPending, false))
         applyDriveSettings (setting (ParamIndex::paramDriveSlider), 1.0f);
 
@@ -134,12 +234,6 @@ void VelaEngine::applyPostedSettings() noexcept
 
         character.setHarmonicsDrive (harmonicsDriveFor (harmonicsResonance));
     }
-
-    // A preset load restarts the drive section's level compensation; the message thread only
-    // posts the request, so the ramp never changes in the middle of a block.
-    if (driveCompensationResetPending.exchange (false))
-        driveSection.restartCompensation();
-
 }
 
 float VelaEngine::harmonicsDriveFor (float resonance) noexcept

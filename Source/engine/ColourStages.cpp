@@ -51,7 +51,7 @@ int ColourStages::oversamplerIndexFor (bool oversamplingOn, int type, int sample
     return 1;
 }
 
-void ColourStages::prepare (const juce::dsp::ProcessSpec& spec, int sampleRate, int blockSize, int numChannels, int outputChannels)
+void ColourStages::prepare (int sampleRate, int blockSize, int numChannels, int outputChannels)
 {
     // "Vint." oversamplers and their upsampled work buffers.
     for (auto* os : { &vintageOne, &vintageTwo })
@@ -60,19 +60,20 @@ void ColourStages::prepare (const juce::dsp::ProcessSpec& spec, int sampleRate, 
     for (auto* b : { &vintageBufferOne, &vintageBufferTwo })
         b->setSize (juce::jmax (1, outputChannels), (int) OverSampling::factor * blockSize);
 
-    // Half-band oversamplers; then the dry delays, with room for the longest latency.
-    int longestLatency = OverSampling::getLatencySamples();
+    // Half-band oversamplers, and the longest latency of them all.
+    longestLatency = 2 * OverSampling::getLatencySamples();
 
     for (auto* set : { &oversamplersA, &oversamplersB })
         for (auto& os : *set)
         {
             os->initProcessing ((size_t) blockSize);
             os->reset();
-            longestLatency = juce::jmax (longestLatency, (int) os->getLatencyInSamples());
         }
 
-    for (auto* line : { &dryDelayOne, &dryDelayTwo })
-        line->prepare (spec, longestLatency + 1);
+    for (size_t i = 0; i < oversamplersA.size(); ++i)
+        longestLatency = juce::jmax (longestLatency, (int) oversamplersA[i]->getLatencyInSamples() + (int) oversamplersB[i]->getLatencyInSamples());
+
+    selection = -1;
 }
 
 void ColourStages::reset() noexcept
@@ -80,8 +81,6 @@ void ColourStages::reset() noexcept
     for (auto* saturator : { &colourA, &colourB1, &colourB2 })
         saturator->resetDCTrackers();
 
-    dryDelayOne.reset();
-    dryDelayTwo.reset();
     vintageOne.reset();
     vintageTwo.reset();
 
@@ -126,7 +125,7 @@ void ColourStages::processColourStage (juce::AudioBuffer<double>& wet, int stage
     renderColour (juce::dsp::AudioBlock<double> (wet), first, second);
 }
 
-std::pair<int, int> ColourStages::dryDelaysFor (bool oversampling, int type, int sampleRate) const noexcept
+std::pair<int, int> ColourStages::stageLatenciesFor (bool oversampling, int type, int sampleRate) const noexcept
 {
     if (oversampling && type == 0)
         return { OverSampling::getLatencySamples(), OverSampling::getLatencySamples() };
@@ -138,20 +137,27 @@ std::pair<int, int> ColourStages::dryDelaysFor (bool oversampling, int type, int
     return { (int) oversamplersA[index]->getLatencyInSamples(), (int) oversamplersB[index]->getLatencyInSamples() };
 }
 
-void ColourStages::updateOSDelayForDryBuffer (bool oversampling, int type, int sampleRate) noexcept
+void ColourStages::selectOversampling (bool oversampling, int type, int sampleRate) noexcept
 {
-    oversamplerIndex.store (oversamplerIndexFor (oversampling, type, sampleRate));
-    const auto [delayOne, delayTwo] = dryDelaysFor (oversampling, type, sampleRate);
+    const int index = oversamplerIndexFor (oversampling, type, sampleRate);
+    oversamplerIndex.store (index);
 
-    // The lines reserved their longest delay in prepare: a new one never resizes anything.
-    dryDelayOne.setDelay (delayOne);
-    dryDelayTwo.setDelay (delayTwo);
-    dryDelayOne.setBypassed (delayOne < 1);
-    dryDelayTwo.setBypassed (delayTwo < 1);
+    const int newSelection = ! oversampling ? -1 : (type == 0 ? 0 : index);
+
+    if (std::exchange (selection, newSelection) != newSelection)
+        restartOversampling();
 }
 
-void ColourStages::processDryDelays (juce::AudioBuffer<double>& dry) noexcept
+void ColourStages::restartOversampling() noexcept
 {
-    dryDelayOne.process (dry);
-    dryDelayTwo.process (dry);
+    if (selection == 0)
+    {
+        vintageOne.reset();
+        vintageTwo.reset();
+    }
+    else if (selection > 0)
+    {
+        oversamplersA[(size_t) selection]->clearHistory();
+        oversamplersB[(size_t) selection]->clearHistory();
+    }
 }

@@ -40,6 +40,8 @@ void EnvelopeFollowers::prepare (const juce::dsp::ProcessSpec& spec)
 
 void EnvelopeFollowers::reset() noexcept
 {
+    sums[0] = sums[1] = {};
+
     for (auto* compressor : { &muCompressors[0], &muCompressors[1], &detectors[0], &detectors[1] })
         compressor->reset();
 }
@@ -81,10 +83,19 @@ void EnvelopeFollowers::process (const juce::AudioBuffer<double>& source, int nu
     }
 
     for (int k = 0; k < 2; ++k)
-        envelopes[k] = detect (buffers[k], detectors[k]);
+        detect (buffers[k], detectors[k], sums[k]);
 }
 
-float EnvelopeFollowers::detect (juce::AudioBuffer<double>& input, MCompressor<double>& detector) noexcept
+void EnvelopeFollowers::finishPeriod() noexcept
+{
+    for (int k = 0; k < 2; ++k)
+    {
+        envelopes[k] = sums[k].weight > 0.0 ? (float) (-sums[k].decibels / sums[k].weight) : 0.0f;
+        sums[k] = {};
+    }
+}
+
+void EnvelopeFollowers::detect (juce::AudioBuffer<double>& input, MCompressor<double>& detector, Sum& sum) noexcept
 {
     const auto threshold = detector.getThreshold();
     const auto thresholdInverse = detector.getThresholdInverse();
@@ -146,5 +157,6 @@ float EnvelopeFollowers::detect (juce::AudioBuffer<double>& input, MCompressor<d
     }
 
     ballistics.recoverFromNonFinite();
-    return counted > 0 ? (float) (-sumDb / (counted * numSamples)) : 0.0f;
+    sum.decibels += sumDb;
+    sum.weight += (double) counted * numSamples;
 }

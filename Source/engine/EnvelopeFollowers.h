@@ -6,7 +6,8 @@
 
 /** The two envelope followers' detection: each copies its source (the dry input or the
     sidechain), applies its level trim and, in "Mu" mode, a fast pre-compressor, then a peak
-    detector turns the block into one envelope in dB above the detector's threshold. */
+    detector turns one control period (however many blocks it took) into one envelope in dB
+    above the detector's threshold. */
 class EnvelopeFollowers
 {
 public:
@@ -22,21 +23,33 @@ public:
     /** Attack knobs count down from 2 s (follower 0) and 3 s (follower 1); releases in ms. */
     void setTimes (float attackOne, float releaseOne, float attackTwo, float releaseTwo) noexcept;
 
-    /** Detects one block: numChannels channels of source (its last channel repeats when it
-        has fewer), each follower's level trim in dB, and the "Mu" switch. */
+    /** Detects one piece of the current control period: numChannels channels of source (its
+        last channel repeats when it has fewer), each follower's level trim in dB, and the "Mu"
+        switch. */
     void process (const juce::AudioBuffer<double>& source, int numChannels, int numSamples,
                   const float (&levelsDb)[2], bool mu) noexcept;
 
-    /** The last block's envelope of follower 0 or 1 in dB above the threshold (0 when silent). */
+    /** Ends the control period: the envelopes become its average, and the next period starts. */
+    void finishPeriod() noexcept;
+
+    /** The last period's envelope of follower 0 or 1 in dB above the threshold (0 when silent). */
     float getEnvelope (int follower) const noexcept { return envelopes[follower == 0 ? 0 : 1]; }
 
-    /** Whether a follower's detector was rising at the end of the last block. */
+    /** Whether a follower's detector was rising at the end of the last piece. */
     bool isAttacking (int follower) const noexcept { return ! detectors[follower == 0 ? 0 : 1].isReleasing(); }
 
 private:
-    static float detect (juce::AudioBuffer<double>& input, MCompressor<double>& detector) noexcept;
+    /** The period's sum of gains in dB and how many channel samples it covers. */
+    struct Sum
+    {
+        double decibels = 0.0;
+        double weight = 0.0;
+    };
+
+    static void detect (juce::AudioBuffer<double>& input, MCompressor<double>& detector, Sum& sum) noexcept;
 
     MCompressor<double> muCompressors[2], detectors[2];
     juce::AudioBuffer<double> buffers[2];
+    Sum sums[2];
     float envelopes[2] {};
 };

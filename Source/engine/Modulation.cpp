@@ -64,8 +64,15 @@ void VelaEngine::processEnvelopeFollowers (int numSamples)
                              setting (ParamIndex::paramEnvLevelHighcutSlider) };
     const bool mu = setting (ParamIndex::paramMuButton) != 0.0f;
 
-    // 4-5. Envelopes, normalised so 10 dB above the threshold is full modulation.
+    // 4-5. Envelopes over the control period, normalised so 10 dB above the threshold is full
+    // modulation. The targets move once per period, at its end, whatever the host's blocks.
     followers.process (source, numChannels, numSamples, levels, mu);
+
+    if (! controlPeriodEndsInPiece)
+        return;
+
+    followers.finishPeriod();
+    const int periodSamples = controlPeriod;
 
     for (int k = 0; k < 2; ++k)
         telemetry.envelopes[(size_t) k].store (followers.getEnvelope (k));
@@ -105,7 +112,7 @@ void VelaEngine::processEnvelopeFollowers (int numSamples)
             if (dirOne == -1 && attackingOne)
             {
                 f = base + e1 * 10000.0f * amount;
-                hpfSmoother.skip ((int) (-7500.0f / base * amount * 0.1f + (float) numSamples * 0.001f));
+                hpfSmoother.skip ((int) (-7500.0f / base * amount * 0.1f + (float) periodSamples * 0.001f));
             }
             else if (dirOne == 1 && attackingOne)
             {
@@ -136,11 +143,11 @@ void VelaEngine::processEnvelopeFollowers (int numSamples)
                     k = 20.0f;
 
                 f = base + e2 * k * 2000.0f * amount;
-                lpfSmoother.skip ((int) (k * amount * -0.05f + (float) numSamples * 0.001f));
+                lpfSmoother.skip ((int) (k * amount * -0.05f + (float) periodSamples * 0.001f));
             }
             else if (dirTwo == 1 && attackingTwo)
             {
-                const int n = (int) (amount * 0.4f * (k > 9.0f ? 9.0f - 20.0f / k : k) + (float) numSamples * 0.001f);
+                const int n = (int) (amount * 0.4f * (k > 9.0f ? 9.0f - 20.0f / k : k) + (float) periodSamples * 0.001f);
                 f = base + e2 * 15000.0f * amount;
                 lpfSmoother.skip (n);
             }

@@ -55,6 +55,30 @@ constexpr bool isEdit (ParamIndex p) noexcept
 
 using P = ParamIndex;
 
+// Switches that change the signal at once (a filter's topology, the oversampling and its
+// latency, a phase, the drive's place, a cut-off that jumps): each waits for a short dip to
+// silence. The on/off switch has its own crossfade; the sidechain switch moves only control.
+constexpr ParamIndex duckedSwitchList[] = {
+    P::paramRangeInOutOneSlider, P::paramRangeInOutTwoSlider, P::paramRangeOneState, P::paramRangeTwoState,
+    P::paramNotchPeakOneState, P::paramNotchPeakTwoState, P::paramOversamplingButton, P::paramOversamplingTypeSlider,
+    P::paramEnvelopeSwitch, P::paramEnvelopeSwitch2, P::pHpfAvtBtn, P::paramHighcutOnOffButton, P::paramEnvSpeedOne,
+    P::paramEnvSpeedTwo, P::paramPhaseFlipButtonForDry, P::paramPhaseFlipButtonForWet, P::pHpfSlopeSldr,
+    P::paramHighcutFilterSlopeSlider, P::paramDrivePosSlider, P::paramRangeOneOnOffButton, P::paramRangeTwoOnOffButton,
+    P::paramOverDriveButton, P::paramSteppedButton, P::paramEnvOneOnOffButton, P::paramEnvTwoOnOffButton,
+    P::paramPeakTypeOneButton, P::paramPeakTypeTwoButton, P::paramMuButton, P::paramDelayPosButton, P::pLpfTypeBtn,
+    P::paramAltOverDriveButton,
+};
+
+constexpr EngineSettings::Changes flagsOf (const ParamIndex* first, const ParamIndex* last) noexcept
+{
+    EngineSettings::Changes flags = 0;
+
+    for (; first != last; ++first)
+        flags |= EngineSettings::flag (*first);
+
+    return flags;
+}
+
 // The order the audio thread derives settings in when several changed in one block, and the
 // order preparing runs them all: a setting that reads others comes after them.
 constexpr ParamIndex applyOrder[] = {
@@ -87,6 +111,8 @@ void VelaEngine::setParameter (ParamIndex param, float value) noexcept
 
     settings.store (param, value);
 }
+
+const EngineSettings::Changes VelaEngine::duckedSwitches = flagsOf (std::begin (duckedSwitchList), std::end (duckedSwitchList));
 
 bool VelaEngine::countsAsEdit (ParamIndex param) noexcept
 {
@@ -155,8 +181,9 @@ void VelaEngine::applySetting (ParamIndex param) noexcept
             break;
 
         case ParamIndex::paramOnOffToggle:
-            // The dry delays restart clear whenever the switch moves.
-            applySetting (ParamIndex::paramOversamplingTypeSlider);
+            // Coming back on, the oversamplers start from silence, not from before the pause.
+            if (value > 0.5f)
+                colour.restartOversampling();
             break;
 
         case ParamIndex::paramRangeInOutOneSlider:
@@ -325,6 +352,10 @@ void VelaEngine::updateOSDelayForDryBuffer()
 {
     const bool oversampling = setting (ParamIndex::paramOversamplingButton) != 0.0f;
     const int type = (int) setting (ParamIndex::paramOversamplingTypeSlider);
-    colour.updateOSDelayForDryBuffer (oversampling, type, preparedSampleRate.load());
+    const int rate = preparedSampleRate.load();
+    colour.selectOversampling (oversampling, type, rate);
     telemetry.oversamplerIndex.store (colour.getOversamplerIndex(), std::memory_order_relaxed);
+
+    // The dry and the bypassed signal wait as long as the wet path takes.
+    inputDelay.setDelay (colour.latencyFor (oversampling, type, rate));
 }

@@ -93,7 +93,8 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
     wetLimiter.update();
 
     // 17-19. The colour stages' oversamplers and the dry delays, with room for the longest latency.
-    colour.prepare (spec, rate, blockSize, channels, outputChannels);
+    colour.prepare (rate, blockSize, channels, outputChannels);
+    inputDelay.prepare (channels, colour.getLongestLatency(), blockSize);
     updateOSDelayForDryBuffer();
 
     // 20. Drive cascade (posted, applied below) and the drive section's compensation: the
@@ -101,6 +102,12 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
     driveSettingsPending = true;
     driveSection.prepare (spec);
     crossfader.setLength (driveSection.getStartFadeLength());
+    switchDuck.prepare (switchDuckLengthFor (sampleRate));
+
+    // Control on a fixed grid from the first sample on; no switch waits.
+    controlPeriod = controlPeriodFor (sampleRate);
+    samplesToControlStep = controlPeriod;
+    waitingSwitches = 0;
 
     // 21. Wet delay.
     wetDelay.setDelayMs (setting (ParamIndex::paramWetDelaySlider));

@@ -28,11 +28,13 @@ void VelaEngine::allocateBuffers (int maximumBlockSize)
     const int hostChannels = juce::jmax (layout.totalInputs, layout.totalOutputs, 2);
 
     allocatedChannels = hostChannels;
+    preparedMainChannels = mainChannels;
 
     hostCopy.setSize (hostChannels, maximumBlockSize);
     mainBuffer.setSize (mainChannels, maximumBlockSize);
     sidechainBuffer.setSize (hostChannels, maximumBlockSize);
     dryBuffer.setSize (mainChannels, maximumBlockSize);
+    delayedDryBuffer.setSize (mainChannels, maximumBlockSize);
     wetScratchOne.setSize (mainChannels, maximumBlockSize);
     wetScratchTwo.setSize (mainChannels, maximumBlockSize);
     fadeBuffer.setSize (mainChannels, maximumBlockSize);

@@ -3,7 +3,9 @@
 #include "dsp/Crossfader.h"
 #include "dsp/DSPMixer.h"
 #include "dsp/FrequencySmoother.h"
+#include "dsp/LatencyDelay.h"
 #include "dsp/MasterGain.h"
+#include "dsp/SwitchDuck.h"
 #include "dsp/Vela.h"
 #include "dsp/WetDelay.h"
 #include "engine/CharacterStages.h"
@@ -68,9 +70,28 @@ public:
         Settings and gain levels are kept. Audio thread; allocates nothing. */
     void reset() noexcept;
 
-    /** Processes one block of at most the prepared size in place: the main channels first,
-        then the sidechain's (which go back unchanged). */
+    /** Processes one block in place: the main channels first, then the sidechain's (which go
+        back unchanged). Any length: the engine cuts it into pieces of at most the prepared
+        size, and the sound does not depend on how the host cuts its stream into blocks. */
     void process (juce::AudioBuffer<float>& hostBuffer, const BusLayout& layout);
+
+    /** The same with the effect off whatever its switch says (the host's own bypass): the input
+        delayed by the latency, crossfaded like the switch, so a host bypass lines up in time. */
+    void processBypassed (juce::AudioBuffer<float>& hostBuffer, const BusLayout& layout);
+
+    /** Samples of one control period at a rate: 512 at 48 kHz, scaled with the rate. The
+        cut-off smoothers step, the filters are designed and the envelope followers move their
+        targets once per period, on a grid that starts when the engine is prepared. */
+    static int controlPeriodFor (double sampleRate) noexcept
+    {
+        return juce::jmax (16, juce::roundToInt (512.0 * sampleRate / 48000.0));
+    }
+
+    /** Samples of each half of a switch's dip (5 ms). */
+    static int switchDuckLengthFor (double sampleRate) noexcept { return juce::jmax (1, juce::roundToInt (0.005 * sampleRate)); }
+
+    /** The switches that wait for a dip to silence before they take effect. */
+    static const EngineSettings::Changes duckedSwitches;
 
     /** Stores a new parameter value; the next block derives its settings from it. Only
         stores: it never calls out, so it is safe on any thread. */
@@ -204,6 +225,9 @@ private:
 
     void processWet (juce::AudioBuffer<double>& buffer);
 
+    /** One piece of a host block: at most the prepared size, inside one control period. */
+    void processPiece (juce::AudioBuffer<float>& piece);
+
     double svfCutoffLimit() const noexcept { return 0.49 * (double) juce::jmax (1, preparedSampleRate.load()); }
 
     /** Derives the settings of every changed parameter, in a fixed order (audio thread). */
@@ -253,6 +277,12 @@ private:
     // The wet chain and its stages.
     /** The changed settings, then what they left pending, at the start of a block. */
     void applyPostedSettings() noexcept;
+
+    /** The switches that waited for the dip, now that it is silent. */
+    void applyWaitingSwitches() noexcept;
+
+    /** Work several settings share, done once after all of them. */
+    void finishSharedSettings() noexcept;
     void processDriveSection (juce::AudioBuffer<double>& wet);
     void processColourStage (juce::AudioBuffer<double>& wet, int stage);
     void processHighPassStage (juce::AudioBuffer<double>& wet);
@@ -289,6 +319,20 @@ private:
 
     float driftFactor = 1.0f;
 
+    // The control grid: samples per period, samples left in this one, and whether the piece
+    // being processed ends it.
+    int controlPeriod = 512, samplesToControlStep = 512;
+    bool controlPeriodEndsInPiece = false;
+    bool hostBypassed = false; // the host's own bypass, for the block being processed
+
+    // Switches waiting for the dip's silence, with the values they will take.
+    SwitchDuck switchDuck;
+    EngineSettings::Changes waitingSwitches = 0;
+    EngineSettings::Values waitingSwitchValues {};
+
+    // The input, delayed by the wet path's latency: the dry side of the mix and the bypassed signal.
+    LatencyDelay inputDelay;
+
     std::atomic<bool> driveCompensationResetPending { false };
 
     // The envelope followers' directions, from the sign of their amounts.
@@ -316,10 +360,11 @@ private:
     juce::AudioBuffer<double> hostCopy;       // every host channel, in double
     juce::AudioBuffer<double> mainBuffer;     // the main input channels
     juce::AudioBuffer<double> sidechainBuffer;
-    juce::AudioBuffer<double> dryBuffer;
+    juce::AudioBuffer<double> dryBuffer;      // the input as it came (the dry bleed)
+    juce::AudioBuffer<double> delayedDryBuffer; // the input delayed by the latency
     juce::AudioBuffer<double> wetScratchOne, wetScratchTwo;
     juce::AudioBuffer<double> fadeBuffer;     // the other side of an on/off crossfade
-    int allocatedChannels = 0;
+    int allocatedChannels = 0, preparedMainChannels = 1;
 
     Crossfader crossfader;
 

@@ -51,8 +51,9 @@ void VelaEngine::processWet (juce::AudioBuffer<double>& wet)
     character.processDryBleed (wet, dryBuffer);
     processInPlace (wetLimiter, wet);
 
-    // 13. The delay runs on the wet or on the dry side.
-    wetDelay.process (setting (ParamIndex::paramDelayPosButton) != 0.0f ? dryBuffer : wet);
+    // 13. The delay runs on the wet or on the dry side (the dry side already waits for the
+    // wet path's latency; the two delays add up either way).
+    wetDelay.process (setting (ParamIndex::paramDelayPosButton) != 0.0f ? delayedDryBuffer : wet);
 
     // 14-17.
     if (! driveBeforeFilters)
@@ -69,19 +70,14 @@ void VelaEngine::processWet (juce::AudioBuffer<double>& wet)
     // 18-20. Dry path, aligned with the wet path's latency, then the mix.
     mixer.setWetSamples (wet);
 
-    if (setting (ParamIndex::paramOversamplingButton) > 0.5f)
-    {
-        colour.processDryDelays (dryBuffer);
-    }
-
     if (setting (ParamIndex::paramPhaseFlipButtonForDry) != 0.0f)
-        dryBuffer.applyGain (-1.0);
+        delayedDryBuffer.applyGain (-1.0);
 
     juce::MidiBuffer noMidi;
-    mixer.processBlock (dryBuffer, noMidi);
+    mixer.processBlock (delayedDryBuffer, noMidi);
 
-    for (int ch = 0; ch < juce::jmin (numChannels, dryBuffer.getNumChannels()); ++ch)
-        wet.copyFrom (ch, 0, dryBuffer, ch, 0, numSamples);
+    for (int ch = 0; ch < juce::jmin (numChannels, delayedDryBuffer.getNumChannels()); ++ch)
+        wet.copyFrom (ch, 0, delayedDryBuffer, ch, 0, numSamples);
 
     // 21-22.
     masterGain.process (wet);

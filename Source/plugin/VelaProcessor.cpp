@@ -2,7 +2,6 @@
 
 #include "DriftSeed.h"
 #include "LatencyReporter.h"
-#include "dsp/BlockPieces.h"
 #include "gui/SystemConfig.h"
 #include "gui/VelaEditor.h"
 #include "presets/Globals.h"
@@ -34,6 +33,12 @@ VelaProcessor::VelaProcessor()
       presetManager (vela::presetFolder()),
       systemConfig (std::make_unique<SystemConfig>())
 {
+    // The parameters start at their defaults as their ranges hold them (a few table defaults
+    // lie outside the range): the engine starts from the same values.
+    for (size_t i = 0; i < vela::parameterTable().size(); ++i)
+        if (const auto* value = apvts.getRawParameterValue (*vela::parameterTable()[i].id))
+            engine.setParameter ((vela::ParamIndex) i, value->load());
+
     // Everything but "Dump Info" reaches parameterChanged; that switch is the editor's alone.
     for (const auto& spec : vela::parameterTable())
         if (*spec.id != paramInfoDump)
@@ -181,18 +186,13 @@ void VelaProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
 void VelaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    const auto buses = currentBusLayout();
-    const int preparedBlockSize = engine.getPreparedBlockSize();
+    // Any length: the engine cuts a block longer than announced into pieces itself.
+    engine.process (buffer, currentBusLayout());
+}
 
-    if (buffer.getNumSamples() <= preparedBlockSize)
-    {
-        engine.process (buffer, buses);
-        return;
-    }
-
-    // A host that sends more than it announced gets its block in prepared-size pieces.
-    vela::processInPieces (buffer, buffer.getNumChannels(), preparedBlockSize,
-                           [this, &buses] (juce::AudioBuffer<float>& piece) { engine.process (piece, buses); });
+void VelaProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    engine.processBypassed (buffer, currentBusLayout());
 }
 
 void VelaProcessor::parameterChanged (const juce::String& parameterID, float value)

@@ -143,8 +143,9 @@ TEST_P (HostedPlugin, StateRoundTripsIntoASecondInstance)
     auto second = load();
     ASSERT_TRUE (first != nullptr && second != nullptr);
 
-    // Every parameter away from its default (normalised values, as a host automates them):
-    // a state reader that drops any one of them fails below.
+    // Every parameter at the end of its range farthest from its default (normalised values, as
+    // a host automates them; range ends need no snapping): a state reader that drops any one
+    // of them fails below.
     std::map<juce::String, float> defaults;
 
     for (auto* id : hosttest::allIds)
@@ -152,7 +153,7 @@ TEST_P (HostedPlugin, StateRoundTripsIntoASecondInstance)
         auto* param = velahost::findParameter (*first, id);
         ASSERT_NE (param, nullptr) << id;
         defaults[id] = param->getDefaultValue();
-        param->setValueNotifyingHost (defaults[id] < 0.5f ? 0.8f : 0.2f);
+        param->setValueNotifyingHost (defaults[id] < 0.5f ? 1.0f : 0.0f);
     }
 
     first->prepareToPlay (rate, blockSize);
@@ -176,7 +177,7 @@ TEST_P (HostedPlugin, StateRoundTripsIntoASecondInstance)
         EXPECT_GT (std::abs (b->getValue() - defaults[id]), 1e-3f) << id << " came back at its default";
     }
 
-    EXPECT_NEAR (velahost::findParameter (*second, "ov_vela_mix")->getValue(), 0.8f, 1e-6f);
+    EXPECT_NEAR (velahost::findParameter (*second, "ov_vela_mix")->getValue(), 1.0f, 1e-6f);
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::Values (velahost::Format::vst3, velahost::Format::lv2),
