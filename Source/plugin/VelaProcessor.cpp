@@ -1,6 +1,7 @@
 #include "VelaProcessor.h"
 
 #include "DriftSeed.h"
+#include "HostParameter.h"
 #include "dsp/BlockPieces.h"
 #include "gui/SystemConfig.h"
 #include "gui/VelaEditor.h"
@@ -106,11 +107,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout VelaProcessor::createParamet
                               .withStringFromValueFunction ([rule, start, end] (float v, int) { return vela::valueToText (rule, v, start, end); })
                               .withValueFromStringFunction ([rule, start, end, interval] (const juce::String& t) { return vela::textToValue (rule, t, start, end, interval); });
 
-        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { *spec.id, 1 },
+        layout.add (std::make_unique<vela::HostParameter> (juce::ParameterID { *spec.id, 1 },
                                                                  juce::translate (spec.name),
                                                                  range,
                                                                  juce::jlimit (spec.start, spec.end, defaultValue),
-                                                                 attributes));
+                                                                 attributes, spec.text));
     }
 
     return layout;
