@@ -15,6 +15,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   libclang-rt-19-dev sordi
   fonts-dejavu-core
+  help2man
 )
 
 if [ $# -gt 0 ]; then

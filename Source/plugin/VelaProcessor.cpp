@@ -5,6 +5,7 @@
 #include "dsp/BlockPieces.h"
 #include "gui/SystemConfig.h"
 #include "gui/VelaEditor.h"
+#include "presets/FactoryFiles.h"
 #include "presets/Globals.h"
 #include "presets/UserFolders.h"
 
@@ -32,7 +33,7 @@ VelaProcessor::VelaProcessor()
       parameterChangeCount (engine.parameterChangeCount),
       engine (currentBusLayout(), tableDefaults(), [this] { reportLatency(); }),
       apvts (*this, &undoManager, "Vela_Strix", createParameterLayout()),
-      presetManager (vela::presetFolder()),
+      presetManager (vela::presetFolderWithFactoryFiles()),
       systemConfig (std::make_unique<SystemConfig>())
 {
     // Everything but "Dump Info" reaches parameterChanged; that switch is the editor's alone.
