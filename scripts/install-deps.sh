@@ -16,6 +16,7 @@ PACKAGES=(
   libclang-rt-19-dev sordi
   fonts-dejavu-core
   help2man
+  libjack-jackd2-dev jackd2
 )
 
 if [ $# -gt 0 ]; then
