@@ -97,14 +97,19 @@ if command -v ardour7-lua > /dev/null && [ -x /usr/lib/ardour7/ardour-vst3-scann
   else
     fail "ardour-vst3-scanner (log: $(tail -3 "$work/scan.log"))"
   fi
+  # Ardour's plug-in list as a session would see it (the Dummy backend started), no search path set.
   cat > "$work/list.lua" <<'LUA'
+local out = assert (io.open (os.getenv ("VELA_LIST_OUT"), "w"))
+AudioEngine:set_backend ("None (Dummy)", "", "")
+assert (AudioEngine:start (false) == 0, "the Dummy backend did not start")
 for p in ARDOUR.LuaAPI.list_plugins ():iter () do
-	if p.name == "Vela Strix" then print ("found", p.type, p.unique_id) end
+	if p.name == "Vela Strix" then out:write ("found\t" .. tostring (p.unique_id) .. "\t" .. tostring (p.path) .. "\n") end
 end
+out:close ()
 LUA
-  "${ardour_env[@]}" timeout 120 ardour7-lua "$work/list.lua" > "$work/ardour.log" 2>&1 || true
-  grep "^found" "$work/ardour.log" || true
-  found=$(grep -c "^found" "$work/ardour.log" || true)
+  "${ardour_env[@]}" VELA_LIST_OUT="$work/ardour.txt" timeout 120 ardour7-lua "$work/list.lua" > "$work/ardour.log" 2>&1 || true
+  cat "$work/ardour.txt" 2>/dev/null || true
+  found=$(grep -c "^found" "$work/ardour.txt" 2>/dev/null || true); found=${found:-0}
   [ "$found" -ge 2 ] && ok "Ardour lists the plug-in in both formats" || fail "Ardour lists $found format(s) of the plug-in ($(tail -3 "$work/ardour.log"))"
 else
   echo "skipped: Ardour is not installed (make daw-test installs it), its scan not checked"
