@@ -12,7 +12,7 @@ ARTEFACTS := $(BUILD_DIR)/VelaStrix_artefacts/$(BUILD_TYPE)
 export CCACHE_SLOPPINESS := time_macros
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: all deps configure build test daw-test install demo bench snapshot clean
+.PHONY: all deps configure build test daw-test install demo bench snapshot clean package package-check
 
 all: build
 
@@ -58,6 +58,19 @@ install: build
 	bash scripts/install-doc-deps.sh
 	bash scripts/build-guides.sh out/guides
 	$(BUILD_DIR)/tools/presetgen/vela_presetgen install presets out/guides
+
+# A Debian package (cmake/Packaging.cmake, CPack): the plug-ins, the renderer with its manual
+# page, the factory presets and the user guides, as $(BUILD_DIR)/vela-strix_<version>_<arch>.deb.
+package: build
+	bash scripts/install-doc-deps.sh
+	bash scripts/build-guides.sh $(BUILD_DIR)/guides
+	cmake --build $(BUILD_DIR) --target vela_manpage
+	cd $(BUILD_DIR) && cpack -G DEB
+
+# The package through lintian, installed with apt, checked and purged (scripts/package-check.sh;
+# root or sudo). CI runs it after the tests.
+package-check: package
+	bash scripts/package-check.sh $(BUILD_DIR)
 
 RENDER := $(BUILD_DIR)/tools/render/vela-strix-render
 

@@ -15,6 +15,8 @@ PACKAGES=(
   clang libclang-rt-14-dev
   libclang-rt-19-dev sordi
   fonts-dejavu-core
+  help2man
+  libjack-jackd2-dev jackd2
 )
 
 if [ $# -gt 0 ]; then

@@ -1,9 +1,11 @@
 #include "VelaProcessor.h"
 
 #include "DriftSeed.h"
+#include "HostParameter.h"
 #include "LatencyReporter.h"
 #include "gui/SystemConfig.h"
 #include "gui/VelaEditor.h"
+#include "presets/FactoryFiles.h"
 #include "presets/Globals.h"
 #include "presets/UserFolders.h"
 
@@ -30,7 +32,7 @@ VelaProcessor::VelaProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       engine (currentBusLayout(), tableDefaults()),
       apvts (*this, &undoManager, "Vela_Strix", createParameterLayout()),
-      presetManager (vela::presetFolder()),
+      presetManager (vela::presetFolderWithFactoryFiles()),
       systemConfig (std::make_unique<SystemConfig>())
 {
     // The parameters start at their defaults as their ranges hold them (a few table defaults
@@ -120,11 +122,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout VelaProcessor::createParamet
                               .withStringFromValueFunction ([rule, start, end] (float v, int) { return vela::valueToText (rule, v, start, end); })
                               .withValueFromStringFunction ([rule, start, end, interval] (const juce::String& t) { return vela::textToValue (rule, t, start, end, interval); });
 
-        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { *spec.id, 1 },
+        layout.add (std::make_unique<vela::HostParameter> (juce::ParameterID { *spec.id, 1 },
                                                                  juce::translate (spec.name),
                                                                  range,
                                                                  juce::jlimit (spec.start, spec.end, defaultValue),
-                                                                 attributes));
+                                                                 attributes, spec.text));
     }
 
     return layout;

@@ -18,6 +18,8 @@ int main (int argc, char** argv)
     // the plug-in can never stand in for the one just built.
     const auto home = vela::test::makeTemporaryFolder ("vela-host-home");
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    // An installed package's factory files stay out of the tests' preset folders.
+    setenv ("VELA_FACTORY_DIR", home.getChildFile ("no-factory-files").getFullPathName().toRawUTF8(), 1);
 
     // Well inside CTest's timeout for a host test (300 s), so a hang prints every stack.
     vela::test::StallWatchdog watchdog (270);

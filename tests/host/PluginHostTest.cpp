@@ -85,7 +85,8 @@ TEST_P (HostedPlugin, ListsEveryParameterWithItsNameAndRange)
         ASSERT_NE (param, nullptr) << expected.id;
         EXPECT_EQ (param->getName (100), expected.name);
 
-        if (GetParam() == velahost::Format::vst3)
+        // LV2 hosts show a stepped parameter's steps by the bundle's scale points: the plug-in's texts.
+        if (GetParam() == velahost::Format::vst3 || param->isDiscrete())
         {
             // VST3 hosts show the plug-in's own texts: the ends of each range.
             EXPECT_EQ (param->getText (0.0f, 100), expected.startText) << expected.id;
