@@ -192,11 +192,35 @@ TEST (EditorShell, TimerFourHandsParameterTrackingToTheProcessor)
     EXPECT_EQ (rig.processor.getTimerInterval (0), 400);
 }
 
+// The guides a user installed (`make install`) must neither be seen nor opened by a test: the
+// editor looks in the folder the test runner's sandbox names, never in the user's documents.
+TEST (EditorShell, UserGuidesComeFromTheGuideFolderTheEnvironmentNames)
+{
+    const auto sandboxGuides = juce::SystemStats::getEnvironmentVariable (vela::guideFolderVariable, {});
+    ASSERT_TRUE (juce::File::isAbsolutePath (sandboxGuides)) << "the test runner sets " << vela::guideFolderVariable;
+
+    {
+        EditorRig rig;
+        for (int language = 0; language < 3; ++language)
+        {
+            const auto guide = rig.editor->getUserGuide (language);
+            EXPECT_EQ (guide.getParentDirectory(), juce::File (sandboxGuides)) << guide.getFullPathName();
+            EXPECT_FALSE (guide.isAChildOf (vela::productDocumentsFolder())) << guide.getFullPathName();
+        }
+    }
+
+    vela::test::TemporaryFolder own;
+    const vela::test::ScopedEnvironment guides (vela::guideFolderVariable, own.folder.getFullPathName());
+    EditorRig rig;
+    const char* names[] = { "Vela Strix User Guide-EN.pdf", "Vela Strix User Guide-DE.pdf", "Vela Strix User Guide-ES.pdf" };
+    for (int language = 0; language < 3; ++language)
+        EXPECT_EQ (rig.editor->getUserGuide (language), own.folder.getChildFile (names[language]));
+}
+
 TEST (EditorShell, MissingUserGuideShowsTheWarningDialog)
 {
     EditorRig rig;
     ASSERT_FALSE (rig.editor->getUserGuide (0).existsAsFile());
-    EXPECT_TRUE (rig.editor->getUserGuide (1).getFullPathName().endsWith ("Vela Strix/User Guides/Vela Strix User Guide-DE.pdf"));
 
     rig.editor->handleMenuResult (VelaEditor::english);
     pumpMessages (50);

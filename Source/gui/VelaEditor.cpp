@@ -10,12 +10,6 @@ namespace
     const juce::String productVersion { "2.3.0" };
 } // namespace
 
-juce::File VelaEditor::productFolder()
-{
-    // The same folder the preset library uses, so guides and presets installed together are found.
-    return vela::productDocumentsFolder();
-}
-
 VelaEditor::VelaEditor (VelaProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p), presetBar (p), mainPanel (p)
 {
@@ -69,7 +63,8 @@ VelaEditor::VelaEditor (VelaProcessor& p)
     abSelector.setTitle ("A/B");
     abCopyButton.setTitle ("Copy to other slot");
 
-    const auto guides = productFolder().getChildFile ("User Guides");
+    // Beside the preset library, where the installer puts them.
+    const auto guides = vela::userGuideFolder();
     const char* languages[] = { "EN.pdf", "DE.pdf", "ES.pdf" };
 
     for (int i = 0; i < 3; ++i)

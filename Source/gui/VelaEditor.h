@@ -79,9 +79,6 @@ public:
     enum MenuItem { about = 1, english = 3, german = 4, spanish = 7, setDefaultSize = 8 };
 
 private:
-    /** "Orvane Kinetic/Vela Strix" in the shared documents folder (presets, user guides). */
-    static juce::File productFolder();
-
     void applyStoredSize();
     void openAbout();
     void openUserGuide (int language);
