@@ -277,6 +277,45 @@ TEST (EditorShell, SetDefaultSizeWritesTheSizeIntoTheDefaultPresetOfThePresetFol
     presets.deleteRecursively();
 }
 
+// What the user does: resize, "Set Default Size", start a new instance. The factory Default
+// preset has no size entries; they are written into it, and the new instance opens at the size.
+TEST (EditorShell, SetDefaultSizeOpensTheNextInstanceAtThatSize)
+{
+    vela::test::TemporaryFolder temp;
+    const vela::test::ScopedPresetFolder scope (temp.folder);
+    const auto defaultPreset = temp.folder.getChildFile ("Default" + Globals::presetExtention);
+    ASSERT_TRUE (juce::File (VELA_FACTORY_PRESET_DIR).getChildFile ("Default" + Globals::presetExtention).copyFileTo (defaultPreset));
+
+    auto sizeEntriesIn = [&defaultPreset] {
+        const auto stored = vela::test::loadFile (defaultPreset);
+        auto xml = juce::AudioProcessor::getXmlFromBinary (stored.getData(), (int) stored.getSize());
+        juce::StringArray entries;
+        if (xml != nullptr)
+            for (auto* child : xml->getChildWithTagNameIterator (Globals::pEXTRATree))
+                if (child->getStringAttribute ("id") == Globals::pWindowWidth || child->getStringAttribute ("id") == Globals::pWindowHeight)
+                    entries.add (child->getStringAttribute ("id") + "=" + child->getStringAttribute ("value"));
+        return entries.joinIntoString (" ");
+    };
+    ASSERT_EQ (sizeEntriesIn(), "") << "the factory Default carries no size";
+
+    for (const auto& [width, height] : { std::pair { 1175, 788 }, std::pair { 1007, 676 } })
+    {
+        {
+            EditorRig rig;
+            rig.editor->setSize (width, height);
+            rig.editor->handleMenuResult (VelaEditor::setDefaultSize);
+        }
+
+        // One entry each, set again rather than added again.
+        EXPECT_EQ (sizeEntriesIn(), Globals::pWindowWidth + "=" + juce::String (width) + " "
+                                        + Globals::pWindowHeight + "=" + juce::String (height));
+
+        EditorRig next;   // a new instance: its processor starts from the default preset
+        EXPECT_EQ (next.editor->getWidth(), width);
+        EXPECT_EQ (next.editor->getHeight(), height);
+    }
+}
+
 TEST (EditorShell, PresetLoadResetsBothSlotsAndActivatesA)
 {
     EditorRig rig;
