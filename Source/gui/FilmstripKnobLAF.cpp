@@ -231,8 +231,21 @@ void FilmstripKnobLAF::mouseDown (const juce::MouseEvent& e)
 }
 
 //==============================================================================
-juce::Slider::SliderLayout FilmstripKnobLAF::getSliderLayout (juce::Slider&)
+void FilmstripKnobLAF::fitLabelFont (juce::Slider& s)
 {
+    // The value text is sized from the knob's current box: a window resized either way shows
+    // its readouts as a window opened at that size does.
+    fontHeight = juce::jmax (1.0f, geometry.labelFont * (float) lookHeight);
+
+    for (auto* child : s.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getFont().getHeight() != fontHeight)
+            label->setFont (label->getFont().withHeight (fontHeight));
+}
+
+juce::Slider::SliderLayout FilmstripKnobLAF::getSliderLayout (juce::Slider& s)
+{
+    fitLabelFont (s);
+
     const int w = (int) lookWidth, h = (int) lookHeight;
     juce::Slider::SliderLayout layout;
 

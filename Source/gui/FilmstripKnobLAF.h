@@ -80,6 +80,7 @@ protected:
 
 private:
     void configureSlider (juce::Slider&);
+    void fitLabelFont (juce::Slider&);
     void useLegendFont();
     void adoptSlider (juce::Slider&);
     void noteHover();
