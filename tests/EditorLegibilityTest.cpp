@@ -224,3 +224,63 @@ TEST (EditorLegibility, SaveAndSaveAsHaveDifferentIcons)
         EXPECT_GT (d.fractionOver (d.over96), 0.05) << save << " and " << saveAs << ": " << d.describe();
     }
 }
+
+// BIAS shows its value at all times, and the small knobs' hover labels (DELAY, M.OUT, the EF
+// levels) their whole text, in a window opened at 1x, 1.5x and 2x: the text fits its box at its
+// font, its box holds the font's height, and it reads as legends do.
+TEST (EditorLegibility, BiasReadoutAndSmallKnobLabelsShowTheWholeValueAtEveryScale)
+{
+    const std::pair<juce::String, std::vector<float>> cases[] = {
+        { P::pBiasSlider, { -36.0f, -20.0f, 0.0f, 9.0f } },
+        { P::paramWetDelaySlider, { 17.1f, 99.0f, 0.0f } },
+        { P::paramMasterOutSlider, { -12.0f, 12.0f } },
+        { P::pHpfEnvLevelSldr, { -12.0f, 24.0f } },
+        { P::paramEnvLevelHighcutSlider, { -12.0f } },
+    };
+
+    for (const auto& [W, H] : { std::pair { 839, 563 }, std::pair { 1258, 844 }, std::pair { 1678, 1126 } })
+    {
+        EditorRig rig;
+        rig.editor->setSize (W, H);
+        auto& panel = rig.panel();
+        EditorRig::paint (*rig.editor);
+
+        for (const auto& [id, values] : cases)
+        {
+            auto& knob = *panel.getKnob (id);
+            auto* look = panel.getKnobLook (knob);
+            auto* parameter = rig.processor.getValueTreeState().getParameter (id);
+
+            for (const float value : values)
+            {
+                rig.setParameter (id, value);
+                pumpMessages (10);
+                EditorRig::paint (*rig.editor);
+
+                // BIAS shows it always; the others while the pointer is over them.
+                auto source = juce::Desktop::getInstance().getMainMouseSource();
+                const auto now = juce::Time::getCurrentTime();
+                look->mouseEnter (juce::MouseEvent (source, { 5.0f, 5.0f }, {}, 1.0f, 0, 0, 0, 0, &knob, &knob, now, { 5.0f, 5.0f }, now, 0, false));
+
+                auto* label = look->getValueLabel();
+                ASSERT_NE (label, nullptr) << id;
+                const auto what = id + " '" + label->getText() + "' at " + juce::String (W);
+                ASSERT_TRUE (label->isVisible()) << what;
+                EXPECT_EQ (label->getText(), parameter->getCurrentValueAsText()) << what;
+
+                const auto room = label->getBorderSize().subtractedFrom (label->getLocalBounds());
+                EXPECT_LE (label->getFont().getStringWidthFloat (label->getText()), (float) room.getWidth()) << what;
+                EXPECT_LE (label->getFont().getHeight(), (float) room.getHeight() + 1.0f) << what;   // the box's rounding
+
+                const auto box = rig.editor->getLocalArea (label, label->getLocalBounds());
+                EXPECT_TRUE (rig.editor->getLocalBounds().contains (box)) << what << " " << box.toString();
+
+                const auto area = box.expanded (6).getIntersection (rig.editor->getLocalBounds());
+                const auto picture = rig.editor->createComponentSnapshot (area, true, 1.0f);
+                const auto reading = read (picture, box - area.getPosition());
+                EXPECT_GE (reading.capHeight, 7) << what;
+                EXPECT_GE (reading.contrast, 4.5) << what;
+            }
+        }
+    }
+}

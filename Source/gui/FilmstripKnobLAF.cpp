@@ -109,14 +109,37 @@ void FilmstripKnobLAF::configureSlider (juce::Slider& s)
     firstDraw = 0;
 }
 
+juce::Label* FilmstripKnobLAF::labelOf (juce::Slider& s) const
+{
+    for (auto* child : s.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            return label;
+
+    // A label lifted onto the panel belongs to the one knob this look draws.
+    return geometry.labelOnParent && slider == &s ? valueLabel : nullptr;
+}
+
+void FilmstripKnobLAF::liftLabelOntoParent (juce::Slider& s)
+{
+    auto* parent = s.getParentComponent();
+
+    if (! geometry.labelOnParent || valueLabel == nullptr || parent == nullptr || valueLabel->getParentComponent() != &s)
+        return;
+
+    // The slider still owns it (and deletes it, which takes it off the parent).
+    parent->addChildComponent (valueLabel);
+    s.resized();
+}
+
 void FilmstripKnobLAF::adoptSlider (juce::Slider& s)
 {
     // Two knobs may share this look: follow the one being drawn and its own label.
     slider = &s;
 
-    for (auto* child : s.getChildren())
-        if (auto* label = dynamic_cast<juce::Label*> (child))
-            valueLabel = label;
+    if (auto* label = labelOf (s))
+        valueLabel = label;
+
+    liftLabelOntoParent (s);
 
     // A double-click edits the value as text; a single click stays a knob gesture.
     if (valueLabel != nullptr && s.isTextBoxEditable())
@@ -237,9 +260,8 @@ void FilmstripKnobLAF::fitLabelFont (juce::Slider& s)
     // its readouts as a window opened at that size does.
     fontHeight = juce::jmax (1.0f, geometry.labelFont * (float) lookHeight);
 
-    for (auto* child : s.getChildren())
-        if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getFont().getHeight() != fontHeight)
-            label->setFont (label->getFont().withHeight (fontHeight));
+    if (auto* label = labelOf (s); label != nullptr && label->getFont().getHeight() != fontHeight)
+        label->setFont (label->getFont().withHeight (fontHeight));
 }
 
 juce::Slider::SliderLayout FilmstripKnobLAF::getSliderLayout (juce::Slider& s)
@@ -256,6 +278,10 @@ juce::Slider::SliderLayout FilmstripKnobLAF::getSliderLayout (juce::Slider& s)
     const int textH = (int) (geometry.textHeight * (float) h);
     layout.textBoxBounds = juce::Rectangle<int> (textW, textH)
                                .withCentre ({ (int) (0.5f * (float) w), (int) (geometry.textCentreY * (float) h) });
+
+    if (auto* label = labelOf (s); label != nullptr && label->getParentComponent() != &s)
+        layout.textBoxBounds += s.getPosition();
+
     return layout;
 }
 
