@@ -173,6 +173,12 @@ void FilmstripKnobLAF::drawRotarySlider (juce::Graphics& g, int, int, int, int, 
         noteHover();
 }
 
+void FilmstripKnobLAF::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float, float, float,
+                                         juce::Slider::SliderStyle, juce::Slider& s)
+{
+    drawRotarySlider (g, x, y, width, height, 0.0f, 0.0f, 0.0f, s);
+}
+
 bool FilmstripKnobLAF::labelMayShow() const
 {
     // Transparent overlays (the stepped knobs) never show a label.

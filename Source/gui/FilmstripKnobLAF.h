@@ -15,6 +15,9 @@ struct KnobArtGeometry
     float labelFont = 0.09f;        ///< value label font height, times h
     float textBoxHeight = 0.4f;     ///< height given to the slider's own text box, times h
     bool sliderAreaTopLeftQuarter = false;
+    /** The value label lies on the knob's parent rather than in the knob, centred under it, so
+        it may be wider than a small knob (textWidth above 1). */
+    bool labelOnParent = false;
     float defaultWidth = 85.0f, defaultHeight = 84.0f;
 };
 
@@ -84,6 +87,8 @@ protected:
 private:
     void configureSlider (juce::Slider&);
     void fitLabelFont (juce::Slider&);
+    juce::Label* labelOf (juce::Slider&) const;
+    void liftLabelOntoParent (juce::Slider&);
     void useLegendFont();
     void adoptSlider (juce::Slider&);
     void noteHover();

@@ -80,3 +80,12 @@ ThreeStateKnob::ThreeStateKnob()
     : FilmstripKnobLAF (make (3, 1.0f, 0.0f, 1.0f, 0.38f, 0.9f, 0.19f, 60.0f, 80.0f), { "switch_three" })
 {
 }
+
+juce::Slider::SliderLayout ThreeStateKnob::getSliderLayout (juce::Slider& s)
+{
+    auto layout = FilmstripKnobLAF::getSliderLayout (s);
+    const double w = getLookWidth();
+    const int start = juce::roundToInt (firstPosition * w), end = juce::roundToInt (lastPosition * w);
+    layout.sliderBounds = { start, 0, juce::jmax (1, end - start), juce::jmax (1, (int) getLookHeight()) };
+    return layout;
+}

@@ -29,8 +29,9 @@ namespace
             { &P::paramAttackSliderTwo,          Look::envelope,   1, 765.0f,   387.0f,   42.5f, 55.0f,  false, 2.0f },
             { &P::paramReleaseSliderTwo,         Look::envelope,   1, 765.0f,   472.0f,   42.5f, 55.0f,  false, 2.0f },
             { &P::paramAmountSliderTwo,          Look::envelope,   1, 702.2f,   429.0f,   42.5f, 55.0f,  false, 2.0f },
-            { &P::paramEnvelopeSwitch,           Look::route,      0, 193.0f,   293.0f,   61.0f, 60.5f,  false, 1.0f },
-            { &P::paramEnvelopeSwitch2,          Look::route,      1, 646.0f,   293.0f,   61.0f, 60.5f,  false, 1.0f },
+            // Two positions: a short drag (a fifth of the knob's width for the whole travel) flips them.
+            { &P::paramEnvelopeSwitch,           Look::route,      0, 193.0f,   293.0f,   61.0f, 60.5f,  false, 0.2f },
+            { &P::paramEnvelopeSwitch2,          Look::route,      1, 646.0f,   293.0f,   61.0f, 60.5f,  false, 0.2f },
             { &P::paramNotchPeakOneState,        Look::curve,      0, 287.5f,   387.0f,   61.0f, 61.0f,  false, 1.0f },
             { &P::paramNotchPeakTwoState,        Look::curve,      1, 552.0f,   387.0f,   61.0f, 61.0f,  false, 1.0f },
             { &P::pHpfSldr,                      Look::filter,     0, 96.0f,    220.0f,   114.0f, 140.0f, false, 2.0f },
@@ -127,7 +128,8 @@ void VelaGUI::buildKnobs()
         previousLook = look;
 
         auto* s = knobs.add (new juce::Slider());
-        s->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+        // A slide switch answers a click on a position and follows a drag; knobs turn.
+        s->setSliderStyle (row.look == Look::threeState ? juce::Slider::LinearHorizontal : juce::Slider::RotaryHorizontalVerticalDrag);
 
         if (row.look != Look::bias)
             s->setTextBoxStyle (row.look == Look::threeState || row.look == Look::small
