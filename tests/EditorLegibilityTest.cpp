@@ -5,6 +5,7 @@
 #include "gui/art/PanelPrint.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 using namespace editortest;
@@ -282,5 +283,88 @@ TEST (EditorLegibility, BiasReadoutAndSmallKnobLabelsShowTheWholeValueAtEverySca
                 EXPECT_GE (reading.contrast, 4.5) << what;
             }
         }
+    }
+}
+
+// What the panel does not print, the pointer tells: every icon and unlabelled control has a
+// tooltip naming it as the panel and the guide do (the parameter's name in brackets where it
+// differs), and the editor shows tooltips. A slide switch shows no hover label over its legends.
+TEST (EditorLegibility, UnlabelledControlsNameThemselvesAndSwitchesKeepTheirLegendsClear)
+{
+    EditorRig rig;
+    auto& editor = *rig.editor;
+    auto& panel = rig.panel();
+    auto& bar = editor.getPresetBar();
+
+    bool showsTooltips = false;
+    for (auto* child : editor.getChildren())
+        showsTooltips = showsTooltips || dynamic_cast<juce::TooltipWindow*> (child) != nullptr;
+    EXPECT_TRUE (showsTooltips);
+
+    const std::pair<juce::SettableTooltipClient*, const char*> unlabelled[] = {
+        { &editor.getPowerToggle(), "(Bypass)" },
+        { &editor.getOversamplingToggle(), "(OS ACTV)" },
+        { &editor.getOversamplingTypeSelector(), "(OS TYPE)" },
+        { &editor.getSteppedToggle(), "(STEP ACTV)" },
+        { &editor.getABSelector(), "A / B" },
+        { &editor.getABCopyButton(), "other slot" },
+        { &editor.getMenuButton(), "Set Default Size" },
+        { &bar.getOverwriteButton(), "Save preset" },
+        { &bar.getSaveAsButton(), "Save preset as" },
+        { &bar.getPreviousButton(), "Previous preset" },
+        { &bar.getNextButton(), "Next preset" },
+        { &bar.getPresetCombo(), "Presets" },
+        { panel.getKnob (P::paramNotchPeakOneState), "(N/P1 CRV)" },
+        { panel.getKnob (P::paramNotchPeakTwoState), "(N/P2 CRV)" },
+        { panel.getButton (P::paramDelayPosButton), "(Delay @)" },
+        { panel.windowSizeButton, "window size" },
+    };
+
+    for (const auto& [control, words] : unlabelled)
+        if (words != nullptr)
+        {
+            ASSERT_NE (control, nullptr) << words;
+            EXPECT_TRUE (control->getTooltip().contains (words)) << "'" << control->getTooltip() << "' lacks " << words;
+        }
+
+    // The top bar's phase and sidechain icons, by their parameters.
+    for (const auto& [id, words] : { std::pair { P::paramPhaseFlipButtonForDry, "(PHASE D)" },
+                                     std::pair { P::paramPhaseFlipButtonForWet, "(PHASE W)" },
+                                     std::pair { P::paramSideChainButton, "(SC ACTV)" } })
+    {
+        juce::Button* icon = nullptr;
+        for (auto* child : editor.getChildren())
+            if (auto* b = dynamic_cast<juce::Button*> (child); b != nullptr && b->getTitle() == rig.processor.getValueTreeState().getParameter (id)->getName (64))
+                icon = b;
+        ASSERT_NE (icon, nullptr) << id;
+        EXPECT_TRUE (icon->getTooltip().contains (words)) << "'" << icon->getTooltip() << "' lacks " << words;
+    }
+
+    // Hovering a slide switch leaves every printed legend uncovered.
+    EditorRig::paint (editor);
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
+
+    for (const auto& id : { P::pHpfSlopeSldr, P::paramHighcutFilterSlopeSlider, P::paramRangeOneState, P::paramRangeTwoState,
+                            P::paramEnvSpeedOne, P::paramEnvSpeedTwo, P::paramDrivePosSlider })
+    {
+        auto& sw = *panel.getKnob (id);
+        auto* look = panel.getKnobLook (sw);
+        look->mouseEnter (juce::MouseEvent (source, { 5.0f, 5.0f }, {}, 1.0f, 0, 0, 0, 0, &sw, &sw, now, { 5.0f, 5.0f }, now, 0, false));
+
+        std::function<void (juce::Component&)> visit = [&] (juce::Component& c) {
+            for (auto* child : c.getChildren())
+            {
+                if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->isVisible())
+                {
+                    const auto box = editor.getLocalArea (&c, label->getBounds());
+                    for (const auto& legend : art::panelLegends())
+                        EXPECT_FALSE (box.intersects (legend.getBox().getSmallestIntegerContainer()))
+                            << sw.getTitle() << ": a label " << box.toString() << " covers " << legend.text;
+                }
+                visit (*child);
+            }
+        };
+        visit (panel);
     }
 }

@@ -82,6 +82,15 @@ void FilmstripKnobLAF::configureSlider (juce::Slider& s)
         return;
     }
 
+    if (! hasValueLabel)
+    {
+        s.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+        setFineDragParameters (s, juce::ModifierKeys::ctrlAltCommandModifiers);
+        slider = &s;
+        firstDraw = 0;
+        return;
+    }
+
     const int boxWidth = (int) lookWidth;
     const int boxHeight = (int) (geometry.textBoxHeight * lookHeight);
 

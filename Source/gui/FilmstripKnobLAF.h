@@ -84,6 +84,10 @@ protected:
         left as it is. Set by a subclass's constructor. */
     bool plainKnob = false;
 
+    /** Whether the knob has a value label at all. The slide switches have none: their printed
+        legends name the positions, and a label would cover them. Set by a subclass's constructor. */
+    bool hasValueLabel = true;
+
 private:
     void configureSlider (juce::Slider&);
     void fitLabelFont (juce::Slider&);

@@ -79,6 +79,7 @@ PeakNotchShapeTypeLAF::PeakNotchShapeTypeLAF()
 ThreeStateKnob::ThreeStateKnob()
     : FilmstripKnobLAF (make (3, 1.0f, 0.0f, 1.0f, 0.38f, 0.9f, 0.19f, 60.0f, 80.0f), { "switch_three" })
 {
+    hasValueLabel = false;
 }
 
 juce::Slider::SliderLayout ThreeStateKnob::getSliderLayout (juce::Slider& s)

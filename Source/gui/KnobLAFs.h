@@ -78,7 +78,8 @@ public:
 
 /** The three-position slide switches: slopes, ranges, EF speeds, drive route. Drawn on a
     horizontal linear slider whose track runs between the thumb's first and last positions in
-    the art, so a click selects the position under it and a drag follows the pointer. */
+    the art, so a click selects the position under it and a drag follows the pointer. No value
+    label: the printed legends name the positions. */
 class ThreeStateKnob : public FilmstripKnobLAF
 {
 public:

@@ -114,6 +114,9 @@ private:
 
     VelaGUI mainPanel;
 
+    // Names the icons and unlabelled controls under the pointer.
+    juce::TooltipWindow tooltipWindow { this };
+
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     std::unique_ptr<SwitchAttachment> powerAttachment, phaseDryAttachment, phaseWetAttachment,
                                       sidechainAttachment, steppedAttachment, oversamplingAttachment;

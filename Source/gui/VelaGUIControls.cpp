@@ -162,6 +162,10 @@ void VelaGUI::buildKnobs()
     lpfKnob = &knob (VelaProcessor::paramHighCutoff);
     lpfSteppedKnob = &knob (VelaProcessor::paramHighcutSteppedSlider);
 
+    // The curve knobs print no name; the pointer shows it, with the parameter's in brackets.
+    knob (VelaProcessor::paramNotchPeakOneState).setTooltip ("CURVE: notch or peak shape, Notch-3 to Peak-3 (N/P1 CRV)");
+    knob (VelaProcessor::paramNotchPeakTwoState).setTooltip ("CURVE: notch or peak shape, Notch-3 to Peak-3 (N/P2 CRV)");
+
     // The stepped overlays must lie above their frequency knobs to catch the mouse.
     hpfSteppedKnob->toFront (false);
     lpfSteppedKnob->toFront (false);
@@ -196,6 +200,9 @@ void VelaGUI::buildButtons()
         buttonPlaces.add ({ row.x, row.y, row.w, row.h, row.topLeft, 0.0f });
         addAndMakeVisible (b);
     }
+
+    button (VelaProcessor::paramDelayPosButton).setTooltip ("W / D: DELAY on the wet or the dry side (Delay @)");
+    windowSizeButton->setTooltip ("Stores this window size for the next time it opens");
 
     // The host learns of a changed window size when this hidden parameter flips.
     infoDumpToggle = buttons.add (new juce::ToggleButton());
