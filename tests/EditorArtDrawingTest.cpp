@@ -148,7 +148,9 @@ TEST (EditorArtDrawing, FramesAreDrawnWhenShownAtTheScaleInUseAndFewAreKept)
 // and is committed with a new snapshot. First taken from the pre-drawn PNG strips, the frames
 // drawn on demand matched it within the tolerance above (0.014 % of the pixels more than 96
 // levels off at 1x, 0.001 % at 2x); it was taken again when the legends grew and the readouts
-// came. The preset bar's text comes from the system's fonts, as in the snapshot.
+// came, and when BIAS came to show its value (the only change: 0.018 % of the pixels more than
+// 96 levels off at 1x and at 2x, all in BIAS's label). The preset bar's text comes from the
+// system's fonts, as in the snapshot.
 TEST (EditorArtDrawing, TheEditorLooksAsItDidWithPreDrawnArt)
 {
     // The snapshot tool's setting: a preset folder holding one "Default" preset, 48 kHz.

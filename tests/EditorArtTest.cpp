@@ -2,6 +2,7 @@
 
 #include "gui/ArtFrames.h"
 #include <algorithm>
+#include <map>
 
 using namespace editortest;
 using P = VelaProcessor;
@@ -299,4 +300,104 @@ TEST (EditorArt, MainKnobsShowTheirValueAtAllTimes)
     EXPECT_FALSE (panel.getKnobLook (output)->isValueAlwaysShown());
     ASSERT_NE (panel.getKnobLook (output)->getValueLabel(), nullptr);
     EXPECT_FALSE (panel.getKnobLook (output)->getValueLabel()->isVisible());
+}
+
+namespace
+{
+/** A knob's value label: in the knob, or lifted onto the panel beside a small knob. */
+juce::Label* valueLabelOf (VelaGUI& panel, juce::Slider& knob)
+{
+    for (auto* child : knob.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            return label;
+
+    auto* look = panel.getKnobLook (knob);
+    auto* label = look != nullptr ? look->getValueLabel() : nullptr;
+    return label != nullptr && label->getParentComponent() == &panel ? label : nullptr;
+}
+
+struct LabelSeen
+{
+    float fontHeight = 0.0f;
+    juce::Rectangle<int> box;
+};
+
+/** Every drawn knob's value label (readouts and hover labels), after a paint, by parameter. */
+std::map<juce::String, LabelSeen> labelsOf (EditorRig& rig)
+{
+    EditorRig::paint (*rig.editor);
+    std::map<juce::String, LabelSeen> seen;
+
+    for (auto* parameter : rig.processor.getParameters())
+    {
+        const auto id = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter)->paramID;
+        auto* knob = rig.panel().getKnob (id);
+
+        if (knob == nullptr || ! knob->isVisible() || knob->getAlpha() <= 0.0f)
+            continue;
+
+        if (auto* label = valueLabelOf (rig.panel(), *knob))
+            seen[id] = { label->getFont().getHeight(),
+                         rig.editor->getLocalArea (label->getParentComponent(), label->getBounds()) };
+    }
+
+    return seen;
+}
+} // namespace
+
+// The readouts and hover labels follow the window as the user drags its corner, either way: at
+// every size they are what a window opened at that size shows, and a readout's text fits its box.
+TEST (EditorArt, ReadoutsAndHoverLabelsScaleWithTheWindowLive)
+{
+    const std::pair<int, int> base { 839, 563 }, larger { 1258, 844 }, largest { 1678, 1126 };
+
+    auto openedAt = [] (std::pair<int, int> size) {
+        EditorRig fresh;
+        fresh.editor->setSize (size.first, size.second);
+        return labelsOf (fresh);
+    };
+
+    auto expectAsOpenedAt = [&] (EditorRig& rig, std::pair<int, int> size, const char* how) {
+        rig.editor->setSize (size.first, size.second);
+        const auto now = labelsOf (rig);
+        const auto expected = openedAt (size);
+        ASSERT_EQ (now.size(), expected.size());
+        ASSERT_GT (now.size(), 20u);
+
+        for (const auto& [id, seen] : expected)
+        {
+            ASSERT_EQ (now.count (id), 1u) << id;
+            EXPECT_NEAR (now.at (id).fontHeight, seen.fontHeight, 0.01f) << id << " " << how << " " << size.first;
+            EXPECT_EQ (now.at (id).box, seen.box) << id << " " << how << " " << size.first;
+        }
+
+        // The six readouts show their whole text.
+        for (const auto& id : { P::pHpfSldr, P::paramHighCutoff, P::paramNotchPeakOne, P::paramNotchPeakTwo,
+                                P::paramDriveSlider, P::paramMixKnob })
+        {
+            auto& label = *valueLabelOf (rig.panel(), *rig.panel().getKnob (id));
+            const auto room = (float) label.getBorderSize().subtractedFrom (label.getLocalBounds()).getWidth();
+            EXPECT_LE (label.getFont().getStringWidthFloat (label.getText()), room) << id << " '" << label.getText() << "' " << how << " " << size.first;
+            EXPECT_LE (label.getFont().getHeight(), (float) label.getHeight() + 1.0f) << id << " " << how << " " << size.first;
+        }
+    };
+
+    {
+        EditorRig rig;
+        // Long texts: "12.3K", "999.6", "100 % Dry".
+        rig.setParameter (P::paramHighCutoff, 12345.0f);
+        rig.setParameter (P::paramNotchPeakOne, 999.6f);
+        rig.setParameter (P::paramMixKnob, 1.0f);
+        labelsOf (rig);
+
+        for (const auto size : { larger, largest, base, larger })
+            expectAsOpenedAt (rig, size, "dragged to");
+    }
+
+    // Opened large, then shrunk.
+    EditorRig rig;
+    rig.editor->setSize (largest.first, largest.second);
+    rig.setParameter (P::paramMixKnob, 1.0f);
+    labelsOf (rig);
+    expectAsOpenedAt (rig, base, "shrunk to");
 }

@@ -1,5 +1,7 @@
 #include "EditorTestSupport.h"
 
+#include <functional>
+
 using namespace editortest;
 using P = VelaProcessor;
 
@@ -258,4 +260,66 @@ TEST (EditorInterlocks, LimiterLedLightsWithGainReduction)
     EXPECT_GT (rig.processor.getTelemetry().getLimiterMeterValue(), 3.0f);
     const double lit = redness();
     EXPECT_GT (lit, dark * 1.3);
+}
+
+// Stepped mode, as the user types into the frequency knobs' boxes in a window: a double-click on
+// the readout opens it; a step's label selects that step and any other frequency the nearest one.
+TEST (EditorInterlocks, TypedFrequencyInSteppedModeTakesTheNearestStep)
+{
+    EditorRig rig;
+    auto& panel = rig.panel();
+    PointerOnWindow pointer (*rig.editor);
+    click (&rig.editor->getSteppedToggle());
+    pumpMessages (20);
+
+    auto typeInto = [&] (juce::Slider& knob, const juce::String& text) -> bool {
+        // The readout's place: the knob's value label, drawn under the transparent overlay.
+        auto* readout = panel.getKnobLook (knob)->getValueLabel();
+        EditorRig::paint (*rig.editor);
+        for (auto* child : knob.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                readout = label;
+        const auto at = pointer.at (*readout, readout->getLocalBounds().getCentre().toFloat());
+
+        pointer.time += 1000;
+        for (int i = 0; i < 2; ++i)
+        {
+            pointer.press (at);
+            pointer.release (at);
+        }
+
+        juce::TextEditor* box = nullptr;
+        std::function<void (juce::Component&)> find = [&] (juce::Component& c) {
+            for (auto* child : c.getChildren())
+            {
+                if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getCurrentTextEditor() != nullptr)
+                    box = label->getCurrentTextEditor();
+                find (*child);
+            }
+        };
+        find (*rig.editor);
+
+        if (box == nullptr)
+            return false;
+
+        box->setText (text, true);
+        box->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        pumpMessages (30);
+        return true;
+    };
+
+    const struct { juce::Slider* knob; const char* text; const juce::String* id; float frequency; } cases[] = {
+        { panel.hpfKnob, "450", &P::pHpfSldr, 500.0f },
+        { panel.lpfKnob, "2500", &P::paramHighCutoff, 3000.0f },
+        { panel.hpfKnob, "2k", &P::pHpfSldr, 2000.0f },
+        { panel.lpfKnob, "6800", &P::paramHighCutoff, 6000.0f },
+        { panel.hpfKnob, "70", &P::pHpfSldr, 70.0f },     // a step's own label
+        { panel.lpfKnob, "OPEN", &P::paramHighCutoff, 20000.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (typeInto (*c.knob, c.text)) << "no box opened for " << c.text;
+        EXPECT_NEAR (rig.parameter (*c.id), c.frequency, 0.01f) << "typed " << c.text;
+    }
 }

@@ -109,7 +109,8 @@ TEST (EditorLayout, KnobLooksAndDragSensitivityFollowTheLayout)
     EXPECT_EQ (hpf->getMouseDragSensitivity(), 2 * hpf->getWidth());
 
     auto* route = panel.getKnob (VelaProcessor::paramEnvelopeSwitch);
-    EXPECT_EQ (route->getMouseDragSensitivity(), route->getWidth());
+    // The two-position route knobs flip under a short drag: a fifth of their width for the travel.
+    EXPECT_EQ (route->getMouseDragSensitivity(), (int) (0.2f * (float) route->getWidth()));
     auto* curve = panel.getKnob (VelaProcessor::paramNotchPeakOneState);
     EXPECT_EQ (curve->getMouseDragSensitivity(), curve->getWidth());
 

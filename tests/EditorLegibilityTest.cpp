@@ -5,6 +5,7 @@
 #include "gui/art/PanelPrint.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 using namespace editortest;
@@ -222,5 +223,148 @@ TEST (EditorLegibility, SaveAndSaveAsHaveDifferentIcons)
         // Measured: 8 to 9 % of the pixels differ by more than 96 levels. Two label stripes on
         // the same disk, as before, cover 2 x 10 x 1.2 of 70 x 38 pixels: under 1 %.
         EXPECT_GT (d.fractionOver (d.over96), 0.05) << save << " and " << saveAs << ": " << d.describe();
+    }
+}
+
+// BIAS shows its value at all times, and the small knobs' hover labels (DELAY, M.OUT, the EF
+// levels) their whole text, in a window opened at 1x, 1.5x and 2x: the text fits its box at its
+// font, its box holds the font's height, and it reads as legends do.
+TEST (EditorLegibility, BiasReadoutAndSmallKnobLabelsShowTheWholeValueAtEveryScale)
+{
+    const std::pair<juce::String, std::vector<float>> cases[] = {
+        { P::pBiasSlider, { -36.0f, -20.0f, 0.0f, 9.0f } },
+        { P::paramWetDelaySlider, { 17.1f, 99.0f, 0.0f } },
+        { P::paramMasterOutSlider, { -12.0f, 12.0f } },
+        { P::pHpfEnvLevelSldr, { -12.0f, 24.0f } },
+        { P::paramEnvLevelHighcutSlider, { -12.0f } },
+    };
+
+    for (const auto& [W, H] : { std::pair { 839, 563 }, std::pair { 1258, 844 }, std::pair { 1678, 1126 } })
+    {
+        EditorRig rig;
+        rig.editor->setSize (W, H);
+        auto& panel = rig.panel();
+        EditorRig::paint (*rig.editor);
+
+        for (const auto& [id, values] : cases)
+        {
+            auto& knob = *panel.getKnob (id);
+            auto* look = panel.getKnobLook (knob);
+            auto* parameter = rig.processor.getValueTreeState().getParameter (id);
+
+            for (const float value : values)
+            {
+                rig.setParameter (id, value);
+                pumpMessages (10);
+                EditorRig::paint (*rig.editor);
+
+                // BIAS shows it always; the others while the pointer is over them.
+                auto source = juce::Desktop::getInstance().getMainMouseSource();
+                const auto now = juce::Time::getCurrentTime();
+                look->mouseEnter (juce::MouseEvent (source, { 5.0f, 5.0f }, {}, 1.0f, 0, 0, 0, 0, &knob, &knob, now, { 5.0f, 5.0f }, now, 0, false));
+
+                auto* label = look->getValueLabel();
+                ASSERT_NE (label, nullptr) << id;
+                const auto what = id + " '" + label->getText() + "' at " + juce::String (W);
+                ASSERT_TRUE (label->isVisible()) << what;
+                EXPECT_EQ (label->getText(), parameter->getCurrentValueAsText()) << what;
+
+                const auto room = label->getBorderSize().subtractedFrom (label->getLocalBounds());
+                EXPECT_LE (label->getFont().getStringWidthFloat (label->getText()), (float) room.getWidth()) << what;
+                EXPECT_LE (label->getFont().getHeight(), (float) room.getHeight() + 1.0f) << what;   // the box's rounding
+
+                const auto box = rig.editor->getLocalArea (label, label->getLocalBounds());
+                EXPECT_TRUE (rig.editor->getLocalBounds().contains (box)) << what << " " << box.toString();
+
+                const auto area = box.expanded (6).getIntersection (rig.editor->getLocalBounds());
+                const auto picture = rig.editor->createComponentSnapshot (area, true, 1.0f);
+                const auto reading = read (picture, box - area.getPosition());
+                EXPECT_GE (reading.capHeight, 7) << what;
+                EXPECT_GE (reading.contrast, 4.5) << what;
+            }
+        }
+    }
+}
+
+// What the panel does not print, the pointer tells: every icon and unlabelled control has a
+// tooltip naming it as the panel and the guide do (the parameter's name in brackets where it
+// differs), and the editor shows tooltips. A slide switch shows no hover label over its legends.
+TEST (EditorLegibility, UnlabelledControlsNameThemselvesAndSwitchesKeepTheirLegendsClear)
+{
+    EditorRig rig;
+    auto& editor = *rig.editor;
+    auto& panel = rig.panel();
+    auto& bar = editor.getPresetBar();
+
+    bool showsTooltips = false;
+    for (auto* child : editor.getChildren())
+        showsTooltips = showsTooltips || dynamic_cast<juce::TooltipWindow*> (child) != nullptr;
+    EXPECT_TRUE (showsTooltips);
+
+    const std::pair<juce::SettableTooltipClient*, const char*> unlabelled[] = {
+        { &editor.getPowerToggle(), "(Bypass)" },
+        { &editor.getOversamplingToggle(), "(OS ACTV)" },
+        { &editor.getOversamplingTypeSelector(), "(OS TYPE)" },
+        { &editor.getSteppedToggle(), "(STEP ACTV)" },
+        { &editor.getABSelector(), "A / B" },
+        { &editor.getABCopyButton(), "other slot" },
+        { &editor.getMenuButton(), "Set Default Size" },
+        { &bar.getOverwriteButton(), "Save preset" },
+        { &bar.getSaveAsButton(), "Save preset as" },
+        { &bar.getPreviousButton(), "Previous preset" },
+        { &bar.getNextButton(), "Next preset" },
+        { &bar.getPresetCombo(), "Presets" },
+        { panel.getKnob (P::paramNotchPeakOneState), "(N/P1 CRV)" },
+        { panel.getKnob (P::paramNotchPeakTwoState), "(N/P2 CRV)" },
+        { panel.getButton (P::paramDelayPosButton), "(Delay @)" },
+        { panel.windowSizeButton, "window size" },
+    };
+
+    for (const auto& [control, words] : unlabelled)
+        if (words != nullptr)
+        {
+            ASSERT_NE (control, nullptr) << words;
+            EXPECT_TRUE (control->getTooltip().contains (words)) << "'" << control->getTooltip() << "' lacks " << words;
+        }
+
+    // The top bar's phase and sidechain icons, by their parameters.
+    for (const auto& [id, words] : { std::pair { P::paramPhaseFlipButtonForDry, "(PHASE D)" },
+                                     std::pair { P::paramPhaseFlipButtonForWet, "(PHASE W)" },
+                                     std::pair { P::paramSideChainButton, "(SC ACTV)" } })
+    {
+        juce::Button* icon = nullptr;
+        for (auto* child : editor.getChildren())
+            if (auto* b = dynamic_cast<juce::Button*> (child); b != nullptr && b->getTitle() == rig.processor.getValueTreeState().getParameter (id)->getName (64))
+                icon = b;
+        ASSERT_NE (icon, nullptr) << id;
+        EXPECT_TRUE (icon->getTooltip().contains (words)) << "'" << icon->getTooltip() << "' lacks " << words;
+    }
+
+    // Hovering a slide switch leaves every printed legend uncovered.
+    EditorRig::paint (editor);
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
+
+    for (const auto& id : { P::pHpfSlopeSldr, P::paramHighcutFilterSlopeSlider, P::paramRangeOneState, P::paramRangeTwoState,
+                            P::paramEnvSpeedOne, P::paramEnvSpeedTwo, P::paramDrivePosSlider })
+    {
+        auto& sw = *panel.getKnob (id);
+        auto* look = panel.getKnobLook (sw);
+        look->mouseEnter (juce::MouseEvent (source, { 5.0f, 5.0f }, {}, 1.0f, 0, 0, 0, 0, &sw, &sw, now, { 5.0f, 5.0f }, now, 0, false));
+
+        std::function<void (juce::Component&)> visit = [&] (juce::Component& c) {
+            for (auto* child : c.getChildren())
+            {
+                if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->isVisible())
+                {
+                    const auto box = editor.getLocalArea (&c, label->getBounds());
+                    for (const auto& legend : art::panelLegends())
+                        EXPECT_FALSE (box.intersects (legend.getBox().getSmallestIntegerContainer()))
+                            << sw.getTitle() << ": a label " << box.toString() << " covers " << legend.text;
+                }
+                visit (*child);
+            }
+        };
+        visit (panel);
     }
 }

@@ -191,11 +191,35 @@ TEST (EditorShell, TimerFourHandsParameterTrackingToTheProcessor)
     EXPECT_TRUE (rig.processor.isTrackingEdits());
 }
 
+// The guides a user installed (`make install`) must neither be seen nor opened by a test: the
+// editor looks in the folder the test runner's sandbox names, never in the user's documents.
+TEST (EditorShell, UserGuidesComeFromTheGuideFolderTheEnvironmentNames)
+{
+    const auto sandboxGuides = juce::SystemStats::getEnvironmentVariable (vela::guideFolderVariable, {});
+    ASSERT_TRUE (juce::File::isAbsolutePath (sandboxGuides)) << "the test runner sets " << vela::guideFolderVariable;
+
+    {
+        EditorRig rig;
+        for (int language = 0; language < 3; ++language)
+        {
+            const auto guide = rig.editor->getUserGuide (language);
+            EXPECT_EQ (guide.getParentDirectory(), juce::File (sandboxGuides)) << guide.getFullPathName();
+            EXPECT_FALSE (guide.isAChildOf (vela::productDocumentsFolder())) << guide.getFullPathName();
+        }
+    }
+
+    vela::test::TemporaryFolder own;
+    const vela::test::ScopedEnvironment guides (vela::guideFolderVariable, own.folder.getFullPathName());
+    EditorRig rig;
+    const char* names[] = { "Vela Strix User Guide-EN.pdf", "Vela Strix User Guide-DE.pdf", "Vela Strix User Guide-ES.pdf" };
+    for (int language = 0; language < 3; ++language)
+        EXPECT_EQ (rig.editor->getUserGuide (language), own.folder.getChildFile (names[language]));
+}
+
 TEST (EditorShell, MissingUserGuideShowsTheWarningDialog)
 {
     EditorRig rig;
     ASSERT_FALSE (rig.editor->getUserGuide (0).existsAsFile());
-    EXPECT_TRUE (rig.editor->getUserGuide (1).getFullPathName().endsWith ("Vela Strix/User Guides/Vela Strix User Guide-DE.pdf"));
 
     rig.editor->handleMenuResult (VelaEditor::english);
     pumpMessages (50);
@@ -250,6 +274,45 @@ TEST (EditorShell, SetDefaultSizeWritesTheSizeIntoTheDefaultPresetOfThePresetFol
     EXPECT_EQ (sizes[Globals::pWindowWidth], "1100");
     EXPECT_EQ (sizes[Globals::pWindowHeight], "738");
     presets.deleteRecursively();
+}
+
+// What the user does: resize, "Set Default Size", start a new instance. The factory Default
+// preset has no size entries; they are written into it, and the new instance opens at the size.
+TEST (EditorShell, SetDefaultSizeOpensTheNextInstanceAtThatSize)
+{
+    vela::test::TemporaryFolder temp;
+    const vela::test::ScopedPresetFolder scope (temp.folder);
+    const auto defaultPreset = temp.folder.getChildFile ("Default" + Globals::presetExtention);
+    ASSERT_TRUE (juce::File (VELA_FACTORY_PRESET_DIR).getChildFile ("Default" + Globals::presetExtention).copyFileTo (defaultPreset));
+
+    auto sizeEntriesIn = [&defaultPreset] {
+        const auto stored = vela::test::loadFile (defaultPreset);
+        auto xml = juce::AudioProcessor::getXmlFromBinary (stored.getData(), (int) stored.getSize());
+        juce::StringArray entries;
+        if (xml != nullptr)
+            for (auto* child : xml->getChildWithTagNameIterator (Globals::pEXTRATree))
+                if (child->getStringAttribute ("id") == Globals::pWindowWidth || child->getStringAttribute ("id") == Globals::pWindowHeight)
+                    entries.add (child->getStringAttribute ("id") + "=" + child->getStringAttribute ("value"));
+        return entries.joinIntoString (" ");
+    };
+    ASSERT_EQ (sizeEntriesIn(), "") << "the factory Default carries no size";
+
+    for (const auto& [width, height] : { std::pair { 1175, 788 }, std::pair { 1007, 676 } })
+    {
+        {
+            EditorRig rig;
+            rig.editor->setSize (width, height);
+            rig.editor->handleMenuResult (VelaEditor::setDefaultSize);
+        }
+
+        // One entry each, set again rather than added again.
+        EXPECT_EQ (sizeEntriesIn(), Globals::pWindowWidth + "=" + juce::String (width) + " "
+                                        + Globals::pWindowHeight + "=" + juce::String (height));
+
+        EditorRig next;   // a new instance: its processor starts from the default preset
+        EXPECT_EQ (next.editor->getWidth(), width);
+        EXPECT_EQ (next.editor->getHeight(), height);
+    }
 }
 
 TEST (EditorShell, PresetLoadResetsBothSlotsAndActivatesA)

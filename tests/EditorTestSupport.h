@@ -69,6 +69,52 @@ struct EditorRig
     std::unique_ptr<VelaEditor> editor;
 };
 
+/** The editor in a window of its own, driven through the window's peer as the mouse drives it:
+    what the pointer hits, the component under it decides. Positions are in the editor's pixels. */
+struct PointerOnWindow
+{
+    explicit PointerOnWindow (juce::Component& windowContent) : editor (windowContent)
+    {
+        editor.setVisible (true);
+        editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        peer = editor.getPeer();
+    }
+
+    ~PointerOnWindow() { editor.removeFromDesktop(); }
+
+    /** A point of a component, in the editor's pixels. */
+    juce::Point<float> at (juce::Component& c, juce::Point<float> local) const { return editor.getLocalPoint (&c, local); }
+
+    void press (juce::Point<float> p) { send (p, juce::ModifierKeys::leftButtonModifier); }
+    void dragTo (juce::Point<float> p) { send (p, juce::ModifierKeys::leftButtonModifier); }
+    void release (juce::Point<float> p) { send (p, {}); pumpMessages (0); }
+
+    /** A single click, far enough in time from the last one not to count as a double-click. */
+    void click (juce::Point<float> p)
+    {
+        time += 1000;
+        press (p);
+        release (p);
+    }
+
+    void wheel (juce::Point<float> p, float deltaY)
+    {
+        juce::MouseWheelDetails details {};
+        details.deltaY = deltaY;
+        peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, p, time += 20, details);
+        pumpMessages (0);
+    }
+
+    void send (juce::Point<float> p, juce::ModifierKeys mods)
+    {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, mods, 1.0f, 0.0f, time += 20);
+    }
+
+    juce::Component& editor;
+    juce::ComponentPeer* peer = nullptr;
+    juce::int64 time = juce::Time::currentTimeMillis();
+};
+
 /** The box of a centre-placed control at a window size, from the base canvas. */
 inline juce::Rectangle<int> expectedCentred (float cx, float cy, float w, float h, int W, int H)
 {

@@ -9,8 +9,9 @@
 
 namespace vela::test
 {
-/** Every processor a test builds scans presets and writes the window-size file: both go to a
-    fresh folder for the life of this object, so no test reads or touches a real user's files. */
+/** Every processor a test builds scans presets and writes the window-size file, and every editor
+    looks for the user guides: all three go to a fresh folder for the life of this object, so no
+    test reads or touches a real user's files. */
 struct UserFolderSandbox
 {
     explicit UserFolderSandbox (const char* name)
@@ -18,6 +19,7 @@ struct UserFolderSandbox
     {
         ::setenv (presetFolderVariable, folder.getChildFile ("Presets").getFullPathName().toRawUTF8(), 1);
         ::setenv (configFolderVariable, folder.getChildFile ("VelaSystem").getFullPathName().toRawUTF8(), 1);
+        ::setenv (guideFolderVariable, folder.getChildFile ("User Guides").getFullPathName().toRawUTF8(), 1);
     }
 
     ~UserFolderSandbox() { folder.deleteRecursively(); }

@@ -82,6 +82,15 @@ void FilmstripKnobLAF::configureSlider (juce::Slider& s)
         return;
     }
 
+    if (! hasValueLabel)
+    {
+        s.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+        setFineDragParameters (s, juce::ModifierKeys::ctrlAltCommandModifiers);
+        slider = &s;
+        firstDraw = 0;
+        return;
+    }
+
     const int boxWidth = (int) lookWidth;
     const int boxHeight = (int) (geometry.textBoxHeight * lookHeight);
 
@@ -109,14 +118,37 @@ void FilmstripKnobLAF::configureSlider (juce::Slider& s)
     firstDraw = 0;
 }
 
+juce::Label* FilmstripKnobLAF::labelOf (juce::Slider& s) const
+{
+    for (auto* child : s.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            return label;
+
+    // A label lifted onto the panel belongs to the one knob this look draws.
+    return geometry.labelOnParent && slider == &s ? valueLabel : nullptr;
+}
+
+void FilmstripKnobLAF::liftLabelOntoParent (juce::Slider& s)
+{
+    auto* parent = s.getParentComponent();
+
+    if (! geometry.labelOnParent || valueLabel == nullptr || parent == nullptr || valueLabel->getParentComponent() != &s)
+        return;
+
+    // The slider still owns it (and deletes it, which takes it off the parent).
+    parent->addChildComponent (valueLabel);
+    s.resized();
+}
+
 void FilmstripKnobLAF::adoptSlider (juce::Slider& s)
 {
     // Two knobs may share this look: follow the one being drawn and its own label.
     slider = &s;
 
-    for (auto* child : s.getChildren())
-        if (auto* label = dynamic_cast<juce::Label*> (child))
-            valueLabel = label;
+    if (auto* label = labelOf (s))
+        valueLabel = label;
+
+    liftLabelOntoParent (s);
 
     // A double-click edits the value as text; a single click stays a knob gesture.
     if (valueLabel != nullptr && s.isTextBoxEditable())
@@ -148,6 +180,12 @@ void FilmstripKnobLAF::drawRotarySlider (juce::Graphics& g, int, int, int, int, 
 
     if (s.isMouseOverOrDragging (true) || (valueLabel != nullptr && valueLabel->isMouseOverOrDragging (true)))
         noteHover();
+}
+
+void FilmstripKnobLAF::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float, float, float,
+                                         juce::Slider::SliderStyle, juce::Slider& s)
+{
+    drawRotarySlider (g, x, y, width, height, 0.0f, 0.0f, 0.0f, s);
 }
 
 bool FilmstripKnobLAF::labelMayShow() const
@@ -231,8 +269,20 @@ void FilmstripKnobLAF::mouseDown (const juce::MouseEvent& e)
 }
 
 //==============================================================================
-juce::Slider::SliderLayout FilmstripKnobLAF::getSliderLayout (juce::Slider&)
+void FilmstripKnobLAF::fitLabelFont (juce::Slider& s)
 {
+    // The value text is sized from the knob's current box: a window resized either way shows
+    // its readouts as a window opened at that size does.
+    fontHeight = juce::jmax (1.0f, geometry.labelFont * (float) lookHeight);
+
+    if (auto* label = labelOf (s); label != nullptr && label->getFont().getHeight() != fontHeight)
+        label->setFont (label->getFont().withHeight (fontHeight));
+}
+
+juce::Slider::SliderLayout FilmstripKnobLAF::getSliderLayout (juce::Slider& s)
+{
+    fitLabelFont (s);
+
     const int w = (int) lookWidth, h = (int) lookHeight;
     juce::Slider::SliderLayout layout;
 
@@ -243,6 +293,10 @@ juce::Slider::SliderLayout FilmstripKnobLAF::getSliderLayout (juce::Slider&)
     const int textH = (int) (geometry.textHeight * (float) h);
     layout.textBoxBounds = juce::Rectangle<int> (textW, textH)
                                .withCentre ({ (int) (0.5f * (float) w), (int) (geometry.textCentreY * (float) h) });
+
+    if (auto* label = labelOf (s); label != nullptr && label->getParentComponent() != &s)
+        layout.textBoxBounds += s.getPosition();
+
     return layout;
 }
 

@@ -15,6 +15,9 @@ struct KnobArtGeometry
     float labelFont = 0.09f;        ///< value label font height, times h
     float textBoxHeight = 0.4f;     ///< height given to the slider's own text box, times h
     bool sliderAreaTopLeftQuarter = false;
+    /** The value label lies on the knob's parent rather than in the knob, centred under it, so
+        it may be wider than a small knob (textWidth above 1). */
+    bool labelOnParent = false;
     float defaultWidth = 85.0f, defaultHeight = 84.0f;
 };
 
@@ -58,6 +61,9 @@ public:
     //==============================================================================
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
                            float startAngle, float endAngle, juce::Slider&) override;
+    /** The slide switches are linear sliders: the same frames as a rotary knob. */
+    void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos,
+                           float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
     juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
     juce::Label* createSliderTextBox (juce::Slider&) override;
     void fillTextEditorBackground (juce::Graphics&, int width, int height, juce::TextEditor&) override;
@@ -78,8 +84,15 @@ protected:
         left as it is. Set by a subclass's constructor. */
     bool plainKnob = false;
 
+    /** Whether the knob has a value label at all. The slide switches have none: their printed
+        legends name the positions, and a label would cover them. Set by a subclass's constructor. */
+    bool hasValueLabel = true;
+
 private:
     void configureSlider (juce::Slider&);
+    void fitLabelFont (juce::Slider&);
+    juce::Label* labelOf (juce::Slider&) const;
+    void liftLabelOntoParent (juce::Slider&);
     void useLegendFont();
     void adoptSlider (juce::Slider&);
     void noteHover();

@@ -50,9 +50,12 @@ namespace
 {
     KnobArtGeometry smallKnob()
     {
-        auto g = make (140, 0.6f, 2.8f, 1.0f, 0.4f, 0.85f, 0.3f);
+        // The hover label is wider than the knob ("17.1 ms", "-12.0dB" with capitals 7 px tall
+        // at the base size): it lies on the panel, centred under the knob.
+        auto g = make (140, 0.6f, 2.8f, 2.2f, 0.4f, 0.85f, 0.36f);
         g.textBoxHeight = 0.5f;
         g.sliderAreaTopLeftQuarter = true;
+        g.labelOnParent = true;
         return g;
     }
 } // namespace
@@ -76,4 +79,14 @@ PeakNotchShapeTypeLAF::PeakNotchShapeTypeLAF()
 ThreeStateKnob::ThreeStateKnob()
     : FilmstripKnobLAF (make (3, 1.0f, 0.0f, 1.0f, 0.38f, 0.9f, 0.19f, 60.0f, 80.0f), { "switch_three" })
 {
+    hasValueLabel = false;
+}
+
+juce::Slider::SliderLayout ThreeStateKnob::getSliderLayout (juce::Slider& s)
+{
+    auto layout = FilmstripKnobLAF::getSliderLayout (s);
+    const double w = getLookWidth();
+    const int start = juce::roundToInt (firstPosition * w), end = juce::roundToInt (lastPosition * w);
+    layout.sliderBounds = { start, 0, juce::jmax (1, end - start), juce::jmax (1, (int) getLookHeight()) };
+    return layout;
 }

@@ -76,11 +76,19 @@ public:
     void setKnobType (KnobTypes type) { setVariant ((int) type); }
 };
 
-/** The three-position switches: slopes, ranges, EF speeds, drive route. */
+/** The three-position slide switches: slopes, ranges, EF speeds, drive route. Drawn on a
+    horizontal linear slider whose track runs between the thumb's first and last positions in
+    the art, so a click selects the position under it and a drag follows the pointer. No value
+    label: the printed legends name the positions. */
 class ThreeStateKnob : public FilmstripKnobLAF
 {
 public:
     enum KnobTypes { threeState = 0 };
     ThreeStateKnob();
     void setKnobType (KnobTypes) { setVariant (0); }
+
+    /** The thumb's centre at the first and the last position, as fractions of the width. */
+    static constexpr float firstPosition = 0.28f, lastPosition = 0.72f;
+
+    juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
 };

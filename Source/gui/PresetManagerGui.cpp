@@ -32,6 +32,7 @@ PresetManagerGui::PresetManagerGui (VelaProcessor& p)
     {
         button->addListener (this);
         button->setTitle (title);
+        button->setTooltip (title);
         // Invisible click areas: the bar paints their art itself.
         button->setAlpha (0.0f);
         addAndMakeVisible (button);
@@ -46,6 +47,7 @@ PresetManagerGui::PresetManagerGui (VelaProcessor& p)
     presetCombo.setTextWhenNothingSelected ("\t  Default");
     presetCombo.setJustificationType (juce::Justification::left);
     presetCombo.setTitle ("Presets");
+    presetCombo.setTooltip ("Presets");
     addAndMakeVisible (presetCombo);
 
     setSize (330, 19);

@@ -13,7 +13,8 @@ namespace
         g.textWidth = 1.0f;
         g.textHeight = 0.4f;
         g.textCentreY = 0.8f;
-        g.labelFont = 0.4f;
+        // "-36 dB" fits the 30-px knob's width at the label's 0.8 horizontal scale.
+        g.labelFont = 0.36f;
         g.defaultWidth = 90.0f;
         g.defaultHeight = 90.0f;
         return g;

@@ -10,12 +10,6 @@ namespace
     const juce::String productVersion { "2.3.0" };
 } // namespace
 
-juce::File VelaEditor::productFolder()
-{
-    // The same folder the preset library uses, so guides and presets installed together are found.
-    return vela::productDocumentsFolder();
-}
-
 VelaEditor::VelaEditor (VelaProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p), presetBar (p), mainPanel (p)
 {
@@ -69,7 +63,25 @@ VelaEditor::VelaEditor (VelaProcessor& p)
     abSelector.setTitle ("A/B");
     abCopyButton.setTitle ("Copy to other slot");
 
-    const auto guides = productFolder().getChildFile ("User Guides");
+    // The top bar's icons print no name: the pointer shows it, with the parameter's in brackets.
+    const std::pair<juce::SettableTooltipClient*, const char*> tips[] = {
+        { &powerToggle, "POWER: the effect on, or bypassed (Bypass)" },
+        { &phaseDryToggle, "\xc3\x98" "D: the dry signal's phase inverted (PHASE D)" },
+        { &phaseWetToggle, "\xc3\x98" "W: the wet signal's phase inverted (PHASE W)" },
+        { &sidechainToggle, "SC: the envelope followers listen to the sidechain (SC ACTV)" },
+        { &oversamplingToggle, "OS: oversampling on or off (OS ACTV)" },
+        { &oversamplingTypeSelector, "Oversampling type, a click for the next: Vint., Intel., HD (OS TYPE)" },
+        { &steppedToggle, "Stepped HIGH PASS and LOW PASS: the knobs jump between fixed frequencies (STEP ACTV)" },
+        { &abSelector, "A / B: two settings to compare" },
+        { &abCopyButton, "Copies this setting into the other slot" },
+        { &menuButton, "Menu: About, User Guide, Set Default Size" },
+    };
+
+    for (auto [component, tip] : tips)
+        component->setTooltip (juce::String::fromUTF8 (tip));
+
+    // Beside the preset library, where the installer puts them.
+    const auto guides = vela::userGuideFolder();
     const char* languages[] = { "EN.pdf", "DE.pdf", "ES.pdf" };
 
     for (int i = 0; i < 3; ++i)

@@ -79,9 +79,6 @@ public:
     enum MenuItem { about = 1, english = 3, german = 4, spanish = 7, setDefaultSize = 8 };
 
 private:
-    /** "Orvane Kinetic/Vela Strix" in the shared documents folder (presets, user guides). */
-    static juce::File productFolder();
-
     void applyStoredSize();
     void openAbout();
     void openUserGuide (int language);
@@ -116,6 +113,9 @@ private:
     juce::ToggleButton abSelector, abCopyButton, powerToggle;
 
     VelaGUI mainPanel;
+
+    // Names the icons and unlabelled controls under the pointer.
+    juce::TooltipWindow tooltipWindow { this };
 
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     std::unique_ptr<SwitchAttachment> powerAttachment, phaseDryAttachment, phaseWetAttachment,

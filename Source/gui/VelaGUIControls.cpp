@@ -29,8 +29,9 @@ namespace
             { &P::paramAttackSliderTwo,          Look::envelope,   1, 765.0f,   387.0f,   42.5f, 55.0f,  false, 2.0f },
             { &P::paramReleaseSliderTwo,         Look::envelope,   1, 765.0f,   472.0f,   42.5f, 55.0f,  false, 2.0f },
             { &P::paramAmountSliderTwo,          Look::envelope,   1, 702.2f,   429.0f,   42.5f, 55.0f,  false, 2.0f },
-            { &P::paramEnvelopeSwitch,           Look::route,      0, 193.0f,   293.0f,   61.0f, 60.5f,  false, 1.0f },
-            { &P::paramEnvelopeSwitch2,          Look::route,      1, 646.0f,   293.0f,   61.0f, 60.5f,  false, 1.0f },
+            // Two positions: a short drag (a fifth of the knob's width for the whole travel) flips them.
+            { &P::paramEnvelopeSwitch,           Look::route,      0, 193.0f,   293.0f,   61.0f, 60.5f,  false, 0.2f },
+            { &P::paramEnvelopeSwitch2,          Look::route,      1, 646.0f,   293.0f,   61.0f, 60.5f,  false, 0.2f },
             { &P::paramNotchPeakOneState,        Look::curve,      0, 287.5f,   387.0f,   61.0f, 61.0f,  false, 1.0f },
             { &P::paramNotchPeakTwoState,        Look::curve,      1, 552.0f,   387.0f,   61.0f, 61.0f,  false, 1.0f },
             { &P::pHpfSldr,                      Look::filter,     0, 96.0f,    220.0f,   114.0f, 140.0f, false, 2.0f },
@@ -127,7 +128,8 @@ void VelaGUI::buildKnobs()
         previousLook = look;
 
         auto* s = knobs.add (new juce::Slider());
-        s->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+        // A slide switch answers a click on a position and follows a drag; knobs turn.
+        s->setSliderStyle (row.look == Look::threeState ? juce::Slider::LinearHorizontal : juce::Slider::RotaryHorizontalVerticalDrag);
 
         if (row.look != Look::bias)
             s->setTextBoxStyle (row.look == Look::threeState || row.look == Look::small
@@ -159,6 +161,10 @@ void VelaGUI::buildKnobs()
     hpfSteppedKnob = &knob (VelaProcessor::pHpfSteppedSldr);
     lpfKnob = &knob (VelaProcessor::paramHighCutoff);
     lpfSteppedKnob = &knob (VelaProcessor::paramHighcutSteppedSlider);
+
+    // The curve knobs print no name; the pointer shows it, with the parameter's in brackets.
+    knob (VelaProcessor::paramNotchPeakOneState).setTooltip ("CURVE: notch or peak shape, Notch-3 to Peak-3 (N/P1 CRV)");
+    knob (VelaProcessor::paramNotchPeakTwoState).setTooltip ("CURVE: notch or peak shape, Notch-3 to Peak-3 (N/P2 CRV)");
 
     // The stepped overlays must lie above their frequency knobs to catch the mouse.
     hpfSteppedKnob->toFront (false);
@@ -194,6 +200,9 @@ void VelaGUI::buildButtons()
         buttonPlaces.add ({ row.x, row.y, row.w, row.h, row.topLeft, 0.0f });
         addAndMakeVisible (b);
     }
+
+    button (VelaProcessor::paramDelayPosButton).setTooltip ("W / D: DELAY on the wet or the dry side (Delay @)");
+    windowSizeButton->setTooltip ("Stores this window size for the next time it opens");
 
     // The host learns of a changed window size when this hidden parameter flips.
     infoDumpToggle = buttons.add (new juce::ToggleButton());

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -148,6 +149,11 @@ namespace
 
     constexpr double speedFirst = 0.0011;
     constexpr double speedStep = 0.0004;
+
+    // The frequency of each step of the stepped filter selectors, from their first step on. The
+    // LPF's last step ("OPEN") is its upper limit, at least 20 kHz.
+    constexpr float hpfStepHz[] = { 20, 70, 100, 150, 250, 500, 1000, 2000, 3000, 5000, 7500 };
+    constexpr float lpfStepHz[] = { 250, 500, 1000, 2000, 3000, 4000, 5000, 6000, 8000, 10000, 20000 };
 } // namespace
 
 juce::String valueToText (TextRule rule, float value, float rangeStart, float rangeEnd)
@@ -256,6 +262,33 @@ std::optional<float> stepShowing (TextRule rule, const juce::String& textIn, flo
 }
 } // namespace
 
+namespace
+{
+// A typed text that is no step's label, on a stepped filter selector. A whole number within the
+// selector's range is a step number (as hosts and the renderer pass one); anything else is a
+// frequency ("450", "2.5k"), which takes the nearest step, the upper one on a tie (so the midpoint
+// between two steps goes up, as switching stepped mode on does).
+float stepForTypedFrequency (TextRule rule, const juce::String& textIn, float rangeStart, float rangeEnd)
+{
+    const auto typed = textIn.trim();
+    const float number = text::readWithKiloSuffix (typed);
+
+    if (! typed.endsWithIgnoreCase ("k") && number == std::floor (number) && number >= rangeStart && number <= rangeEnd)
+        return number;
+
+    const bool hpf = rule == TextRule::hpfSteps;
+    const float* table = hpf ? hpfStepHz : lpfStepHz;
+    const int count = hpf ? (int) std::size (hpfStepHz) : (int) std::size (lpfStepHz);
+    int nearest = 0;
+
+    for (int i = 1; i < count; ++i)
+        if (std::abs (number - table[i]) <= std::abs (number - table[nearest]))
+            nearest = i;
+
+    return std::ceil (rangeStart) + (float) nearest;
+}
+} // namespace
+
 float textToValue (TextRule rule, const juce::String& textIn, float rangeStart, float rangeEnd, float interval)
 {
     using namespace text;
@@ -267,9 +300,11 @@ float textToValue (TextRule rule, const juce::String& textIn, float rangeStart, 
     {
         case TextRule::frequencyWhole:
         case TextRule::frequencyDecimal:
+            return readWithKiloSuffix (textIn);
+
         case TextRule::hpfSteps:
         case TextRule::lpfSteps:
-            return readWithKiloSuffix (textIn);
+            return stepForTypedFrequency (rule, textIn, rangeStart, rangeEnd);
 
         case TextRule::blank:
         case TextRule::bypass:

@@ -69,7 +69,9 @@ juce::String valueToText (TextRule rule, float value, float rangeStart, float ra
     A text that one of the parameter's own steps shows reads as that step, before the rule's
     reading: for the rules that show a word per step, and for every stepped parameter (interval
     1 or more), so "1" typed into a switch that shows "0" and "1" reads as 1, and "70" typed into
-    the HPF step selector reads as the step that shows 70. */
+    the HPF step selector reads as the step that shows 70. On the stepped filter selectors any
+    other number is a frequency and reads as the nearest step ("450" is the step that shows 500),
+    unless it is a whole step number within their range. */
 float textToValue (TextRule rule, const juce::String& text, float rangeStart, float rangeEnd, float interval = 0.0f);
 
 } // namespace vela

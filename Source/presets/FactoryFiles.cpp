@@ -103,7 +103,7 @@ FactoryCopy copyFactoryFilesIfMissing (const juce::File& factory, const juce::Fi
 juce::File presetFolderWithFactoryFiles()
 {
     const auto presets = presetFolder();
-    const auto copy = copyFactoryFilesIfMissing (factoryFolder(), presets, presets.getSiblingFile ("User Guides"));
+    const auto copy = copyFactoryFilesIfMissing (factoryFolder(), presets, userGuideFolder());
 
     for (const auto& error : copy.errors)
         juce::Logger::writeToLog ("Vela Strix: factory files not copied: " + error);

@@ -4,6 +4,7 @@
 #include "util/CheckedFileWrite.h"
 
 #include <algorithm>
+#include <utility>
 
 PresetManager::PresetManager (juce::File folderOfPresets)
     : presetFolder (std::move (folderOfPresets))
@@ -184,15 +185,25 @@ juce::Result PresetManager::storeDefaultWindowSize (int width, int height)
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (Globals::pluginNameInPresetFile))
         return juce::Result::ok();
 
-    if (xml->getChildByName (Globals::pEXTRATree) == nullptr)
-        xml->createNewChildElement (Globals::pEXTRATree);
-
-    for (auto* child : xml->getChildWithTagNameIterator (Globals::pEXTRATree))
+    // A default preset made before any size was stored has no size entries: they are added,
+    // or the next instance would open at the base size after all.
+    for (const auto& [id, value] : { std::pair { &Globals::pWindowWidth, width }, std::pair { &Globals::pWindowHeight, height } })
     {
-        if (child->getStringAttribute ("id") == Globals::pWindowWidth)
-            child->setAttribute ("value", width);
-        else if (child->getStringAttribute ("id") == Globals::pWindowHeight)
-            child->setAttribute ("value", height);
+        bool found = false;
+
+        for (auto* child : xml->getChildWithTagNameIterator (Globals::pEXTRATree))
+            if (child->getStringAttribute ("id") == *id)
+            {
+                child->setAttribute ("value", value);
+                found = true;
+            }
+
+        if (! found)
+        {
+            auto* entry = xml->createNewChildElement (Globals::pEXTRATree);
+            entry->setAttribute ("id", *id);
+            entry->setAttribute ("value", value);
+        }
     }
 
     const auto after = vela::writeStateBlob (*xml);

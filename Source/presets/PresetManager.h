@@ -52,9 +52,9 @@ public:
         the others in byte order of their names, so the answer never depends on the listing order. */
     static int findDefaultPreset (const juce::Array<juce::File>& files);
 
-    /** Stores a window size in the default preset's "EXTRA" width and height entries. Without a
-        readable default preset nothing is written and the answer is ok; a failed write keeps the
-        file as it was and answers the error. */
+    /** Stores a window size in the default preset's "EXTRA" width and height entries, adding
+        them when the file has none. Without a readable default preset nothing is written and the
+        answer is ok; a failed write keeps the file as it was and answers the error. */
     juce::Result storeDefaultWindowSize (int width, int height);
 
     /** Preset files larger than this (the longest state text with its header and padding) are

@@ -30,6 +30,13 @@ juce::File presetFolder()
     return overridden != juce::File() ? overridden : productDocumentsFolder().getChildFile ("Presets");
 }
 
+juce::File userGuideFolder()
+{
+    const auto overridden = folderFromEnvironment (guideFolderVariable);
+
+    return overridden != juce::File() ? overridden : productDocumentsFolder().getChildFile ("User Guides");
+}
+
 juce::File systemConfigFolder()
 {
     const auto overridden = folderFromEnvironment (configFolderVariable);

@@ -43,7 +43,7 @@ int main (int argc, char** argv)
 
         if (result == 0 && argc > 3)
             result = velapresets::installFiles (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[3])),
-                                                "Vela Strix User Guide-*.pdf", vela::productDocumentsFolder().getChildFile ("User Guides"),
+                                                "Vela Strix User Guide-*.pdf", vela::userGuideFolder(),
                                                 true, std::cout, std::cerr);
 
         return result;
