@@ -286,6 +286,9 @@ void DynamicsModule::prepareToPlay (double newSampleRate, int newBlockSize, int 
     for (auto& filter : filters)
         filter.prepare (spec);
 
+    for (auto* gain : {&inputGain, &outputGain, &masterGain})
+        gain->prepare (spec);
+
     reset();
     prepared = true;
 }

@@ -249,6 +249,9 @@ void SaturatorModule::prepareToPlay (double newSampleRate, int newBlockSize, int
     for (auto* filter : {&highShelfFilter, &secondShelfFilter, &diHighpassFilter})
         filter->prepare (spec);
 
+    for (auto* gain : {&outputGain, &trimGain, &inputMSGain, &outputMSGain, &highShelfGain, &secondShelfGain})
+        gain->prepare (spec);
+
     reset();
     prepared = true;
 }
