@@ -85,17 +85,17 @@ BENCHMARK (BM_Baseline_BlockCopy);
 
 namespace
 {
-// A block that carries an "OD Type" switch against an ordinary block (OD on, drive 60 %),
-// for a host that prepared `prepared` samples and hands over blocks of `block`. Arguments:
-// prepared size, host block, switch (1: "OD Type" flips before every block). The flip's
-// parameter call is timed with the block, so the switch figure is an upper bound.
+// A block that carries an "OD Type" switch against ordinary blocks (OD on, drive 60 %), for a
+// host that prepared `prepared` samples and hands over blocks of `block`. Arguments: prepared
+// size, host block, mode (0: ordinary at "OD Type" 0, 1: ordinary at 1, 2: the type flips before
+// every block, so half the blocks run each type: compare with the mean of modes 0 and 1). The
+// flip's parameter call is timed with the block, so the switch figure is an upper bound.
 void BM_OdTypeSwitch (benchmark::State& state)
 {
-    const int prepared = (int) state.range (0), blockSize = (int) state.range (1);
-    const bool flip = state.range (2) != 0;
+    const int prepared = (int) state.range (0), blockSize = (int) state.range (1), mode = (int) state.range (2);
     juce::ScopedJuceInitialiser_GUI juce;
     VelaProcessor processor;
-    applySetting (processor, { "od", "", { { "ov_vela_overdrv", 1.0f }, { "ov_vela_drive", 0.6f } } });
+    applySetting (processor, { "od", "", { { "ov_vela_overdrv", 1.0f }, { "ov_vela_drive", 0.6f }, { "ov_vela_altdrivebtn", mode == 1 ? 1.0f : 0.0f } } });
 
     processor.setRateAndBufferSizeDetails (sampleRate, prepared);
     processor.prepareToPlay (sampleRate, prepared);
@@ -108,7 +108,7 @@ void BM_OdTypeSwitch (benchmark::State& state)
 
     for (auto _ : state)
     {
-        if (flip)
+        if (mode == 2)
         {
             type = ! type;
             odType->setValueNotifyingHost (type ? 1.0f : 0.0f);
@@ -123,4 +123,4 @@ void BM_OdTypeSwitch (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_OdTypeSwitch)->ArgNames ({ "prepared", "block", "switch" })->ArgsProduct ({ { 512, 8192 }, { 64, 512 }, { 0, 1 } });
+BENCHMARK (BM_OdTypeSwitch)->ArgNames ({ "prepared", "block", "mode" })->ArgsProduct ({ { 512, 8192 }, { 64, 512 }, { 0, 1, 2 } });

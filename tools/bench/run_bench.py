@@ -260,14 +260,15 @@ def main():
     ref_gb = gb.get("BM_Reference_JuceOversampling8xTwoStages")
     if ref_gb:
         print("   %-16s %10.1f %21s %12s   (JUCE 8x FIR round trip, two stages)" % ("juce_os8x_x2", ref_gb, "", ""))
-    print("   a block with an \"OD Type\" switch against an ordinary one (OD on, drive 60 %), ns per frame:")
-    print("   %-16s %10s %10s %8s" % ("prepared/block", "ordinary", "switch", "ratio"))
+    print("   a block with an \"OD Type\" switch against ordinary ones (OD on, drive 60 %), ns per frame:")
+    print("   %-16s %10s %10s %10s %8s" % ("prepared/block", "type 0", "type 1", "switch", "ratio"))
     for prepared in (512, 8192):
         for block in (64, 512):
-            key = "BM_OdTypeSwitch/prepared:%d/block:%d/switch:%d"
-            plain, switched = gb.get(key % (prepared, block, 0)), gb.get(key % (prepared, block, 1))
-            if plain and switched:
-                print("   %-16s %10.1f %10.1f %8.2f" % ("%d/%d" % (prepared, block), plain, switched, switched / plain))
+            key = "BM_OdTypeSwitch/prepared:%d/block:%d/mode:%d"
+            t0, t1, sw = (gb.get(key % (prepared, block, m)) for m in (0, 1, 2))
+            if t0 and t1 and sw:
+                # The switching run spends half its blocks at each type.
+                print("   %-16s %10.1f %10.1f %10.1f %8.2f" % ("%d/%d" % (prepared, block), t0, t1, sw, sw / (0.5 * (t0 + t1))))
     print()
 
     print("2. LV2 in a lilv host, 10 s of pink noise and drums, 48 kHz stereo, block 512, %s%s" %
