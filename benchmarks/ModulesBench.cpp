@@ -40,18 +40,12 @@ void runBlocks (benchmark::State& state, Process&& process)
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 
-void runSaturator (benchmark::State& state, workingpoints::Saturator which, float oversampleType = -1.0f)
+void runSaturator (benchmark::State& state, workingpoints::Saturator which)
 {
     juce::Random random (3);
     SaturatorModule module (2);
     module.setRandomSource (random);
     workingpoints::prepare (module, which, sampleRate, blockSize, drive, 0, 0.5f);
-
-    if (oversampleType >= 0.0f)
-    {
-        module.parameterChanged (SaturatorModule::paramOversamplingButton, 1.0f);
-        module.parameterChanged (SaturatorModule::paramOversamplingTypeSlider, oversampleType);
-    }
 
     runBlocks (state, [&] (juce::AudioBuffer<double>& b)
                { module.processBlock (b); });
@@ -98,13 +92,6 @@ BENCHMARK (BM_SaturatorModule_InverseDI);
 
 static void BM_SaturatorModule_Side (benchmark::State& state) { runSaturator (state, workingpoints::Saturator::side); }
 BENCHMARK (BM_SaturatorModule_Side);
-
-// The module's own oversampling, which the processor leaves off: "Vint.", 2x and "HD" (8x at 48 kHz).
-static void BM_SaturatorModule_Main_Oversampled (benchmark::State& state)
-{
-    runSaturator (state, workingpoints::Saturator::main, (float) state.range (0));
-}
-BENCHMARK (BM_SaturatorModule_Main_Oversampled)->Arg (0)->Arg (1)->Arg (2);
 
 static void BM_DynamicsModule (benchmark::State& state)
 {

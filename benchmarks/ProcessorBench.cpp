@@ -82,3 +82,45 @@ void BM_Baseline_BlockCopy (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_Baseline_BlockCopy);
+
+namespace
+{
+// A block that carries an "OD Type" switch against ordinary blocks (OD on, drive 60 %), for a
+// host that prepared `prepared` samples and hands over blocks of `block`. Arguments: prepared
+// size, host block, mode (0: ordinary at "OD Type" 0, 1: ordinary at 1, 2: the type flips before
+// every block, so half the blocks run each type: compare with the mean of modes 0 and 1). The
+// flip's parameter call is timed with the block, so the switch figure is an upper bound.
+void BM_OdTypeSwitch (benchmark::State& state)
+{
+    const int prepared = (int) state.range (0), blockSize = (int) state.range (1), mode = (int) state.range (2);
+    juce::ScopedJuceInitialiser_GUI juce;
+    VelaProcessor processor;
+    applySetting (processor, { "od", "", { { "ov_vela_overdrv", 1.0f }, { "ov_vela_drive", 0.6f }, { "ov_vela_altdrivebtn", mode == 1 ? 1.0f : 0.0f } } });
+
+    processor.setRateAndBufferSizeDetails (sampleRate, prepared);
+    processor.prepareToPlay (sampleRate, prepared);
+
+    auto* odType = processor.getValueTreeState().getParameter (VelaProcessor::paramAltOverDriveButton);
+    const auto noise = makeNoise (4, blockSize);
+    auto buffer = noise;
+    juce::MidiBuffer midi;
+    bool type = false;
+
+    for (auto _ : state)
+    {
+        if (mode == 2)
+        {
+            type = ! type;
+            odType->setValueNotifyingHost (type ? 1.0f : 0.0f);
+        }
+
+        buffer.makeCopyOf (noise, true);
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+} // namespace
+
+BENCHMARK (BM_OdTypeSwitch)->ArgNames ({ "prepared", "block", "mode" })->ArgsProduct ({ { 512, 8192 }, { 64, 512 }, { 0, 1, 2 } });

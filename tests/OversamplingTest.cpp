@@ -1,6 +1,5 @@
 #include "dsp/OverSampling.h"
 #include "AllocationCounter.h"
-#include "modules/SaturatorModule.h"
 
 #include <gtest/gtest.h>
 
@@ -286,74 +285,4 @@ TEST (OverSamplingLifecycle, EveryChannelIsDecimatedAndNothingAllocates)
     os.decimator (again, up);
     for (int i = 0; i < 256; ++i)
         ASSERT_EQ (again.getSample (0, i), out.getSample (0, i));
-}
-
-// The saturator module's processed path, with every oversampling choice and rate, arrives where
-// the dry path's delay (the latency the module reports) puts the dry copy: the lag of the
-// processed output's cross-correlation peak with a quiet noise input equals that delay.
-TEST (OversampledSaturatorDelay, ProcessedPathArrivesWithTheReportedDelay)
-{
-    using S = SaturatorModule;
-    constexpr int block = 64, length = 4096;
-    // "HD" does not oversample at 64 kHz nor at the highest rates: no delay there.
-    const struct
-    {
-        double rate;
-        float type;
-        bool delayed;
-    } rows[] = {
-        {44100.0, 0.0f, true},
-        {44100.0, 1.0f, true},
-        {44100.0, 2.0f, true},
-        {48000.0, 2.0f, true},
-        {64000.0, 2.0f, false},
-        {88200.0, 2.0f, true},
-        {96000.0, 2.0f, true},
-        {176400.0, 2.0f, false},
-        {192000.0, 2.0f, false},
-        {96000.0, 1.0f, true},
-    };
-
-    const auto input = noise (1, length, 5);
-
-    for (const auto& row : rows)
-    {
-        SCOPED_TRACE (juce::String (row.rate) + " Hz, type " + juce::String (row.type));
-        juce::Random random (42);
-        S module (2);
-        module.setRandomSource (random);
-        module.setMillisecondClock ([]
-                                    { return juce::uint32 (5000); });
-        module.parameterChanged (S::paramMixKnob, 0.0f); // all processed, before preparing: no glide
-        module.prepareToPlay (row.rate, block, 2);
-        module.parameterChanged (S::paramOversamplingButton, 1.0f);
-        module.parameterChanged (S::paramOversamplingTypeSlider, row.type);
-
-        juce::AudioBuffer<double> buffer (2, length);
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < length; ++i)
-                buffer.setSample (ch, i, 0.01 * input.getSample (0, i)); // -40 dB: the saturation stays linear
-
-        for (int start = 0; start < length; start += block)
-        {
-            juce::AudioBuffer<double> piece (buffer.getArrayOfWritePointers(), 2, start, block);
-            module.processBlock (piece);
-        }
-
-        int bestLag = -1;
-        double best = 0.0;
-
-        for (int lag = 0; lag < 400; ++lag)
-        {
-            double sum = 0.0;
-            for (int i = 1024; i < length - lag; ++i)
-                sum += input.getSample (0, i) * buffer.getSample (0, i + lag);
-
-            if (std::abs (sum) > best)
-                best = std::abs (sum), bestLag = lag;
-        }
-
-        EXPECT_EQ (bestLag, module.getDryDelaySamples());
-        EXPECT_EQ (bestLag > 0, row.delayed) << bestLag;
-    }
 }

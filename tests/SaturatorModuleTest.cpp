@@ -47,14 +47,6 @@ void run (S& module, juce::AudioBuffer<double>& buffer, int blockSize)
     modulesignals::inBlocks (buffer, blockSize, [&] (juce::AudioBuffer<double>& b)
                              { module.processBlock (b); });
 }
-
-// Delay of a JUCE oversampler built like the module's: half-band equiripple, maximum quality, integer latency.
-int juceOversamplerLatency (size_t order, int blockSize)
-{
-    juce::dsp::Oversampling<double> os (2, order, juce::dsp::Oversampling<double>::filterHalfBandFIREquiripple, true, true);
-    os.initProcessing ((size_t) blockSize);
-    return (int) os.getLatencyInSamples();
-}
 } // namespace
 
 TEST (SaturatorModule, ClassABSplitsTheDriveBetweenTheCascades)
@@ -136,81 +128,28 @@ TEST (SaturatorModule, MixBlendsDryAndProcessedWithClampedProportion)
     EXPECT_GT (std::abs (processed.getSample (0, 500) - dry.getSample (0, 500)), 1.0e-3);
 }
 
-TEST (SaturatorModule, DryCopyIsDelayedByTheSelectedOversamplingLatency)
-{
-    constexpr int block = 64;
-
-    struct Row
-    {
-        float oversample, type;
-        double rate;
-        int expectedDelay;
-    };
-
-    const Row rows[] = {
-        {0.0f, 2.0f, 44100.0, 0},
-        {1.0f, 0.0f, 44100.0, S::customOversamplerLatency},
-        {1.0f, 1.0f, 44100.0, juceOversamplerLatency (1, block)},
-        {1.0f, 2.0f, 44100.0, juceOversamplerLatency (3, block)},
-        {1.0f, 2.0f, 48000.0, juceOversamplerLatency (3, block)},
-        {1.0f, 2.0f, 96000.0, juceOversamplerLatency (2, block)},
-        {1.0f, 2.0f, 176400.0, 0},
-        {1.0f, 5.0f, 44100.0, 0},
-    };
-
-    EXPECT_EQ (S::customOversamplerLatency, OverSampling::getLatencySamples());
-
-    for (const auto& row : rows)
-    {
-        SCOPED_TRACE (juce::String (row.oversample) + " type " + juce::String (row.type) + " at " + juce::String (row.rate));
-        Rig rig (2);
-        // All dry (set before preparing, so the mixer starts there without a glide) and no phase
-        // flip: an impulse comes out exactly where the delay puts it.
-        rig.module.parameterChanged (S::paramPhaseFlipButton, 0.0f);
-        rig.module.parameterChanged (S::paramMixKnob, 1.0f);
-        rig.module.prepareToPlay (row.rate, block, 2);
-        rig.module.parameterChanged (S::paramOversamplingButton, row.oversample);
-        rig.module.parameterChanged (S::paramOversamplingTypeSlider, row.type);
-        EXPECT_EQ (rig.module.getDryDelaySamples(), row.expectedDelay);
-
-        juce::AudioBuffer<double> buffer (2, 4 * block);
-        buffer.clear();
-        buffer.setSample (0, 0, 1.0);
-        buffer.setSample (1, 0, 1.0);
-        run (rig.module, buffer, block);
-
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                ASSERT_NEAR (buffer.getSample (ch, i), i == row.expectedDelay ? 1.0 : 0.0, 1.0e-12) << "sample " << i;
-    }
-}
-
 TEST (SaturatorModule, MonoInputIsNeverSplit)
 {
-    const auto render = [] (float midSide, float isolate, float oversample)
+    const auto render = [] (float midSide, float isolate)
     {
         Rig rig (1);
         rig.module.prepareToPlay (48000.0, 64, 1);
         rig.module.parameterChanged (S::paramMidSideSlider, midSide);
         rig.module.parameterChanged (S::paramIsolateButton, isolate);
         rig.module.parameterChanged (S::paramMixMSButton, 1.0f);
-        rig.module.parameterChanged (S::paramOversamplingButton, oversample);
         auto buffer = noise (1, 1024);
         run (rig.module, buffer, 64);
         return buffer;
     };
 
-    for (const float oversample : {0.0f, 1.0f})
+    const auto plain = render (0.0f, 0.0f);
+
+    for (const auto& [midSide, isolate] : {std::pair{1.0f, 1.0f}, std::pair{2.0f, 1.0f}, std::pair{2.0f, 0.0f}})
     {
-        const auto plain = render (0.0f, 0.0f, oversample);
+        const auto out = render (midSide, isolate);
 
-        for (const auto& [midSide, isolate] : {std::pair{1.0f, 1.0f}, std::pair{2.0f, 1.0f}, std::pair{2.0f, 0.0f}})
-        {
-            const auto out = render (midSide, isolate, oversample);
-
-            for (int i = 0; i < out.getNumSamples(); ++i)
-                ASSERT_EQ (out.getSample (0, i), plain.getSample (0, i)) << "midside " << midSide << " sample " << i;
-        }
+        for (int i = 0; i < out.getNumSamples(); ++i)
+            ASSERT_EQ (out.getSample (0, i), plain.getSample (0, i)) << "midside " << midSide << " sample " << i;
     }
 }
 
@@ -256,33 +195,35 @@ TEST (SaturatorModule, MidSoloGivesBothChannelsTheProcessedMid)
 
 TEST (SaturatorModule, TinyClassABLeavesAudioUntouchedByBothCascades)
 {
-    // Oversampling on with an unknown type skips saturation and adds no delay: the reference.
-    const auto render = [] (float classAB, bool skipSaturation)
+    // Without the cascades every stage of the module is linear: half the input gives exactly half
+    // the output (halving is exact in floating point). Saturation would break that.
+    const auto render = [] (float classAB, double amplitude)
     {
         Rig rig (2);
         rig.module.prepareToPlay (44100.0, 128, 2);
         rig.module.parameterChanged (S::paramSaturation, classAB);
         rig.module.parameterChanged (S::paramTrimSlider, 4.0f); // well into the clip range if the cascades ran
-        rig.module.parameterChanged (S::paramOversamplingButton, skipSaturation ? 1.0f : 0.0f);
-        rig.module.parameterChanged (S::paramOversamplingTypeSlider, skipSaturation ? 9.0f : 1.0f);
-        auto buffer = noise (2, 1024, 0.9);
+        auto buffer = noise (2, 1024, amplitude);
         run (rig.module, buffer, 128);
         return buffer;
     };
 
-    const auto reference = render (1.5f, true);
-
-    for (const float classAB : {0.0001f, 0.00005f, 0.0f})
+    const auto departure = [&] (float classAB)
     {
-        const auto out = render (classAB, false);
+        const auto full = render (classAB, 0.9), half = render (classAB, 0.45);
+        double worst = 0.0;
 
         for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < out.getNumSamples(); ++i)
-                ASSERT_EQ (out.getSample (ch, i), reference.getSample (ch, i)) << classAB;
-    }
+            for (int i = 0; i < full.getNumSamples(); ++i)
+                worst = juce::jmax (worst, std::abs (2.0 * half.getSample (ch, i) - full.getSample (ch, i)));
 
-    const auto saturated = render (0.5f, false);
-    EXPECT_GT (std::abs (saturated.getSample (0, 700) - reference.getSample (0, 700)), 1.0e-4);
+        return worst;
+    };
+
+    for (const float classAB : {0.0001f, 0.00005f, 0.0f})
+        EXPECT_LT (departure (classAB), 1.0e-12) << classAB;
+
+    EXPECT_GT (departure (0.5f), 1.0e-4);
 }
 
 TEST (SaturatorModule, DriftStaysInRangeAndWaitsItsInterval)
@@ -380,13 +321,12 @@ TEST (SaturatorModule, WorkingPointsStayFiniteAndBounded)
 TEST (SaturatorModule, RecoversFromNonFiniteInput)
 {
     for (const double poison : {std::numeric_limits<double>::quiet_NaN(), HUGE_VAL, -HUGE_VAL})
-        for (const float type : {-1.0f, 0.0f, 1.0f, 2.0f})
+        for (const float midSide : {0.0f, 2.0f})
         {
-            SCOPED_TRACE (juce::String (poison) + ", oversampling type " + juce::String (type));
+            SCOPED_TRACE (juce::String (poison) + ", midside " + juce::String (midSide));
             Rig rig (2);
             workingpoints::prepare (rig.module, workingpoints::Saturator::main, 44100.0, 64, 0.5f, 0, 0.3f);
-            rig.module.parameterChanged (S::paramOversamplingButton, type < 0.0f ? 0.0f : 1.0f);
-            rig.module.parameterChanged (S::paramOversamplingTypeSlider, type);
+            rig.module.parameterChanged (S::paramMidSideSlider, midSide);
 
             for (int k = 0; k < 8; ++k)
             {
@@ -419,7 +359,6 @@ TEST (SaturatorModule, ParameterChangesFromAnotherThreadWhileProcessing)
                                  { &S::paramSaturation, 2.0f }, { &S::paramMixKnob, 1.0f }, { &S::paramHighpassShelfingFreq, 8000.0f },
                                  { &S::paramSecondShelfingFilterFreq, 15000.0f }, { &S::paramDILowpassSlider, 20000.0f },
                                  { &S::paramDIHighpassSlider, 500.0f }, { &S::paramOutputGain, 2.0f }, { &S::paramTrimSlider, 4.0f },
-                                 { &S::paramOversamplingButton, 1.0f }, { &S::paramOversamplingTypeSlider, 2.0f },
                                  { &S::paramMidSideSlider, 2.0f }, { &S::paramLpButton, 1.0f }, { &S::paramHpButton, 1.0f },
                              };
 
@@ -446,33 +385,30 @@ TEST (SaturatorModule, ParameterChangesFromAnotherThreadWhileProcessing)
 
 TEST (SaturatorModule, ProcessingAllocatesNothing)
 {
-    // Every saturation path, including the oversampled ones the processor leaves off.
-    for (const float type : {-1.0f, 0.0f, 1.0f, 2.0f})
-        for (const float midSide : {0.0f, 2.0f})
+    // Every saturation path: whole channels, and the mid or the side alone.
+    for (const float midSide : {0.0f, 1.0f, 2.0f})
+    {
+        SCOPED_TRACE ("midside " + juce::String (midSide));
+        Rig rig (2);
+        workingpoints::prepare (rig.module, workingpoints::Saturator::main, 44100.0, 256, 0.5f, 0, 0.3f);
+        rig.module.parameterChanged (S::paramMidSideSlider, midSide);
+        rig.module.parameterChanged (S::paramMixMSButton, 1.0f);
+        rig.module.parameterChanged (S::paramIsolateButton, 1.0f);
+
+        auto buffer = noise (2, 1024);
+        juce::AudioBuffer<double> longer (2, 700); // longer than prepared: runs in pieces
+        longer.clear();
+        rig.module.processBlock (buffer); // let the settings land first
+
+        AllocationCounter counter;
+        for (int k = 0; k < 4; ++k)
         {
-            SCOPED_TRACE (juce::String (type) + " midside " + juce::String (midSide));
-            Rig rig (2);
-            workingpoints::prepare (rig.module, workingpoints::Saturator::main, 44100.0, 256, 0.5f, 0, 0.3f);
-            rig.module.parameterChanged (S::paramOversamplingButton, type < 0.0f ? 0.0f : 1.0f);
-            rig.module.parameterChanged (S::paramOversamplingTypeSlider, type);
-            rig.module.parameterChanged (S::paramMidSideSlider, midSide);
-            rig.module.parameterChanged (S::paramMixMSButton, 1.0f);
-            rig.module.parameterChanged (S::paramIsolateButton, 1.0f);
-
-            auto buffer = noise (2, 1024);
-            juce::AudioBuffer<double> longer (2, 700); // longer than prepared: runs in pieces
-            longer.clear();
-            rig.module.processBlock (buffer); // let the settings land first
-
-            AllocationCounter counter;
-            for (int k = 0; k < 4; ++k)
-            {
-                juce::AudioBuffer<double> piece (buffer.getArrayOfWritePointers(), 2, 17 * k, 17 + 60 * k);
-                rig.module.processBlock (piece);
-            }
-            rig.module.processBlock (longer);
-            EXPECT_EQ (counter.count(), 0u);
+            juce::AudioBuffer<double> piece (buffer.getArrayOfWritePointers(), 2, 17 * k, 17 + 60 * k);
+            rig.module.processBlock (piece);
         }
+        rig.module.processBlock (longer);
+        EXPECT_EQ (counter.count(), 0u);
+    }
 }
 
 namespace

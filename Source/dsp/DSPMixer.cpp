@@ -20,6 +20,7 @@ void DSPMixer::prepare (const juce::dsp::ProcessSpec& spec)
 {
     maxBlockSize = (int) spec.maximumBlockSize;
     wetBuffer.setSize ((int) spec.numChannels, maxBlockSize, false, false, true);
+    wetBuffer.clear();
     // Set the proportion before prepare: prepare then starts the volumes at it, no glide.
     applyMix();
     mixer.prepare (spec);
@@ -28,7 +29,7 @@ void DSPMixer::prepare (const juce::dsp::ProcessSpec& spec)
 
 void DSPMixer::reset() noexcept
 {
-    wetBuffer.clear();
+    applyMix();
     mixer.reset();
 }
 

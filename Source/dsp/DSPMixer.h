@@ -17,7 +17,9 @@ public:
     void prepareToPlay (double sampleRate, int maximumBlockSize, int numChannels);
     void prepare (const juce::dsp::ProcessSpec& spec);
 
-    /** Clears the wet buffer and the mixer's dry store; volumes jump to the current mix. */
+    /** Empties the mixer's dry store; the volumes jump to the current mix. Allocation-free and
+        independent of the prepared size (the wet buffer is left alone: every block refills it
+        before the mix reads it). */
     void reset() noexcept;
 
     /** The dry/wet knob: 1 is all dry, 0 all wet; clamped to [0, 1]. */

@@ -1,42 +1,84 @@
 #include "MasterGain.h"
 
+#include <cmath>
+
+int MasterGain::rampLengthFor (double sampleRate) noexcept
+{
+    return juce::jmax (1, (int) std::ceil (rampSeconds * sampleRate));
+}
+
 void MasterGain::setLevelWithoutRamp (double newLevel) noexcept
 {
     setLevel (newLevel);
-    previousLevel = newLevel;
+    reset();
+}
+
+void MasterGain::prepare (const juce::dsp::ProcessSpec& spec) noexcept
+{
+    rampLength = rampLengthFor (spec.sampleRate);
+    reset();
+}
+
+void MasterGain::reset() noexcept
+{
+    current = target = start = getLevel();
+    position = rampLength;
 }
 
 void MasterGain::process (juce::AudioBuffer<double>& buffer) noexcept
 {
-    const double currentLevel = getLevel();
+    const double newTarget = getLevel();
+
+    // A new level glides from wherever the gain stands, over the whole ramp length.
+    if (newTarget != target)
+    {
+        start = current;
+        target = newTarget;
+        position = 0;
+    }
+
     const double s = (double) scale.load (std::memory_order_relaxed);
-    const double startGain = previousLevel * s;
-    const double endGain = currentLevel * s;
     const int numSamples = buffer.getNumSamples();
+    const int gliding = juce::jmin (numSamples, rampLength - position);
 
-    if (startGain != endGain)
+    if (gliding > 0)
     {
-        if (numSamples > 0)
+        const double step = (target - start) / (double) rampLength;
+
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
         {
-            const double step = (endGain - startGain) / (double) numSamples;
+            auto* data = buffer.getWritePointer (ch);
 
-            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            {
-                auto* data = buffer.getWritePointer (ch);
-
-                for (int k = 0; k < numSamples; ++k)
-                    data[k] *= startGain + (double) k * step;
-            }
+            for (int k = 0; k < gliding; ++k)
+                data[k] *= (start + (double) (position + k) * step) * s;
         }
-    }
-    else if (endGain == 0.0)
-    {
-        buffer.clear();
-    }
-    else if (endGain != 1.0)
-    {
-        buffer.applyGain (endGain);
+
+        position += gliding;
+        current = position >= rampLength ? target : start + (double) position * step;
     }
 
-    previousLevel = currentLevel;
+    const int rest = numSamples - gliding;
+    const double gain = target * s;
+
+    if (rest <= 0 || gain == 1.0)
+        return;
+
+    if (gliding == 0)
+    {
+        // The whole block at one gain: a clear marks the buffer as silent for later stages.
+        if (gain == 0.0)
+            buffer.clear();
+        else
+            buffer.applyGain (gain);
+
+        return;
+    }
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        if (gain == 0.0)
+            juce::FloatVectorOperations::clear (buffer.getWritePointer (ch) + gliding, rest);
+        else
+            juce::FloatVectorOperations::multiply (buffer.getWritePointer (ch) + gliding, gain, rest);
+    }
 }

@@ -5,35 +5,53 @@
 
 #include <atomic>
 
-/** A gain stage that ramps linearly across one block from the previous level to the
-    new one, so a level change never clicks. The level may be set from any thread. */
+/** A gain stage whose level changes glide linearly, sample by sample, over a fixed time
+    (rampSeconds, longer than the on/off crossfade), so a level change never clicks however
+    the host splits the audio into blocks. A glide that spans several blocks carries on across
+    them; a new level set during a glide starts a new one from where the gain stands. The
+    level may be set from any thread; process() picks it up at the start of its block. */
 class MasterGain
 {
 public:
-    /** Sets the level to use from the next block on (linear gain). */
+    /** How long a level change takes. */
+    static constexpr double rampSeconds = 0.02;
+
+    /** The glide in samples at a sample rate (at least 1). */
+    static int rampLengthFor (double sampleRate) noexcept;
+
+    /** Sets the level to glide to from the next block on (linear gain). */
     void setLevel (double newLevel) noexcept { level.store (newLevel, std::memory_order_relaxed); }
 
-    /** Sets level and previous level at once: the next block starts without a ramp.
+    /** Sets the level and puts the gain there at once: the next block starts without a glide.
         Audio thread or while not processing. */
     void setLevelWithoutRamp (double newLevel) noexcept;
 
     /** A fixed factor applied on top of the level. */
     void setScale (float newScale) noexcept { scale.store (newScale, std::memory_order_relaxed); }
 
+    /** The level set last (where any glide heads). */
     double getLevel() const noexcept { return level.load (std::memory_order_relaxed); }
-    double getPreviousLevel() const noexcept { return previousLevel; }
 
-    void prepare (const juce::dsp::ProcessSpec&) noexcept { reset(); }
+    /** The gain the next processed sample gets, before the scale. Audio thread or between blocks. */
+    double getCurrentLevel() const noexcept { return current; }
 
-    /** Forgets any pending ramp: the next block runs at the current level. */
-    void reset() noexcept { previousLevel = getLevel(); }
+    /** The glide's length at the prepared rate, then as reset(). Not while a block runs. */
+    void prepare (const juce::dsp::ProcessSpec& spec) noexcept;
 
-    /** Applies the gain in place: a ramp when the level changed, else a plain multiply
-        (nothing at gain 1, a clear at gain 0). */
+    /** Ends any glide: the gain sits at the level. */
+    void reset() noexcept;
+
+    /** Applies the gain in place: the glide where one runs, then a plain multiply (nothing at
+        gain 1, a clear at gain 0). */
     void process (juce::AudioBuffer<double>& buffer) noexcept;
 
 private:
     std::atomic<float> scale { 1.0f };
     std::atomic<double> level { 1.0 };
-    double previousLevel = 1.0;
+
+    // Audio-thread state: the glide from `start` to `target` over rampLength samples, of which
+    // `position` are done; `current` is the gain the next sample gets.
+    double current = 1.0, target = 1.0, start = 1.0;
+    int rampLength = rampLengthFor (44100.0);
+    int position = rampLength;
 };

@@ -219,7 +219,7 @@ void VelaEngine::finishSharedSettings() noexcept
 
     // An "OD Type" change: the overdrive modules start again from cleared states.
     if (std::exchange (driveModulesPreparePending, false))
-        prepareDriveModules (preparedSampleRate.load(), preparedBlockSize);
+        overdrive.resetDriveModules (overdriveWorkingPoint());
 
     if (std::exchange (resonanceSettingsPending, false))
     {

@@ -33,6 +33,22 @@ void OverdriveModules::prepareDriveModules (int sampleRate, int blockSize, int i
     wp::applySaturator (*inverseDiSaturator, wp::Saturator::inverseDI, in.drive, in.odType, in.mix);
 }
 
+void OverdriveModules::resetDriveModules (const WorkingPoint& in) noexcept
+{
+    // The order of prepareDriveModules: each module's settings land after its own reset.
+    mainSaturator->reset();
+    wp::applySaturator (*mainSaturator, wp::Saturator::main, in.drive, in.odType, in.mix);
+
+    dynamics->reset();
+    wp::applyDynamics (*dynamics, in.drive, in.odType);
+
+    diSaturator->reset();
+    wp::applySaturator (*diSaturator, wp::Saturator::di, in.drive, in.odType, in.mix);
+
+    inverseDiSaturator->reset();
+    wp::applySaturator (*inverseDiSaturator, wp::Saturator::inverseDI, in.drive, in.odType, in.mix);
+}
+
 void OverdriveModules::prepareSideSaturatorModule (int sampleRate, int blockSize, int inputChannels, int outputChannels, const WorkingPoint& in)
 {
     sideSaturator->prepareToPlay ((double) sampleRate, blockSize, outputChannels);

@@ -24,9 +24,14 @@ public:
     explicit OverdriveModules (int numChannels);
 
     /** Prepare the main, dynamics, DI and inverse-DI modules for a rate and block size and set
-        their working points. For the rate and block size they were last prepared for they
-        only clear and reset, so the audio thread can run this on an "OD Type" change. */
+        their working points. Allocates; never while a block runs. */
     void prepareDriveModules (int sampleRate, int blockSize, int inputChannels, int outputChannels, const WorkingPoint& point);
+
+    /** The same four modules back to the state prepareDriveModules leaves at the rate, sizes
+        and channels they were prepared for, with a new working point ("OD Type"). No allocation
+        and no work that grows with the prepared block size: the audio thread runs it between
+        blocks. */
+    void resetDriveModules (const WorkingPoint& point) noexcept;
 
     /** Prepares the side saturator (only with the processor, never by "OD Type") and sizes the copies. */
     void prepareSideSaturatorModule (int sampleRate, int blockSize, int inputChannels, int outputChannels, const WorkingPoint& point);

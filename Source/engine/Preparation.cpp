@@ -85,6 +85,8 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
     resonanceSettingsPending = true;
 
     // 15. Output gains start at their levels, without a ramp.
+    wetOutputGain.prepare (spec);
+    masterGain.prepare (spec);
     wetOutputGain.setLevelWithoutRamp (decibelsToGain (setting (ParamIndex::paramMainOutVol)));
     masterGain.setLevelWithoutRamp (decibelsToGain (setting (ParamIndex::paramMasterOutSlider)));
 
@@ -127,6 +129,8 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
 
     // 27-28. Bias without a ramp, then every setting derived from the values, in the fixed order.
     const double bias = setting (ParamIndex::pBiasSlider);
+    biasGain.prepare (spec);
+    biasCompensation.prepare (spec);
     biasGain.setLevelWithoutRamp (decibelsToGain (bias));
     biasCompensation.setLevelWithoutRamp (bias >= 100.0 ? 0.0 : std::pow (10.0, -bias / 20.0));
     applySettings (~EngineSettings::Changes { 0 });

@@ -277,6 +277,25 @@ void DynamicsModule::prepareToPlay (double newSampleRate, int newBlockSize, int 
         b->clear();
     }
 
+    mixer.prepareToPlay (sampleRate, blockSize, channels);
+
+    const juce::dsp::ProcessSpec spec{sampleRate, (juce::uint32) blockSize, (juce::uint32) channels};
+    clipper.prepare (spec);
+    compressor.prepare (spec);
+
+    for (auto& filter : filters)
+        filter.prepare (spec);
+
+    for (auto* gain : {&inputGain, &outputGain, &masterGain})
+        gain->prepare (spec);
+
+    reset();
+    prepared = true;
+}
+
+void DynamicsModule::reset() noexcept
+{
+    // The scratch buffers are not cleared: every block fills them before reading them.
     inputGain.setLevelWithoutRamp (getParameter (Param::inputGain));
     outputGain.setLevelWithoutRamp (getParameter (Param::outputGain));
     masterGain.setLevelWithoutRamp (getParameter (Param::masterGain));
@@ -294,29 +313,25 @@ void DynamicsModule::prepareToPlay (double newSampleRate, int newBlockSize, int 
     saturator (outClassOne).setDrive (outDrive);
     saturator (outClassTwo).setDrive (outDrive);
 
-    mixer.prepareToPlay (sampleRate, blockSize, channels);
+    mixer.reset();
+    clipper.update();
+    clipper.reset();
 
-    const juce::dsp::ProcessSpec spec{sampleRate, (juce::uint32) blockSize, (juce::uint32) channels};
-    clipper.prepare (spec);
-
-    compressor.prepare (spec);
+    compressor.reset();
     compressor.setThreshold (getParameter (Param::threshold));
     compressor.setRatio (getParameter (Param::ratio));
     compressor.setAttack (getParameter (Param::attackTime) * 1000.0);
     compressor.setRelease (getParameter (Param::releaseTime) * 1000.0);
     releaseDoubled = false;
 
-    // Each filter keeps the cutoff it was last given, limited to the new rate.
+    // Each filter keeps the cutoff it was last given, limited to the rate.
     pending.fetch_and (~((1u << numFilters) - 1u), std::memory_order_acquire);
 
     for (size_t i = 0; i < (size_t) numFilters; ++i)
     {
         filters[i].reset();
-        filters[i].prepare (spec);
         setCutoffNow ((FilterIndex) i);
     }
-
-    prepared = true;
 }
 
 CascadeSaturator* DynamicsModule::classSaturator (Param selector) noexcept

@@ -22,7 +22,7 @@
 
     Threading: parameterChanged() may run on any thread while processBlock() runs on the
     audio thread. It writes atomics only; filter cutoffs and class-saturator drives it
-    changes are picked up at the start of the next block. prepareToPlay() and
+    changes are picked up at the start of the next block. prepareToPlay(), reset() and
     updateFilterFrequencies() must not overlap processBlock().
 */
 class DynamicsModule
@@ -174,6 +174,13 @@ public:
         input count keeps the constructor's; the output count defaults to the input's).
         Allocates; never call it while a block runs. */
     void prepareToPlay (double sampleRate, int blockSize, int numInputChannels = -1, int numOutputChannels = -1);
+
+    /** What prepareToPlay leaves for the rate and sizes it was given, without sizing anything:
+        filter, compressor, clipper and mixer states cleared, gains and mix at their levels
+        without a glide, class drives and compressor times from the fields. The saturators' own
+        states carry on, as they do through a preparation. Allocation-free and independent of
+        the prepared block size, so the audio thread may run it between blocks. */
+    void reset() noexcept;
 
     /** Sets every filter's cutoff from its frequency field. Not while a block runs. */
     void updateFilterFrequencies() noexcept;

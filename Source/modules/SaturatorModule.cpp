@@ -24,9 +24,7 @@ const juce::String SaturatorModule::paramPhaseFlipButton{"phase"};
 const juce::String SaturatorModule::paramIsolateButton{"isobtn"};
 const juce::String SaturatorModule::paramTrimSlider{"trim"};
 const juce::String SaturatorModule::paramRevButton{"revbtn"};
-const juce::String SaturatorModule::paramOversamplingButton{"oversample"};
 const juce::String SaturatorModule::paramSatOrderButton{"satorder"};
-const juce::String SaturatorModule::paramOversamplingTypeSlider{"oversampletype"};
 const juce::String SaturatorModule::paramLpButton{"lpbtn"};
 const juce::String SaturatorModule::paramHpButton{"hpbtn"};
 const juce::String SaturatorModule::paramInputSatLogic{"insatlog"};
@@ -46,6 +44,8 @@ const juce::String SaturatorModule::paramOverSamplingSlider{"oversamp"};
 const juce::String SaturatorModule::paramTempPresetAButton{"tempa"};
 const juce::String SaturatorModule::paramTempPresetBButton{"tempb"};
 const juce::String SaturatorModule::paramArrowButton{"arrow"};
+const juce::String SaturatorModule::paramOversamplingButton{"oversample"};
+const juce::String SaturatorModule::paramOversamplingTypeSlider{"oversampletype"};
 
 namespace
 {
@@ -76,9 +76,7 @@ const std::array<const juce::String*, (size_t) Param::count>& identifiers()
         &SaturatorModule::paramIsolateButton,
         &SaturatorModule::paramTrimSlider,
         &SaturatorModule::paramRevButton,
-        &SaturatorModule::paramOversamplingButton,
         &SaturatorModule::paramSatOrderButton,
-        &SaturatorModule::paramOversamplingTypeSlider,
         &SaturatorModule::paramLpButton,
         &SaturatorModule::paramHpButton,
         &SaturatorModule::paramInputSatLogic,
@@ -123,7 +121,6 @@ SaturatorModule::SaturatorModule (int channels, int, int)
         {Param::mix, 0.18f},
         {Param::phaseFlip, 1.0f},
         {Param::trim, 1.0f},
-        {Param::oversamplingType, 1.0f},
         {Param::hpButton, 1.0f},
         {Param::inputSatLogic, 1.0f},
         {Param::inVolMS, 1.0f},
@@ -149,8 +146,6 @@ SaturatorModule::SaturatorModule (int channels, int, int)
 
     settleGainsOnParameters();
     mixer.setMix (getParameter (Param::mix));
-
-    createOversamplers();
 }
 
 SaturatorModule::~SaturatorModule() = default;
@@ -158,51 +153,6 @@ SaturatorModule::~SaturatorModule() = default;
 std::pair<float, float> SaturatorModule::cascadeDrivesFor (float saturation) noexcept
 {
     return {juce::jmin (saturation, 1.0f), saturation > 1.0f ? saturation - 1.0f : 0.0f};
-}
-
-int SaturatorModule::hdFactorFor (int rate) noexcept
-{
-    if (rate <= 48000)
-        return 8;
-
-    // The dry delay and the processing agree on the whole range, so nothing is left misaligned
-    // at a rate between the two common ones.
-    if (rate >= 88200 && rate <= 96000)
-        return 4;
-
-    return 1;
-}
-
-SaturatorModule::JuceOversampler* SaturatorModule::hdOversampler() noexcept
-{
-    switch (hdFactorFor (sampleRate))
-    {
-        case 8:
-            return oversampler8x.get();
-        case 4:
-            return oversampler4x.get();
-        default:
-            return nullptr;
-    }
-}
-
-void SaturatorModule::createOversamplers()
-{
-    // The oversamplers fix their channel count at construction: rebuild them when it changes.
-    const int channels = juce::jmax (1, numChannels);
-
-    if (channels == oversamplerChannels && oversampler2x != nullptr)
-        return;
-
-    const auto make = [channels] (size_t order)
-    {
-        return std::make_unique<JuceOversampler> ((size_t) channels, order, JuceOversampler::filterHalfBandFIREquiripple, true, true);
-    };
-
-    oversampler2x = make (1);
-    oversampler4x = make (2);
-    oversampler8x = make (3);
-    oversamplerChannels = channels;
 }
 
 void SaturatorModule::settleGainsOnParameters() noexcept
@@ -274,84 +224,55 @@ void SaturatorModule::prepareToPlay (double newSampleRate, int newBlockSize, int
     context.setRateDivisor (1);
     context.setSampleRate ((double) sampleRate);
 
-    createOversamplers();
-
-    for (auto* os : {oversampler2x.get(), oversampler4x.get(), oversampler8x.get()})
-    {
-        os->initProcessing ((size_t) blockSize);
-        os->reset();
-    }
-
-    latency2x = (int) oversampler2x->getLatencyInSamples();
-    latency4x = (int) oversampler4x->getLatencyInSamples();
-    latency8x = (int) oversampler8x->getLatencyInSamples();
-
+    // Capacity for the largest block; each block then shrinks them without reallocating.
     const int channelsForBuffers = juce::jmax (1, numChannels);
-    customOversampler.prepare ((float) sampleRate, blockSize, channelsForBuffers);
-
-    // Capacity for the largest upsampled block; each block then shrinks them without reallocating,
-    // and a preparation for the same sizes ("OD Type", on the audio thread) keeps that capacity.
-    const int largest = 8 * blockSize;
 
     for (auto* b : {&midBuffer, &sideBuffer})
     {
-        b->setSize (2, largest, false, false, true);
+        b->setSize (2, blockSize, false, false, true);
         b->clear();
     }
 
     for (auto* b : {&shelfBuffer, &secondShelfBuffer})
     {
-        b->setSize (juce::jmax (2, channelsForBuffers), largest, false, false, true);
+        b->setSize (juce::jmax (2, channelsForBuffers), blockSize, false, false, true);
         b->clear();
     }
 
     dryBuffer.setSize (channelsForBuffers, blockSize, false, false, true);
     dryBuffer.clear();
-    customUpBuffer.setSize (channelsForBuffers, (int) OverSampling::factor * blockSize, false, false, true);
-    customUpBuffer.clear();
 
-    // Room for the longest latency any setting can ask for, so a later switch never allocates.
-    const int maxLatency = juce::jmax (customOversamplerLatency, latency2x, latency4x, latency8x);
     const juce::dsp::ProcessSpec spec{(double) sampleRate, (juce::uint32) blockSize, (juce::uint32) channelsForBuffers};
-    dryDelay.prepare (spec, maxLatency);
-    prepareOversamplingState();
-
     mixer.prepareToPlay ((double) sampleRate, blockSize, channelsForBuffers);
     bandPassDI.prepare (spec);
 
     for (auto* filter : {&highShelfFilter, &secondShelfFilter, &diHighpassFilter})
-    {
         filter->prepare (spec);
-        filter->reset();
-    }
 
-    // Settings still waiting for a block are applied here, after the filters learnt the new rate.
+    for (auto* gain : {&outputGain, &trimGain, &inputMSGain, &outputMSGain, &highShelfGain, &secondShelfGain})
+        gain->prepare (spec);
+
+    reset();
+    prepared = true;
+}
+
+void SaturatorModule::reset() noexcept
+{
+    // The scratch buffers are not cleared: every block fills them before reading them.
+    mixer.reset();
+    bandPassDI.reset();
+    bandPassDI.updateCoefficients ((double) sampleRate);
+
+    for (auto* filter : {&highShelfFilter, &secondShelfFilter, &diHighpassFilter})
+        filter->reset();
+
+    // Settings still waiting for a block are applied here, after the filters learnt the rate.
     applySettings (pending.exchange (0, std::memory_order_acquire) | pendingHighShelfCutoff | pendingSecondShelfCutoff | pendingLowpassBypass | pendingHighpassBypass | pendingSaturation);
     setFilterCutoff (diHighpassFilter, getParameter (Param::diHighpass));
     cascadeA.setStageMode (0);
     cascadeB.setStageMode (0);
 
     settleGainsOnParameters();
-    prepared = true;
-}
-
-void SaturatorModule::prepareOversamplingState() noexcept
-{
-    int delay = 0;
-
-    if (isOn (Param::oversampling))
-    {
-        const float type = getParameter (Param::oversamplingType);
-
-        if (type == 0.0f)
-            delay = customOversamplerLatency;
-        else if (type == 1.0f)
-            delay = latency2x;
-        else if (type == 2.0f)
-            delay = hdFactorFor (sampleRate) == 8 ? latency8x : (hdFactorFor (sampleRate) == 4 ? latency4x : 0);
-    }
-
-    dryDelay.setDelay (delay);
 }
 
 void SaturatorModule::parameterChanged (const juce::String& parameterID, float newValue)
@@ -405,6 +326,4 @@ void SaturatorModule::parameterChanged (const juce::String& parameterID, float n
         defer (pendingLowpassBypass);
     else if (p == Param::hpButton)
         defer (pendingHighpassBypass);
-    else if (p == Param::oversampling || p == Param::oversamplingType)
-        prepareOversamplingState();
 }

@@ -5,9 +5,7 @@
 #include "Stk.h"
 #include "TPTFilter.h"
 #include "dsp/DSPMixer.h"
-#include "dsp/MDelayLine.h"
 #include "dsp/MasterGain.h"
-#include "dsp/OverSampling.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -16,17 +14,16 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <memory>
 
 /** Drive stage for a block of doubles: input trim, optional mid/side treatment, two
-    cascade saturators in series (optionally oversampled), a DI band with parallel
-    high shelves and a slow random drift, output gain, and a dry/wet mix whose dry copy
-    is delayed by the oversampling latency.
+    cascade saturators in series, a DI band with parallel high shelves and a slow random
+    drift, output gain, and a dry/wet mix. It runs at the rate it is given: the engine
+    oversamples around it where it needs to, so the module has no oversampling of its own.
 
     Threading: parameterChanged() may run on any thread while processBlock() runs on
     the audio thread. It only writes atomics; filter cutoffs, cascade drives and bypass
-    flags it changes are picked up at the start of the next block. prepareToPlay() must
-    not overlap processBlock().
+    flags it changes are picked up at the start of the next block. prepareToPlay() and
+    reset() must not overlap processBlock().
 */
 class SaturatorModule
 {
@@ -58,9 +55,7 @@ public:
         isolate,
         trim,
         rev,
-        oversampling,
         satOrder,
-        oversamplingType,
         lpButton,
         hpButton,
         inputSatLogic,
@@ -99,9 +94,7 @@ public:
     static const juce::String paramIsolateButton;
     static const juce::String paramTrimSlider;
     static const juce::String paramRevButton;
-    static const juce::String paramOversamplingButton;
     static const juce::String paramSatOrderButton;
-    static const juce::String paramOversamplingTypeSlider;
     static const juce::String paramLpButton;
     static const juce::String paramHpButton;
     static const juce::String paramInputSatLogic;
@@ -115,16 +108,16 @@ public:
     static const juce::String paramCompatibilityButton;
     static const juce::String paramGlobalResetButton;
 
-    // Identifiers with neither a field nor a handler: parameterChanged() ignores them.
+    // Identifiers with neither a field nor a handler: parameterChanged() ignores them. The two
+    // oversampling switches are among them: the module runs at the rate it is given.
     static const juce::String paramHardoverButton;
     static const juce::String paramFilterRandButton;
     static const juce::String paramOverSamplingSlider;
     static const juce::String paramTempPresetAButton;
     static const juce::String paramTempPresetBButton;
     static const juce::String paramArrowButton;
-
-    /** Latency of the "Vint." oversampler round trip, in base-rate samples. */
-    static constexpr int customOversamplerLatency = 20;
+    static const juce::String paramOversamplingButton;
+    static const juce::String paramOversamplingTypeSlider;
 
     /** The last two integers are not used. */
     explicit SaturatorModule (int numChannels, int = 0, int = 0);
@@ -134,8 +127,12 @@ public:
         count keeps the constructor's). Allocates; never call it while a block runs. */
     void prepareToPlay (double sampleRate, int blockSize, int numChannels = -1, int = 0);
 
-    /** Sets the dry copy's delay to the latency of the selected oversampling. */
-    void prepareOversamplingState() noexcept;
+    /** What prepareToPlay leaves for the rate and sizes it was given, without sizing anything:
+        filter and mixer states cleared, settings still waiting applied, gains and mix at their
+        levels without a glide. The cascades' states and the drift carry on, as they do through
+        a preparation. Allocation-free and independent of the prepared block size, so the audio
+        thread may run it between blocks. */
+    void reset() noexcept;
 
     /** Stores the value of a known identifier and applies what follows from it; an
         unknown identifier changes nothing. Any thread. */
@@ -149,9 +146,6 @@ public:
 
     /** Drives of the two cascades for a "classAB" value: min(v, 1), and v - 1 above 1 else 0. */
     static std::pair<float, float> cascadeDrivesFor (float saturation) noexcept;
-
-    /** The oversampling factor the "HD" type runs at for an integer sample rate (1: none). */
-    static int hdFactorFor (int sampleRate) noexcept;
 
     /** Replaces the generator of the drift (by default the module's own, randomly seeded).
         The generator must outlive the module; set it while no block runs. */
@@ -170,7 +164,6 @@ public:
     const MasterGain& getHighShelfGain() const noexcept { return highShelfGain; }
     double getHighShelfCutoff() const noexcept { return highShelfFilter.getCutoffFrequency(); }
     double getDIHighpassCutoff() const noexcept { return diHighpassFilter.getCutoffFrequency(); }
-    int getDryDelaySamples() const noexcept { return dryDelay.getDelay(); }
     float getDriftValue() const noexcept { return driftValue; }
     float getDriftPrevious() const noexcept { return driftPrevious; }
     int getNumChannels() const noexcept { return numChannels; }
@@ -178,7 +171,6 @@ public:
 private:
     using Block = juce::dsp::AudioBlock<double>;
     using Filter = vela::TPTFilter<double>;
-    using JuceOversampler = juce::dsp::Oversampling<double>;
 
     // Settings that parameterChanged() leaves for the audio thread to apply.
     enum Pending : std::uint32_t
@@ -198,8 +190,6 @@ private:
     // The gains jump to their parameters' levels (no ramp): used where the module starts afresh.
     void settleGainsOnParameters() noexcept;
     void setFilterCutoff (Filter& filter, double frequencyHz) noexcept;
-    void createOversamplers();
-    JuceOversampler* hdOversampler() noexcept;
 
     // Processing (SaturatorProcessing.cpp).
     void processChunk (juce::AudioBuffer<double>& buffer) noexcept;
@@ -208,10 +198,8 @@ private:
     void processOutputGain (juce::AudioBuffer<double>& buffer) noexcept;
     void processSaturation (juce::AudioBuffer<double>& buffer) noexcept;
     void processDISection (juce::AudioBuffer<double>& buffer) noexcept;
-    void oversampleSaturationInMidSide (juce::AudioBuffer<double>& buffer) noexcept;
     void saturateMidOrSide() noexcept;
     void processCascadeSaturator (Block block) noexcept;
-    void processHD (juce::AudioBuffer<double>& buffer) noexcept;
     void split (const Block& source) noexcept;
     void mixMidAndSide (Block out) noexcept;
 
@@ -224,23 +212,18 @@ private:
     std::array<std::atomic<float>, (size_t) Param::count> values;
     std::atomic<std::uint32_t> pending{0};
 
-    OverSampling customOversampler;
     stk::Stk context;
     CascadeSaturator cascadeA{context}, cascadeB{context};
     BandPassDI bandPassDI;
     MasterGain outputGain, trimGain, inputMSGain, outputMSGain, highShelfGain, secondShelfGain;
     Filter highShelfFilter, secondShelfFilter, diHighpassFilter;
-    juce::AudioBuffer<double> midBuffer, sideBuffer, shelfBuffer, secondShelfBuffer, dryBuffer, customUpBuffer;
+    juce::AudioBuffer<double> midBuffer, sideBuffer, shelfBuffer, secondShelfBuffer, dryBuffer;
     DSPMixer mixer;
     juce::MidiBuffer noMidi;
-    std::unique_ptr<JuceOversampler> oversampler2x, oversampler4x, oversampler8x;
-    MDelayLine dryDelay;
     bool lowpassBypassed = true, highpassBypassed = false;
     bool prepared = false;
 
     std::int32_t sampleRate = 44100, numChannels = 2, blockSize = 512;
-    int oversamplerChannels = 0;
-    int latency2x = 0, latency4x = 0, latency8x = 0;
 
     float driftValue = 0.0f, driftPrevious = 0.0f;
     std::int64_t driftTime = 0;

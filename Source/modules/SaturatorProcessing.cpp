@@ -112,11 +112,6 @@ void SaturatorModule::recoverFromNonFinite (const juce::AudioBuffer<double>& out
     for (auto* filter : {&highShelfFilter, &secondShelfFilter, &diHighpassFilter})
         filter->reset();
 
-    for (auto* os : {oversampler2x.get(), oversampler4x.get(), oversampler8x.get()})
-        os->reset();
-
-    customOversampler.reset();
-    dryDelay.reset();
     mixer.reset();
 }
 
@@ -142,9 +137,6 @@ void SaturatorModule::processWet (juce::AudioBuffer<double>& buffer) noexcept
 
     processOutputGain (buffer);
     mixer.setWetSamples (buffer);
-
-    if (isOn (Param::oversampling))
-        dryDelay.process (dryBuffer);
 
     // The dry copy follows the same mid or side solo as the processed signal.
     if (isOn (Param::mixMS) && isOn (Param::isolate) && stereo)
@@ -220,113 +212,17 @@ void SaturatorModule::processOutputGain (juce::AudioBuffer<double>& buffer) noex
 
 void SaturatorModule::processSaturation (juce::AudioBuffer<double>& buffer) noexcept
 {
-    const int channels = buffer.getNumChannels();
-
-    if (channels >= 2 && getParameter (Param::midSide) > 0.0f)
-    {
-        oversampleSaturationInMidSide (buffer);
-        return;
-    }
-
-    if (!isOn (Param::oversampling))
-    {
-        processCascadeSaturator (Block (buffer));
-        return;
-    }
-
-    const float type = getParameter (Param::oversamplingType);
     Block block (buffer);
 
-    if (type == 1.0f)
-    {
-        auto up = oversampler2x->processSamplesUp (block).getSubsetChannelBlock (0, (size_t) channels);
-        processCascadeSaturator (up);
-        oversampler2x->processSamplesDown (block);
-    }
-    else if (type == 0.0f)
-    {
-        customOversampler.process (buffer, customUpBuffer);
-        processCascadeSaturator (Block (customUpBuffer).getSubsetChannelBlock (0, (size_t) channels));
-        customOversampler.decimator (buffer, customUpBuffer);
-    }
-    else if (type == 2.0f)
-    {
-        processHD (buffer);
-    }
-}
-
-void SaturatorModule::processHD (juce::AudioBuffer<double>& buffer) noexcept
-{
-    Block block (buffer);
-
-    if (auto* os = hdOversampler())
-    {
-        auto up = os->processSamplesUp (block).getSubsetChannelBlock (0, block.getNumChannels());
-        processCascadeSaturator (up);
-        os->processSamplesDown (block);
-    }
-    else
-    {
-        processCascadeSaturator (block);
-    }
-}
-
-void SaturatorModule::oversampleSaturationInMidSide (juce::AudioBuffer<double>& buffer) noexcept
-{
-    Block block (buffer);
-    const auto channels = block.getNumChannels();
-
-    const auto atBaseRate = [this, &block]
+    if (buffer.getNumChannels() >= 2 && getParameter (Param::midSide) > 0.0f)
     {
         split (block);
         saturateMidOrSide();
         mixMidAndSide (block);
-    };
-
-    const auto upsampled = [this] (Block up)
-    {
-        split (up);
-        saturateMidOrSide();
-        mixMidAndSide (up);
-    };
-
-    if (!isOn (Param::oversampling))
-    {
-        atBaseRate();
         return;
     }
 
-    const float type = getParameter (Param::oversamplingType);
-    JuceOversampler* os = nullptr;
-
-    if (type == 1.0f)
-    {
-        os = oversampler2x.get();
-    }
-    else if (type == 2.0f)
-    {
-        os = hdOversampler();
-
-        if (os == nullptr)
-        {
-            atBaseRate();
-            return;
-        }
-    }
-    else if (type == 0.0f)
-    {
-        customOversampler.process (buffer, customUpBuffer);
-        upsampled (Block (customUpBuffer).getSubsetChannelBlock (0, channels));
-        customOversampler.decimator (buffer, customUpBuffer);
-        return;
-    }
-    else
-    {
-        return;
-    }
-
-    upsampled (os->processSamplesUp (block).getSubsetChannelBlock (0, channels));
-    os->processSamplesDown (block);
+    processCascadeSaturator (block);
 }
 
 void SaturatorModule::saturateMidOrSide() noexcept

@@ -145,7 +145,7 @@ class Bench:
         return results
 
     def run_gbench(self):
-        out = run([self.gbench, "--benchmark_filter=BM_Processor/|BM_Reference_Juce", "--benchmark_format=json",
+        out = run([self.gbench, "--benchmark_filter=BM_Processor/|BM_Reference_Juce|BM_OdTypeSwitch", "--benchmark_format=json",
                    "--benchmark_min_time=%s" % self.args.min_time])
         data = json.loads(out)
         figures = {}
@@ -260,6 +260,15 @@ def main():
     ref_gb = gb.get("BM_Reference_JuceOversampling8xTwoStages")
     if ref_gb:
         print("   %-16s %10.1f %21s %12s   (JUCE 8x FIR round trip, two stages)" % ("juce_os8x_x2", ref_gb, "", ""))
+    print("   a block with an \"OD Type\" switch against ordinary ones (OD on, drive 60 %), ns per frame:")
+    print("   %-16s %10s %10s %10s %8s" % ("prepared/block", "type 0", "type 1", "switch", "ratio"))
+    for prepared in (512, 8192):
+        for block in (64, 512):
+            key = "BM_OdTypeSwitch/prepared:%d/block:%d/mode:%d"
+            t0, t1, sw = (gb.get(key % (prepared, block, m)) for m in (0, 1, 2))
+            if t0 and t1 and sw:
+                # The switching run spends half its blocks at each type.
+                print("   %-16s %10.1f %10.1f %10.1f %8.2f" % ("%d/%d" % (prepared, block), t0, t1, sw, sw / (0.5 * (t0 + t1))))
     print()
 
     print("2. LV2 in a lilv host, 10 s of pink noise and drums, 48 kHz stereo, block 512, %s%s" %
