@@ -48,6 +48,8 @@ TEST (EnvelopeDetection, SteadyLevelGivesItsDecibelsAboveTheThreshold)
         for (int i = 0; i < 100; ++i) // one second
             followers.process (input, 2, block, trims, false);
 
+        followers.finishPeriod();
+
         const double levelDb = 20.0 * std::log10 (row.amplitude) + row.trimDb;
         const double expected = levelDb > -50.0 ? (1.0 - 1.0 / 5000.0) * (levelDb + 50.0) : 0.0;
 

@@ -226,7 +226,7 @@ TEST (EnvelopeFollowers, SteppedModeRunsTheFiltersAtTheLabelledSteps)
     setParameter (f.processor, VelaProcessor::pHpfSldr, 60.0f);
     setParameter (f.processor, VelaProcessor::paramHighCutoff, 16000.0f);
 
-    for (int b = 0; b < 8; ++b)
+    for (int b = 0; b < 16; ++b)
         f.run (0, silence());
 
     EXPECT_EQ (f.cutoff (hpf), 70.0f);

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "presets/FactoryFiles.h"
+#include "presets/UserFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -90,5 +91,6 @@ TEST_F (FactoryFiles, ANewProcessorFillsItsEmptyPresetFolderFromTheNamedFactoryF
 
     EXPECT_EQ (presets.getNumberOfChildFiles (juce::File::findFiles, "*.VelaPreset"), factoryPresetCount());
     EXPECT_EQ (loadFile (presets.getChildFile ("Default.VelaPreset")), loadFile (factory.getChildFile ("presets/Default.VelaPreset")));
-    EXPECT_TRUE (presets.getSiblingFile ("User Guides").getChildFile ("Vela Strix User Guide-ES.pdf").existsAsFile());
+    // Into the folder the editor opens guides from.
+    EXPECT_TRUE (vela::userGuideFolder().getChildFile ("Vela Strix User Guide-ES.pdf").existsAsFile());
 }

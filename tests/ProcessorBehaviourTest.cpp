@@ -256,7 +256,8 @@ TEST (ProcessorBehaviour, EnvelopeFollowersTimesAndLevel)
 
         const double attackTau = row.attackMs / 1000.0 / juce::MathConstants<double>::twoPi;
         const double releaseTau = row.releaseMs / 1000.0 / juce::MathConstants<double>::twoPi;
-        const double tolerance = 1.5 * block / rate;
+        // The envelope moves once per control period, or per block where blocks are longer.
+        const double tolerance = 1.5 * juce::jmax (block, VelaEngine::controlPeriodFor (rate)) / rate;
         EXPECT_NEAR (crossing (e, 0, envelopeDb ((1.0 - std::exp (-1.0)) * high), true), attackTau, tolerance + 0.05 * attackTau) << row.what;
         EXPECT_NEAR (crossing (e, fallAt / block, envelopeDb (low + std::exp (-1.0) * (high - low)), false), releaseTau,
                      tolerance + 0.05 * releaseTau)

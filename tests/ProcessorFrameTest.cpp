@@ -25,11 +25,19 @@ juce::AudioBuffer<float> makeHostBuffer (int channels, int samples)
 }
 
 /** Runs blocks until an on/off fade, which lasts a fixed number of samples, is over. */
+/** Samples until an on/off fade and a switch's dip (fade out, a hold as long as the longest
+    latency, fade in) are both over. */
+int settleLength (VelaProcessor& p)
+{
+    const double rate = p.getSampleRate() > 0.0 ? p.getSampleRate() : 44100.0;
+    return juce::jmax (p.getEngine().getStartFadeLength(), 2 * VelaEngine::switchDuckLengthFor (rate) + 512);
+}
+
 void settleOnOffFade (VelaProcessor& p, int channels, int block)
 {
     juce::MidiBuffer midi;
 
-    for (int done = 0; done < p.getEngine().getStartFadeLength(); done += block)
+    for (int done = 0; done < settleLength (p); done += block)
     {
         auto buffer = makeHostBuffer (channels, block);
         p.processBlock (buffer, midi);
@@ -225,14 +233,14 @@ TEST_F (Processor, WetPhaseFlipAppliesWhileTheEffectIsOff)
     setParameter (processor, VelaProcessor::paramOnOffToggle, 0.0f);
     setParameter (processor, VelaProcessor::paramPhaseFlipButtonForWet, 1.0f);
 
-    for (int block = 0; block < 6; ++block)
+    for (int block = 0; block < 12; ++block)
     {
         auto buffer = makeHostBuffer (4, 128);
         auto input = buffer;
         processor.processBlock (buffer, midi);
 
-        if (block * 128 < processor.getEngine().getStartFadeLength())
-            continue; // the fade out of the wet path
+        if (block * 128 < settleLength (processor))
+            continue; // the fade out of the wet path and the phase switch's dip
 
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < 128; ++i)
@@ -273,12 +281,15 @@ TEST_F (Processor, SidechainIsSplitOffByItsBusWidth)
         auto input = buffer;
         p.processBlock (buffer, midi);
 
+        // The engine keeps the sidechain of the last piece it processed (a block ends in pieces
+        // where the control grid falls): the end of the block.
         const auto& sidechain = p.getEngine().getSidechainBuffer();
         ASSERT_EQ (sidechain.getNumChannels(), c.expected);
+        const int offset = 32 - sidechain.getNumSamples();
 
         for (int ch = 0; ch < c.expected; ++ch)
-            for (int i = 0; i < 32; ++i)
-                EXPECT_EQ ((float) sidechain.getSample (ch, i), input.getSample (2 + ch, i));
+            for (int i = 0; i < sidechain.getNumSamples(); ++i)
+                EXPECT_EQ ((float) sidechain.getSample (ch, i), input.getSample (2 + ch, offset + i));
     }
 }
 

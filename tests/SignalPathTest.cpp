@@ -199,12 +199,24 @@ TEST (SignalPath, OverdriveTypeChangeRestartsTheDriveModulesAtTheNextBlockWithou
         if (switchType)
             setParameter (rig.processor, VelaProcessor::paramAltOverDriveButton, 1.0f);
 
-        juce::AudioBuffer<float> silence (4, 16);
-        silence.clear();
+        // The switch waits for its dip's silence (5 ms) and takes effect at the start of the
+        // piece there: the noise goes on until then, then 16 samples of silence.
         juce::MidiBuffer midi;
-        AllocationCounter allocations;
-        rig.processor.processBlock (silence, midi);
-        EXPECT_EQ (allocations.count(), 0u);
+        const int dip = VelaEngine::switchDuckLengthFor (48000.0);
+
+        for (int done = 0; done < dip + 16; done += 16)
+        {
+            juce::AudioBuffer<float> block (4, 16);
+            block.clear();
+
+            if (done < dip)
+                for (int ch = 0; ch < 2; ++ch)
+                    block.copyFrom (ch, 0, noise, ch, done % 4000, 16);
+
+            AllocationCounter allocations;
+            rig.processor.processBlock (block, midi);
+            EXPECT_EQ (allocations.count(), 0u);
+        }
 
         if (switchType)
             EXPECT_EQ (rig.processor.getEngine().getOverdriveDynamics().getGainReduction(), 1.0f);

@@ -166,9 +166,9 @@ TEST (Switches, EffectOnAndOffLineUpInTime)
             const int latency = on.processor.getLatencySamples();
             ASSERT_EQ (latency, off.processor.getLatencySamples());
 
-            // The wet path's own filters, and the half sample "Vint." and "HD" add, may move its
-            // best match by a sample; the bypassed signal is exactly the input, delayed.
-            EXPECT_NEAR (lagOf (input, on.render (input), 300), latency, 1) << rate << " Hz, OS type " << type;
+            // The wet path's own filters (a sample at 96 kHz), and the half sample "Vint." and
+            // "HD" add, may move its best match; the bypassed signal is exactly the input, delayed.
+            EXPECT_NEAR (lagOf (input, on.render (input), 300), latency, 2) << rate << " Hz, OS type " << type;
             EXPECT_EQ (lagOf (input, off.render (input), 300), latency) << rate << " Hz, OS type " << type;
 
             // The host's own bypass (the wrapper's bypass parameter, an LV2 "enabled" port) too.

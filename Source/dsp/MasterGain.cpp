@@ -41,7 +41,25 @@ void MasterGain::process (juce::AudioBuffer<double>& buffer) noexcept
     const int numSamples = buffer.getNumSamples();
     const int gliding = juce::jmin (numSamples, rampLength - position);
 
-    if (gliding > 0)
+    if (gliding > 0 && glideInDecibels && start > 0.0 && target > 0.0)
+    {
+        // Even steps in decibels: a constant ratio per sample.
+        const double ratio = std::pow (target / start, 1.0 / (double) rampLength);
+        const double first = start * std::pow (ratio, (double) position);
+
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        {
+            auto* data = buffer.getWritePointer (ch);
+            double gain = first;
+
+            for (int k = 0; k < gliding; ++k, gain *= ratio)
+                data[k] *= gain * s;
+        }
+
+        position += gliding;
+        current = position >= rampLength ? target : start * std::pow (ratio, (double) position);
+    }
+    else if (gliding > 0)
     {
         const double step = (target - start) / (double) rampLength;
 

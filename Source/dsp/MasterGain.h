@@ -29,6 +29,11 @@ public:
     /** A fixed factor applied on top of the level. */
     void setScale (float newScale) noexcept { scale.store (newScale, std::memory_order_relaxed); }
 
+    /** Glides evenly in decibels instead of in gain (both ends above 0). Two stages that glide
+        to reciprocal levels this way keep a product of exactly 1 all through the glide, as the
+        bias and its compensation must. Not while a block runs. */
+    void setGlidesInDecibels (bool shouldGlideInDecibels) noexcept { glideInDecibels = shouldGlideInDecibels; }
+
     /** The level set last (where any glide heads). */
     double getLevel() const noexcept { return level.load (std::memory_order_relaxed); }
 
@@ -54,4 +59,5 @@ private:
     double current = 1.0, target = 1.0, start = 1.0;
     int rampLength = rampLengthFor (44100.0);
     int position = rampLength;
+    bool glideInDecibels = false;
 };

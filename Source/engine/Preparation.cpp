@@ -131,6 +131,10 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
     const double bias = setting (ParamIndex::pBiasSlider);
     biasGain.prepare (spec);
     biasCompensation.prepare (spec);
+
+    // The bias and its compensation glide in decibels, so their product stays 1 on the way.
+    biasGain.setGlidesInDecibels (true);
+    biasCompensation.setGlidesInDecibels (true);
     biasGain.setLevelWithoutRamp (decibelsToGain (bias));
     biasCompensation.setLevelWithoutRamp (bias >= 100.0 ? 0.0 : std::pow (10.0, -bias / 20.0));
     applySettings (~EngineSettings::Changes { 0 });

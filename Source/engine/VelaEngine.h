@@ -109,6 +109,9 @@ public:
         return index == vela::ParamIndex::paramHighCutoff ? juce::jmin (value, lpfMaximum.load()) : value;
     }
 
+    /** The last value stored for a parameter, exactly as stored. Any thread. */
+    float getStoredValue (vela::ParamIndex index) const noexcept { return settings.get (index); }
+
     /** The latency the stored OS settings ask for at the prepared rate, in samples: what the
         host must be told. Any thread. */
     int getLatencySamples() const noexcept;

@@ -35,12 +35,6 @@ VelaProcessor::VelaProcessor()
       presetManager (vela::presetFolderWithFactoryFiles()),
       systemConfig (std::make_unique<SystemConfig>())
 {
-    // The parameters start at their defaults as their ranges hold them (a few table defaults
-    // lie outside the range): the engine starts from the same values.
-    for (size_t i = 0; i < vela::parameterTable().size(); ++i)
-        if (const auto* value = apvts.getRawParameterValue (*vela::parameterTable()[i].id))
-            engine.setParameter ((vela::ParamIndex) i, value->load());
-
     // Everything but "Dump Info" reaches parameterChanged; that switch is the editor's alone.
     for (const auto& spec : vela::parameterTable())
         if (*spec.id != paramInfoDump)
@@ -175,6 +169,18 @@ VelaEngine::BusLayout VelaProcessor::currentBusLayout() const
 
 void VelaProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
+    // A few copies start at a default outside their parameter's range, where the parameter
+    // itself holds the range's end: the signal path runs with what the host sees.
+    for (size_t i = 0; i < vela::parameterTable().size(); ++i)
+        if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (apvts.getParameter (*vela::parameterTable()[i].id)))
+        {
+            const auto& range = parameter->getNormalisableRange();
+            const float stored = engine.getStoredValue ((vela::ParamIndex) i);
+
+            if (stored < range.start || stored > range.end)
+                engine.setParameter ((vela::ParamIndex) i, juce::jlimit (range.start, range.end, stored));
+        }
+
     // The engine derives everything from the values it holds: every change reached it through
     // parameterChanged. Preparing is not an edit.
     engine.prepare (sampleRate, samplesPerBlock, currentBusLayout());
