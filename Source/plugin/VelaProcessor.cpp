@@ -13,6 +13,19 @@ using vela::ParamIndex;
 
 namespace
 {
+// The LV2 wrapper tells the host the latency through a port it writes after each block, on the
+// audio thread, and calls nothing when it changes: automation that arrived with this block
+// (patch:Set, delivered just before it) is in the port at once. Other formats hear it from the
+// message thread.
+void updateLatencyForLv2Port (VelaProcessor& p) noexcept
+{
+    if (p.wrapperType != juce::AudioProcessor::wrapperType_LV2)
+        return;
+
+    if (const int latency = p.getEngine().getLatencySamples(); latency != p.getLatencySamples())
+        p.setLatencySamples (latency);
+}
+
 VelaEngine::ParameterValues tableDefaults()
 {
     VelaEngine::ParameterValues values {};
@@ -196,11 +209,13 @@ void VelaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
 {
     // Any length: the engine cuts a block longer than announced into pieces itself.
     engine.process (buffer, currentBusLayout());
+    updateLatencyForLv2Port (*this);
 }
 
 void VelaProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     engine.processBypassed (buffer, currentBusLayout());
+    updateLatencyForLv2Port (*this);
 }
 
 void VelaProcessor::parameterChanged (const juce::String& parameterID, float value)

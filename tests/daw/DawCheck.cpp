@@ -145,10 +145,20 @@ int truth (const juce::String& formatName, const juce::File& bundle, const juce:
     }
 
     // JUCE's LV2 hosting has no way in for a wrapper's state blob: the values go in one by one.
+    // A stepped parameter is an enumeration there, whose text-to-value knows only its labels:
+    // those that count whole steps from 0 (every switch and selector that decides the latency)
+    // go in by their step instead.
     if (format == velahost::Format::lv2)
         for (const auto& [id, value] : plain)
             if (auto* parameter = velahost::findParameter (*plugin, id))
-                parameter->setValueNotifyingHost (parameter->getValueForText (juce::String (value, 9)));
+            {
+                const int steps = parameter->getNumSteps();
+                const bool wholeStep = parameter->isDiscrete() && steps > 1 && value >= 0.0 && value <= steps - 1
+                                       && value == std::floor (value);
+
+                parameter->setValueNotifyingHost (wholeStep ? (float) (value / (steps - 1))
+                                                            : parameter->getValueForText (juce::String (value, 9)));
+            }
 
     plugin->prepareToPlay (rate, blockSize);
     juce::AudioBuffer<float> buffer (juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()), blockSize);
