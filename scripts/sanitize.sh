@@ -35,10 +35,8 @@ esac
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELA_BUILD_BENCHMARKS=OFF \
       -DVELA_FUZZ_STATE_READER=OFF \
       -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
-      -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" >/dev/null
-targets=(vela_tests)
-[ "$kind" = tsan ] && targets+=(vela_host_lifecycle_tests)
-cmake --build "$build" -j"${JOBS:-$(nproc)}" --target "${targets[@]}"
+      -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
+      -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
 
 run() {
   if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
@@ -48,10 +46,13 @@ run() {
   fi
 }
 
-run "$build/tests/vela_tests" --gtest_filter="$filter" --gtest_brief=1
-
 if [ "$kind" = tsan ]; then
-  # A life takes about a second under the sanitizer; the watchdog must not end a long run.
+  # The built plug-ins' whole lives among a host's threads first. A life takes about a second
+  # under the sanitizer; the watchdog must not end a long run.
+  cmake --build "$build" -j"${JOBS:-$(nproc)}" --target vela_host_lifecycle_tests
   VELA_LIFECYCLE_CYCLES="${VELA_LIFECYCLE_CYCLES:-1000}" VELA_STALL_SECONDS=0 \
     run "$build/tests/host/vela_host_lifecycle_tests" --gtest_brief=1
 fi
+
+cmake --build "$build" -j"${JOBS:-$(nproc)}" --target vela_tests
+run "$build/tests/vela_tests" --gtest_filter="$filter" --gtest_brief=1
