@@ -1,4 +1,5 @@
 #include "ProcessorRig.h"
+#include "StepMeasure.h"
 
 #include <gtest/gtest.h>
 
@@ -72,21 +73,7 @@ Settings with (Settings s, const juce::String* id, float value)
     return s;
 }
 
-float largestStep (const juce::AudioBuffer<float>& b, int start, int end)
-{
-    float step = 0.0f;
 
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = juce::jmax (1, start); i < end; ++i)
-            step = std::max (step, std::abs (b.getSample (ch, i) - b.getSample (ch, i - 1)));
-
-    return step;
-}
-
-float peak (const juce::AudioBuffer<float>& b, int start, int end)
-{
-    return std::max (b.getMagnitude (0, start, end - start), b.getMagnitude (1, start, end - start));
-}
 
 /** The lag (0..maxLag) at which `output` best matches `input` on channel 0. */
 int lagOf (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output, int maxLag)
@@ -139,7 +126,7 @@ TEST (Switches, NoSwitchOrLevelChangeClicksAtAnyRateOrBlockSize)
 
                 const int from = switchAt - block;
                 const float steady = std::max (largestStep (steadyBefore, from, end), largestStep (steadyAfter, from, end));
-                const float fade = (peak (steadyBefore, from, end) + peak (steadyAfter, from, end)) / (float) VelaEngine::switchDuckLengthFor (rate);
+                const float fade = (peakOf (steadyBefore, from, end) + peakOf (steadyAfter, from, end)) / (float) VelaEngine::switchDuckLengthFor (rate);
                 const float bound = 1.1f * (steady + fade);
                 const float step = largestStep (output, from, end);
 

@@ -1,4 +1,5 @@
 #include "HostTestSupport.h"
+#include "StepMeasure.h"
 #include "host/PluginHost.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,9 @@
 // them over the 5 ms of a switch's dip, plus 10 %.
 namespace
 {
+using vela::test::largestStep;
+using vela::test::peakOf;
+
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int duckLength = 240; // 5 ms at 48 kHz
@@ -60,21 +64,7 @@ struct HostedSwitches : public ::testing::TestWithParam<velahost::Format>
     }
 };
 
-float largestStep (const juce::AudioBuffer<float>& b, int start, int end)
-{
-    float step = 0.0f;
 
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = juce::jmax (1, start); i < end; ++i)
-            step = std::max (step, std::abs (b.getSample (ch, i) - b.getSample (ch, i - 1)));
-
-    return step;
-}
-
-float peak (const juce::AudioBuffer<float>& b, int start, int end)
-{
-    return std::max (b.getMagnitude (0, start, end - start), b.getMagnitude (1, start, end - start));
-}
 } // namespace
 
 TEST_P (HostedSwitches, AutomatedSwitchesNeverClick)
@@ -114,7 +104,7 @@ TEST_P (HostedSwitches, AutomatedSwitchesNeverClick)
         process (*rig, output, switchAt, length - switchAt);
 
         const float steady = std::max (largestStep (steadyBefore, from, end), largestStep (steadyAfter, from, end));
-        const float fade = (peak (steadyBefore, from, end) + peak (steadyAfter, from, end)) / (float) duckLength;
+        const float fade = (peakOf (steadyBefore, from, end) + peakOf (steadyAfter, from, end)) / (float) duckLength;
         const float step = largestStep (output, from, end);
         EXPECT_LE (step, 1.1f * (steady + fade)) << c.name << ": steady step " << steady;
     }
