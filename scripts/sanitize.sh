@@ -50,8 +50,12 @@ if [ "$kind" = tsan ]; then
   # The built plug-ins' whole lives among a host's threads first. A life takes about a second
   # under the sanitizer; the watchdog must not end a long run.
   cmake --build "$build" -j"${JOBS:-$(nproc)}" --target vela_host_lifecycle_tests
-  VELA_LIFECYCLE_CYCLES="${VELA_LIFECYCLE_CYCLES:-1000}" VELA_STALL_SECONDS=0 \
-    run "$build/tests/host/vela_host_lifecycle_tests" --gtest_brief=1
+  # One process per format: with both plug-ins loaded in turn the sanitizer's symbolizer loses
+  # the second one's function names, and the suppressions (by name) no longer match.
+  for format in VST3 LV2; do
+    VELA_LIFECYCLE_CYCLES="${VELA_LIFECYCLE_CYCLES:-1000}" VELA_STALL_SECONDS=0 \
+      run "$build/tests/host/vela_host_lifecycle_tests" --gtest_brief=1 --gtest_filter="*/$format"
+  done
 fi
 
 cmake --build "$build" -j"${JOBS:-$(nproc)}" --target vela_tests
