@@ -3,11 +3,27 @@
 #include "MessagePump.h"
 #include "host/PluginHost.h"
 
+#include <gtest/gtest.h>
+
 #include <map>
 
 namespace hosttest
 {
 using vela::test::pumpMessages;
+
+#ifdef VELA_VST3_BUNDLE
+/** The plug-in just built, in one format, loaded through JUCE's hosting; null (with a test
+    failure naming the reason) when it cannot be. */
+inline std::unique_ptr<juce::AudioPluginInstance> loadBuilt (juce::AudioPluginFormatManager& formats, velahost::Format format,
+                                                             double rate, int blockSize)
+{
+    const juce::File bundle (format == velahost::Format::vst3 ? VELA_VST3_BUNDLE : VELA_LV2_BUNDLE);
+    juce::String error;
+    auto plugin = velahost::loadPlugin (formats, format, bundle, VELA_LV2_URI, rate, blockSize, error);
+    EXPECT_NE (plugin, nullptr) << error;
+    return plugin;
+}
+#endif
 
 /** The plug-in's 56 parameter identifiers, as a host lists them. */
 inline const char* const allIds[] = {

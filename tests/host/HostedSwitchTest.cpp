@@ -32,11 +32,7 @@ struct HostedSwitches : public ::testing::TestWithParam<velahost::Format>
 
     std::unique_ptr<juce::AudioPluginInstance> load (const std::vector<std::pair<const char*, float>>& settings)
     {
-        const auto format = GetParam();
-        const juce::File bundle (format == velahost::Format::vst3 ? VELA_VST3_BUNDLE : VELA_LV2_BUNDLE);
-        juce::String error;
-        auto plugin = velahost::loadPlugin (formats, format, bundle, VELA_LV2_URI, rate, blockSize, error);
-        EXPECT_NE (plugin, nullptr) << error;
+        auto plugin = hosttest::loadBuilt (formats, GetParam(), rate, blockSize);
 
         if (plugin != nullptr)
             for (const auto& [id, value] : settings)
