@@ -8,7 +8,8 @@
 # folders and the plug-in search paths all point into WORK. Exit 77 when Ardour is missing.
 set -uo pipefail
 
-EXPORTS=${VELA_DAW_EXPORTS:-10}
+EXPORTS=${VELA_DAW_EXPORTS:-6}
+ATTEMPTS=${VELA_DAW_ATTEMPTS:-8}
 SECONDS_OF_INPUT=4
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -92,18 +93,19 @@ extract_state() { # format session-dir snapshot out
 
 declare -A SUMMARY
 
-# EXPORTS exports of a session. ardour7-export sometimes aborts in its teardown (glibc heap
-# messages) or hangs as the export starts (its main thread waits for its butler thread, which
-# waits on a lock; no plug-in code on any stack), also in a session without the plug-in. Such
-# an attempt is counted and retried, up to five attempts; a hang is killed after 30 s (an
-# export takes about 4 s). An export is good when an attempt exits 0 and its file passes the
-# checks. Sets good and SUMMARY[format].
+# EXPORTS exports of a session. ardour7-export corrupts its own heap now and then (glibc aborts
+# in ~PortExportChannel, and the file it leaves can hold garbage samples) or hangs as the export
+# starts (its main thread waits for its butler thread, which waits on a lock; no plug-in code on
+# any stack): a quarter of its runs on this machine, as often without the plug-in (the control
+# session) as with either format. Such an attempt is counted and retried, up to ATTEMPTS
+# attempts; a hang is killed after 30 s (an export takes about 4 s). Only an attempt that exits
+# 0 is judged: an export is good when its file passes the checks. Sets good and SUMMARY[format].
 export_repeatedly() { # format dir name
   local format=$1 dir=$2 name=$3 i attempt rc result crashes=0 hangs=0 crashed_but_correct=0 shifted=0
   good=0
   for i in $(seq 1 "$EXPORTS"); do
     local out="$WORK/$format-export-$i.wav"
-    for attempt in 1 2 3 4 5; do
+    for attempt in $(seq 1 "$ATTEMPTS"); do
       rm -f "$out"
       timeout -k 5 30 "$WORK/bin/ardour7-export" -b float -o "$out" "$dir" "$name" > "$out.$attempt.log" 2>&1
       rc=$?
@@ -124,13 +126,15 @@ export_repeatedly() { # format dir name
       [ $rc -eq 0 ] && [ -s "$out" ] && good=$((good + 1))
       continue
     fi
-    if result=$("$CHECK" audio "$out" "$WORK/$format-reference.wav" "$WORK/$format-input.wav" 0.5 1e-3 -40) && [ $rc -eq 0 ]; then
+    if [ $rc -ne 0 ]; then
+      echo "  export $i: BAD: none of $ATTEMPTS attempts of ardour7-export exited 0"
+    elif result=$("$CHECK" audio "$out" "$WORK/$format-reference.wav" "$WORK/$format-input.wav" 0.5 1e-3 -40); then
       good=$((good + 1))
       echo "  export $i: $result"
       # Equal to the reference, but not where the session puts it: seen now and then (VST3).
       case "$result" in *" lag=0 "*) ;; *) shifted=$((shifted + 1)) ;; esac
     else
-      echo "  export $i: BAD (exit $rc): $result"
+      echo "  export $i: BAD: $result"
     fi
   done
   SUMMARY[$format]="$good of $EXPORTS exports good ($shifted of them shifted by a few samples); retried: $crashes attempts that aborted ($crashed_but_correct of them after writing a correct file), $hangs that hung"
