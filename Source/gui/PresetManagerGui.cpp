@@ -191,11 +191,12 @@ void PresetManagerGui::loadSelectedPreset()
 
 void PresetManagerGui::selectPresetInUse()
 {
-    // Without a notification: the settings stay as they are, and a later save goes to the
-    // preset they came from, never to the file that failed.
+    // Without a notification: the settings stay as they are (after a failed load, or a restore
+    // that brought them), and a later save goes to the preset they came from.
     const int index = entryAsInt (processor, Globals::pPresetIndex, Globals::pEXTRATree);
     presetCombo.setSelectedId (presetCombo.getItemId (index), juce::dontSendNotification);
     presetMenuChanged();
+    repaint();
 }
 
 //==============================================================================

@@ -38,6 +38,9 @@ public:
     /** Rescans the folder (rewriting index and name entries) and rebuilds the list. */
     void scanPresets();
 
+    /** Selects the preset the state's index names, loading nothing. */
+    void selectPresetInUse();
+
     /** Marks the current settings as saved. */
     void clearRedDot();
 
@@ -107,7 +110,6 @@ private:
     void stepSelection (int delta);
     void overwriteSelectedPreset();
     void writeNewPreset (const juce::File& file);
-    void selectPresetInUse();
 
     /** The name entry and red dot as they were before a save marked the settings as saved. */
     struct SavedMarkers

@@ -103,6 +103,11 @@ VelaEditor::VelaEditor (VelaProcessor& p)
     if (resizableCorner != nullptr)
         resizableCorner->toFront (false);
 
+    // Restored since an editor last filled the slots: they would bring back settings the user
+    // no longer has.
+    if (processor.takeSlotRefillRequest())
+        fillABSlots();
+
     abSelector.setToggleState (processor.activeStateSlot != 0, juce::dontSendNotification);
     copyButtonLook.setCopyDirection (abSelector.getToggleState() ? 0 : 1);
 
@@ -209,6 +214,8 @@ bool VelaEditor::takePresetReloadRequest()
 
 void VelaEditor::fillABSlots()
 {
+    // Filled from the settings as they are now, which answers any restore before this.
+    processor.takeSlotRefillRequest();
     processor.getStateInformation (processor.stateSlotA);
     processor.getStateInformation (processor.stateSlotB);
     processor.activeStateSlot = 1;
@@ -319,7 +326,7 @@ void VelaEditor::buttonClicked (juce::Button* b)
         processor.getStateInformation (leaving);
 
         if (entering.getSize() > 0)
-            processor.setStateInformation (entering.getData(), (int) entering.getSize());
+            processor.applySlotState (entering);
     }
     else if (b == &abCopyButton)
     {
@@ -363,6 +370,14 @@ void VelaEditor::timerCallback (int timerID)
         {
             processor.infoDumpToggleRequest = false;
             mainPanel.infoDumpToggle->triggerClick();
+        }
+
+        // A restore from outside (the host's thread, or a preset): both slots take the
+        // restored settings and the bar names the preset they came from.
+        if (processor.takeSlotRefillRequest())
+        {
+            fillABSlots();
+            presetBar.selectPresetInUse();
         }
 
         mainPanel.checkSallenKey();

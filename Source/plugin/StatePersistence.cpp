@@ -52,11 +52,22 @@ void VelaProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VelaProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (restoreState (data, sizeInBytes))
+        slotRefillRequested.store (true);
+}
+
+void VelaProcessor::applySlotState (const juce::MemoryBlock& slot)
+{
+    restoreState (slot.getData(), (int) slot.getSize());
+}
+
+bool VelaProcessor::restoreState (const void* data, int sizeInBytes)
+{
     // Host chunks and preset files are outside input: the reader screens them before JUCE parses.
     const auto xml = vela::readStateXml (data, (size_t) juce::jmax (0, sizeInBytes));
 
     if (xml == nullptr)
-        return;
+        return false;
 
     auto newState = juce::ValueTree::fromXml (*xml);
 
@@ -71,7 +82,7 @@ void VelaProcessor::setStateInformation (const void* data, int sizeInBytes)
         const juce::ScopedLock lock (stateLock);
 
         if (! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
-            return;
+            return false;
 
         vela::ParameterValues currentValues;
 
@@ -93,6 +104,7 @@ void VelaProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     reportLatency();
     announceParameterValuesToLv2Host();
+    return true;
 }
 
 void VelaProcessor::announceParameterValuesToLv2Host()

@@ -94,7 +94,7 @@ void VelaProcessor::loadPresetListAndDefaultState()
     if (file.getSize() > PresetManager::maxPresetFileBytes || ! file.loadFileAsData (preset) || preset.isEmpty())
         return;
 
-    setStateInformation (preset.getData(), (int) preset.getSize());
+    restoreState (preset.getData(), (int) preset.getSize());
     getStateInformation (stateSlotA);
     getStateInformation (stateSlotB);
     activeStateSlot = 1;

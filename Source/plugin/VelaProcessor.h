@@ -175,11 +175,22 @@ public:
     juce::MemoryBlock stateSlotA, stateSlotB;
     int activeStateSlot = 0;
 
+    /** Applies an A/B slot's state. Unlike setStateInformation it leaves the slots as they are. */
+    void applySlotState (const juce::MemoryBlock& slot);
+
+    /** True once after each restore through setStateInformation (the host's, or a preset's):
+        the slots then hold settings the user no longer has, and the editor fills both with the
+        restored state. Raised on the restoring thread, taken on the message thread. */
+    bool takeSlotRefillRequest() noexcept { return slotRefillRequested.exchange (false); }
+
     int editorSampleRate = 44100;
     bool infoDumpToggleRequest = false;
 
 private:
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    /** Applies a state blob; false when it holds no state of ours (nothing changed). */
+    bool restoreState (const void* data, int sizeInBytes);
 
     /** The buses' channel counts now. */
     VelaEngine::BusLayout currentBusLayout() const;
@@ -211,6 +222,7 @@ private:
     juce::Array<juce::File> presetFiles;
     std::atomic<bool> parametersTouched { false };
     std::atomic<bool> trackingEdits { false };
+    std::atomic<bool> slotRefillRequested { false };
     float lpfRangeEnd = VelaEngine::lpfRange.end;
 
     // Held by pointer so the processor's header stays free of GUI classes.
