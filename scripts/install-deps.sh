@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ccache pkg-config
   juce-modules-source juce-modules-source-data juce-tools
   libasound2-dev libfreetype-dev libfontconfig1-dev
-  libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
+  libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxtst-dev
   libflac-dev libogg-dev libvorbis-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   liblilv-dev lilv-utils lv2-dev
