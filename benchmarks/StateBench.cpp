@@ -1,4 +1,4 @@
-#include "plugin/StateBlob.h"
+#include "presets/StateBlob.h"
 #include "plugin/VelaProcessor.h"
 
 #include <benchmark/benchmark.h>

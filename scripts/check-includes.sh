@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# The include rule of Source/ (README, "Layout"): dependencies point one way,
-#   dsp/ <- modules/ <- engine/ <- plugin/ -> gui/   (A <- B: B may include A)
-# so no file in modules/, dsp/ or engine/ includes a plugin/ or gui/ header, modules/ and dsp/
-# include nothing of the engine, and presets/ (the library) includes no gui/ header.
+# The include rule of Source/ (README, "Layout"). Every folder, and what it may include of the
+# others (A <- B: B may include A):
+#   util/                         nothing of the others
+#   dsp/ <- modules/ <- engine/   the signal path, bottom up
+#   presets/                      util/ only: the state format, the preset and settings files
+#   plugin/                       engine/, presets/, util/, and gui/VelaEditor.h (createEditor)
+#   gui/                          plugin/, presets/, util/, and of the engine only its
+#                                 telemetry and the stepped-mode frequencies
 # Exits non-zero and names every offending line.
 set -euo pipefail
 cd "$(dirname "$0")/../Source"
@@ -19,10 +23,27 @@ check() { # folder, forbidden include prefixes (a regular expression)
   fi
 }
 
-check modules 'plugin|gui|presets|engine'
+check util 'dsp|modules|engine|plugin|gui|presets'
 check dsp 'plugin|gui|presets|engine|modules'
+check modules 'plugin|gui|presets|engine'
 check engine 'plugin|gui|presets'
-check presets 'gui'
+check presets 'dsp|modules|engine|plugin|gui'
+check gui 'dsp|modules'
+
+# The two sanctioned reaches across: the processor creates its editor, and the editor reads the
+# engine's telemetry and the stepped frequencies (its other engine access goes through the processor).
+exceptions() { # folder, forbidden prefix, allowed headers (a regular expression)
+  local folder=$1 forbidden=$2 allowed=$3 hits
+  hits=$(grep -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]$forbidden/" -r "$folder" --include='*.h' --include='*.cpp' \
+           | grep -vE "[\"<]$forbidden/($allowed)[\">]" || true)
+  if [ -n "$hits" ]; then
+    echo "check-includes: $folder/ may include only $forbidden/($allowed):" >&2
+    echo "$hits" | sed 's/^/  /' >&2
+    status=1
+  fi
+}
+exceptions plugin gui 'VelaEditor\.h'
+exceptions gui engine 'EngineTelemetry\.h|SteppedFrequencies\.h'
 
 # A header named without its folder resolves beside the including file: catch those too.
 for folder in modules dsp engine; do

@@ -15,11 +15,10 @@ using presetbartest::setMix;
 
 namespace
 {
-/** The editor of a processor, painted once and settled (its edits tracked), as a second after opening. */
+/** The editor of a processor, settled (its edits tracked), as a second after opening. */
 std::unique_ptr<VelaEditor> openSettledEditor (VelaProcessor& processor)
 {
     auto editor = std::make_unique<VelaEditor> (processor);
-    EditorRig::paint (*editor);
     pumpMessages (30);
     editor->timerCallback (4);
     return editor;
@@ -31,7 +30,6 @@ void loadPresetThroughTheBar (VelaEditor& editor, int id)
     bar.getPresetMenuLook().presetMenuUsed = 1;
     bar.getPresetCombo().setSelectedId (id, juce::sendNotificationAsync);
     pumpMessages (30);
-    EditorRig::paint (editor);   // the editor's paint refills the slots after a load
 }
 
 bool redDotLit (VelaProcessor& p)

@@ -81,7 +81,9 @@ TEST (EditorArtDrawing, FramesDrawnOnDemandLookLikeThePreDrawnStrips)
                 EXPECT_LE (d.maxBlockChannel, p.maxBlock) << strip.name << " frame " << index << ", " << p.what << ": " << d.describe();
 
                 if (p.maxBlock == 0)
+                {
                     EXPECT_EQ (d.maxChannel, 0) << strip.name << " frame " << index << ", " << p.what;
+                }
             }
         }
     }

@@ -292,7 +292,9 @@ TEST (EditorArt, MainKnobsShowTheirValueAtAllTimes)
         const auto id = dynamic_cast<juce::AudioProcessorParameterWithID*> (rig.processor.getParameters()[(int) i])->paramID;
         const bool pushed = std::any_of (std::begin (knobs), std::end (knobs), [&id] (const auto& k) { return k.first == id; });
         if (! pushed)
+        {
             EXPECT_EQ (before[i], after[i]) << id;
+        }
     }
 
     // The wet output knob beside the mix knob keeps its hover label.
@@ -390,7 +392,7 @@ TEST (EditorArt, ReadoutsAndHoverLabelsScaleWithTheWindowLive)
         rig.setParameter (P::paramMixKnob, 1.0f);
         labelsOf (rig);
 
-        for (const auto size : { larger, largest, base, larger })
+        for (const auto& size : { larger, largest, base, larger })
             expectAsOpenedAt (rig, size, "dragged to");
     }
 

@@ -100,16 +100,11 @@ TEST (EditorInterlocks, StepTablesMatchTheirThresholds)
         EXPECT_EQ (VelaGUI::hpfStepFor (r.f), r.hpf) << r.f;
         EXPECT_EQ (VelaGUI::lpfStepFor (r.f), r.lpf) << r.f;
     }
-
-    EXPECT_EQ (VelaGUI::lpfLimitFor (44100.0), 20000.0f);
-    EXPECT_EQ (VelaGUI::lpfLimitFor (47999.0), 20000.0f);
-    EXPECT_EQ (VelaGUI::lpfLimitFor (48000.0), 22000.0f);
-    EXPECT_EQ (VelaGUI::lpfLimitFor (88200.0), 24000.0f);
 }
 
 TEST (EditorInterlocks, LpfStepElevenIsTheSampleRatesUpperLimit)
 {
-    for (const auto [rate, limit] : { std::pair { 44100.0, 20000.0f }, { 96000.0, 24000.0f } })
+    for (const auto& [rate, limit] : { std::pair { 44100.0, 20000.0f }, { 96000.0, 24000.0f } })
     {
         EditorRig rig (rate);
         auto& stepped = *rig.panel().lpfSteppedKnob;

@@ -132,7 +132,7 @@ TEST (EditorLayout, OpensAtTheStoredSizeOrTheBaseSize)
         FAIL() << "the display is too small for a 1200 x 805 editor (make test runs Xvfb at 1920 x 1200)";
 
     // A size of 0 or less means none was stored.
-    for (const auto [w, h, expectedW, expectedH] : { std::tuple { 1200, 805, 1200, 805 }, { 0, 805, 839, 563 }, { -99, -99, 839, 563 } })
+    for (const auto& [w, h, expectedW, expectedH] : { std::tuple { 1200, 805, 1200, 805 }, { 0, 805, 839, 563 }, { -99, -99, 839, 563 } })
     {
         VelaProcessor processor;
         processor.setEXTRAState (w, Globals::pWindowWidth, Globals::pEXTRATree);

@@ -200,8 +200,10 @@ TEST (EditorLegibility, EveryControlIsDrawnOnItsPlate)
     for (size_t i = 0; i < inks.size(); ++i)
         for (size_t j = i + 1; j < inks.size(); ++j)
             if (! isRingOf (inks[i].first, inks[j].first))
+            {
                 EXPECT_FALSE (inks[i].second.intersects (inks[j].second))
                     << inks[i].first << " " << inks[i].second.toString() << " and " << inks[j].first << " " << inks[j].second.toString();
+            }
 }
 
 // Save and Save As sit side by side in the preset bar: their icons must tell them apart, in

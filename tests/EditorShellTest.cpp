@@ -323,7 +323,6 @@ TEST (EditorShell, PresetLoadResetsBothSlotsAndActivatesA)
     ASSERT_EQ (rig.processor.activeStateSlot, 0);
 
     rig.setParameter (P::paramMixKnob, 0.35f);
-    rig.processor.parameterChangeCount = 7;
     const float dumpBefore = rig.parameter (P::paramInfoDump);
 
     rig.editor->reinitialiseAfterPresetLoad();
@@ -333,7 +332,6 @@ TEST (EditorShell, PresetLoadResetsBothSlotsAndActivatesA)
     rig.processor.getStateInformation (now);
     EXPECT_EQ (rig.processor.activeStateSlot, 1);
     EXPECT_TRUE (rig.editor->getABSelector().getToggleState());
-    EXPECT_EQ (rig.processor.parameterChangeCount, 0);
     EXPECT_NE (rig.parameter (P::paramInfoDump), dumpBefore);
     EXPECT_EQ ((int) rig.processor.getEXTRAState (Globals::pWindowWidth, Globals::pWindowWTree), 839);
     EXPECT_EQ ((int) rig.processor.getEXTRAState (Globals::pWindowHeight, Globals::pWindowHTree), 563);
@@ -345,11 +343,11 @@ TEST (EditorShell, PresetLoadResetsBothSlotsAndActivatesA)
     EXPECT_NEAR (rig.parameter (P::paramMixKnob), 0.35f, 1e-4f);
 }
 
-TEST (EditorShell, FirstPaintFillsEmptySlotsAndKeepsFilledOnes)
+// A processor without a default preset starts with empty slots: opening the editor fills them.
+// Painting changes nothing (a snapshot or a repaint must not touch the state).
+TEST (EditorShell, OpeningFillsEmptySlotsAndKeepsFilledOnes)
 {
     EditorRig rig;
-    ASSERT_TRUE (rig.processor.stateSlotA.isEmpty());
-    EditorRig::paint (*rig.editor);
     EXPECT_FALSE (rig.processor.stateSlotA.isEmpty());
     EXPECT_EQ (rig.processor.stateSlotA, rig.processor.stateSlotB);
     EXPECT_EQ (rig.processor.activeStateSlot, 1);
@@ -361,10 +359,18 @@ TEST (EditorShell, FirstPaintFillsEmptySlotsAndKeepsFilledOnes)
     const auto slotA = rig.processor.stateSlotA;
     rig.editor.reset();
     rig.editor = std::make_unique<VelaEditor> (rig.processor);
-    EditorRig::paint (*rig.editor);
     EXPECT_EQ (rig.processor.activeStateSlot, 0);
     EXPECT_FALSE (rig.editor->getABSelector().getToggleState());
     EXPECT_EQ (rig.processor.stateSlotA, slotA);
+
+    juce::MemoryBlock before, after;
+    rig.processor.getStateInformation (before);
+    const auto slotB = rig.processor.stateSlotB;
+    EditorRig::paint (*rig.editor);
+    rig.processor.getStateInformation (after);
+    EXPECT_EQ (after, before);
+    EXPECT_EQ (rig.processor.stateSlotA, slotA);
+    EXPECT_EQ (rig.processor.stateSlotB, slotB);
 }
 
 TEST (EditorShell, MenuButtonIsMomentary)

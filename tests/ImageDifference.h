@@ -94,8 +94,8 @@ inline Difference compare (const juce::Image& a, const juce::Image& b)
         if (mean > d.maxBlockChannel)
         {
             d.maxBlockChannel = mean;
-            const int b = (int) (i / 4);
-            d.worstBlock = { (b % blocksAcross) * block, (b / blocksAcross) * block };
+            const int blockIndex = (int) (i / 4);
+            d.worstBlock = { (blockIndex % blocksAcross) * block, (blockIndex / blocksAcross) * block };
         }
     }
 

@@ -173,7 +173,9 @@ TEST (ParameterText, EveryStepReadsBackFromTheTextTheHostShows)
             const auto shown = param->getText (range.convertTo0to1 (step), 0);
 
             if (shown.isNotEmpty())
+            {
                 EXPECT_EQ (range.convertFrom0to1 (param->getValueForText (shown)), step) << param->getName (20) << " '" << shown << "'";
+            }
         }
     }
 }

@@ -51,7 +51,7 @@ TEST_F (PresetBar, SaveWithNothingSelectedSaysSoAndKeepsTheRedDot)
     EXPECT_TRUE (b.isRedDotLit());
     EXPECT_EQ (processor->getEXTRAState (Globals::pPresetName, Globals::pPresetNameTree).toString(), "Elsewhere");
     EXPECT_EQ (snapshotOf (folder), before);
-    EXPECT_EQ (b.reinitPending, 0);
+    EXPECT_EQ (b.presetsApplied, 0);
 }
 
 // A copy saved outside the folder, even under the name of one of its presets, is just a file:
@@ -124,7 +124,7 @@ TEST_F (PresetBar, ChoosingABadPresetKeepsThePresetInUse)
         EXPECT_EQ (storedIndex(), 0);
         EXPECT_NEAR (mixOf (*processor), 0.77f, 1e-4f);
         EXPECT_EQ (redDot(), "1");
-        EXPECT_EQ (b.reinitPending, 0);
+        EXPECT_EQ (b.presetsApplied, 0);
     }
 
     click (&b.getOverwriteButton());

@@ -13,7 +13,10 @@ using P = VelaProcessor;
 /** A preset bar whose save dialog and alerts are played by the test. */
 struct ScriptedBar : PresetManagerGui
 {
-    using PresetManagerGui::PresetManagerGui;
+    explicit ScriptedBar (VelaProcessor& p) : PresetManagerGui (p)
+    {
+        onPresetApplied = [this] { ++presetsApplied; };
+    }
 
     void launchSaveDialog (juce::FileChooser&, int browserFlags, std::function<void (const juce::File&)> onClosed) override
     {
@@ -34,6 +37,7 @@ struct ScriptedBar : PresetManagerGui
     }
 
     juce::File answer, askedAbout;
+    int presetsApplied = 0;
     bool replace = false;
     int dialogFlags = 0;
     juce::String alertTitle, alertMessage;

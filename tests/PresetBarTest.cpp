@@ -26,7 +26,7 @@ TEST_F (PresetBar, OpensOnTheStoredIndexWithoutReloading)
     EXPECT_EQ (list.getSelectedId(), 3);
     EXPECT_EQ (list.getText(), "Dark");
     EXPECT_NEAR (mixOf (*processor), 0.77f, 1e-4f);
-    EXPECT_EQ (b.reinitPending, 0);
+    EXPECT_EQ (b.presetsApplied, 0);
     EXPECT_EQ (b.getPresetMenuLook().presetMenuUsed, 0);
 
     // Layout at the base size: the list is 220 wide, centred in the 330-wide bar.
@@ -54,9 +54,8 @@ TEST_F (PresetBar, ChoosingReloadingAndStepping)
     EXPECT_NEAR (mixOf (*processor), 0.4f, 1e-4f);
     EXPECT_EQ (storedIndex(), 3);
     EXPECT_EQ (list.getText(), "Warm");
-    EXPECT_EQ (b.reinitPending, 1);
+    EXPECT_EQ (b.presetsApplied, 1);
     EXPECT_EQ (redDot(), "0");
-    EXPECT_EQ (processor->parameterChangeCount, 0);
     EXPECT_TRUE (processor->getEngine().isDriveCompensationResetPending());
 
     // The audio thread takes the ramp reset at the start of its next block.
@@ -125,7 +124,7 @@ TEST_F (PresetBar, OverwriteWritesTheCurrentStateIntoTheSelectedFile)
     b.getPresetMenuLook().presetMenuUsed = 1;
     b.getPresetCombo().setSelectedId (3, juce::sendNotificationAsync);
     pumpMessages (30);
-    b.reinitPending = 0;
+    b.presetsApplied = 0;
 
     setMix (*processor, 0.66f);
     processor->setEXTRAState (1, Globals::pRedDotState, Globals::pEXTRATree);
@@ -136,7 +135,7 @@ TEST_F (PresetBar, OverwriteWritesTheCurrentStateIntoTheSelectedFile)
     EXPECT_EQ (dark.entry (Globals::pRedDotState, Globals::pEXTRATree), "0");
     EXPECT_EQ (dark.entry (Globals::pPresetName, Globals::pPresetNameTree), "Dark");
     EXPECT_EQ (redDot(), "0");
-    EXPECT_EQ (b.reinitPending, 1);
+    EXPECT_EQ (b.presetsApplied, 1);
     EXPECT_NEAR (PresetContent (preset ("Warm")).mix(), 0.4f, 1e-4f);
     EXPECT_TRUE (b.alertTitle.isEmpty());
 }
@@ -156,7 +155,6 @@ TEST_F (PresetBar, SaveAsAddsSelectsAndAppliesThePreset)
     auto& b = openBar();
     setMix (*processor, 0.55f);
     processor->setEXTRAState (1, Globals::pRedDotState, Globals::pEXTRATree);
-    processor->parameterChangeCount = 5;
 
     // The user types a new name without the extension.
     b.answer = folder.getChildFile ("Glass");
@@ -173,7 +171,6 @@ TEST_F (PresetBar, SaveAsAddsSelectsAndAppliesThePreset)
     EXPECT_EQ (storedIndex(), 3);
     EXPECT_NEAR (mixOf (*processor), 0.55f, 1e-4f);
     EXPECT_EQ (redDot(), "0");
-    EXPECT_EQ (processor->parameterChangeCount, 0);
     EXPECT_TRUE (processor->infoDumpToggleRequest);
     EXPECT_FALSE (b.isRedDotLit());
     EXPECT_EQ (PresetContent (preset ("Glass")).entry (Globals::pPresetName, Globals::pPresetNameTree), "Glass");
@@ -256,18 +253,12 @@ TEST_F (PresetBar, RedDotLightsOnlyAfterTheEditorHasSettled)
     const auto image = EditorRig::paint (presetBar);
     EXPECT_EQ (image.getPixelAt (2, 2), juce::Colours::red);
 
-    // A preset load clears the dot, and the editor's next paint resets both A/B slots.
+    // A preset load clears the dot and resets both A/B slots.
     presetBar.getPresetMenuLook().presetMenuUsed = 1;
     presetBar.getPresetCombo().setSelectedId (2, juce::sendNotificationAsync);
     pumpMessages (30);
     EXPECT_FALSE (presetBar.isRedDotLit());
     EXPECT_NE (EditorRig::paint (presetBar).getPixelAt (2, 2), juce::Colours::red);
-    ASSERT_EQ (presetBar.reinitPending, 1);
-
-    EditorRig::paint (*rig.editor);
-    EXPECT_EQ (presetBar.reinitPending, 0);
-    juce::MemoryBlock now;
-    rig.processor.getStateInformation (now);
     EXPECT_EQ (rig.processor.stateSlotA, rig.processor.stateSlotB);
     EXPECT_NEAR (rig.parameter (P::paramMixKnob), 0.2f, 1e-4f);
 }

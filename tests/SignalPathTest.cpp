@@ -249,7 +249,9 @@ TEST (SignalPath, LatencyFollowsTheOversamplingSetting)
         EXPECT_EQ (rig.processor.getLatencySamples(), expected) << c.rate << " os " << c.os << " type " << c.type;
 
         if (c.factorOrder > 0)
+        {
             EXPECT_EQ (rig.processor.getTelemetry().getOversamplerIndex(), c.factorOrder);
+        }
     }
 
     // Switching OS off and on re-reports each change (from the message thread's poll).

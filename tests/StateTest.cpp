@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "plugin/StateBlob.h"
+#include "presets/StateBlob.h"
 #include "plugin/VelaProcessor.h"
 #include "presets/Globals.h"
 

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "gui/SystemConfig.h"
+#include "presets/SystemConfig.h"
 #include "plugin/VelaProcessor.h"
 
 #include <gtest/gtest.h>

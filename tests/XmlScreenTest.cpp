@@ -1,5 +1,5 @@
-#include "plugin/StateBlob.h"
-#include "plugin/XmlScreen.h"
+#include "presets/StateBlob.h"
+#include "presets/XmlScreen.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -152,7 +152,7 @@ TEST (XmlScreen, BlobsTheFrameworkReaderMustNeverSee)
 {
     const std::string header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
     const std::string rows[] = {
-        header + "<Vela_Strix><A><??>A",
+        header + "<Vela_Strix><A><?" "?>A",
         header + "<Vela_Strix><PARAM id=\"a\" value=\"\xc3\"/></Vela_Strix>",
         header + "<Vela_Strix><PARAM id=\"a\" value=\"\xe2\x82\"/></Vela_Strix>",
         header + "<Vela_Strix>\xf4\x90\x80\x80</Vela_Strix>",

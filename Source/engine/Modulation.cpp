@@ -1,4 +1,5 @@
 #include "engine/VelaEngine.h"
+#include "engine/SteppedFrequencies.h"
 
 using vela::ParamIndex;
 
@@ -10,26 +11,13 @@ constexpr double fullModulationDb = 10.0; // envelope that gives full modulation
 //==============================================================================
 float VelaEngine::hpfStep (float x) noexcept
 {
-    constexpr float edges[] = { 45, 85, 125, 200, 375, 750, 1500, 2500, 4000, 6250 };
-    constexpr float steps[] = { 20, 70, 100, 150, 250, 500, 1000, 2000, 3000, 5000, 7500 };
-
-    for (size_t i = 0; i < std::size (edges); ++i)
-        if (x < edges[i])
-            return steps[i];
-
-    return steps[std::size (steps) - 1];
+    return vela::steps::hpfHz[vela::steps::hpfStepOf (x)];
 }
 
 float VelaEngine::lpfStep (float x, float lpfMax) noexcept
 {
-    constexpr float edges[] = { 250, 750, 1500, 2500, 3500, 4500, 5500, 6500, 9000, 15000 };
-    constexpr float steps[] = { 250, 500, 1000, 2000, 3000, 4000, 5000, 6000, 8000, 10000 };
-
-    for (size_t i = 0; i < std::size (edges); ++i)
-        if (x < edges[i])
-            return steps[i];
-
-    return lpfMax;
+    const int step = vela::steps::lpfStepOf (x);
+    return step == vela::steps::lpfOpenStep ? lpfMax : vela::steps::lpfHz[step - 1];
 }
 
 void VelaEngine::setDriftSources (std::function<int (int)> nextInt, std::function<juce::int64()> nowMs)

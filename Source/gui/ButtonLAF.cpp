@@ -32,7 +32,7 @@ juce::String artStripFor (ButtonTypes type)
     return {};
 }
 
-ButtonLAF::ButtonLAF (ButtonTypes t, bool isMomentary, bool)
+ButtonLAF::ButtonLAF (ButtonTypes t, bool isMomentary)
     : type (t), momentary (isMomentary), art (artStripFor (t))
 {
     jassert (art.getNumFrames() == 2);

@@ -43,7 +43,7 @@ class ButtonLAF : public juce::LookAndFeel_V4,
                   public juce::MultiTimer
 {
 public:
-    ButtonLAF (ButtonTypes type, bool momentary, bool unused = false);
+    ButtonLAF (ButtonTypes type, bool momentary);
     ~ButtonLAF() override;
 
     /** -1 re-applies the current setting, 0 draws normally, 1 always draws the off frame. */

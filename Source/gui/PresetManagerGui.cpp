@@ -21,7 +21,7 @@ namespace
 } // namespace
 
 PresetManagerGui::PresetManagerGui (VelaProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p), presetFolder (vela::presetFolder())
+    : processor (p), presetFolder (vela::presetFolder())
 {
     const std::pair<juce::TextButton*, const char*> buttons[] = {
         { &overwriteButton, "Save preset" }, { &saveAsButton, "Save preset as" },
@@ -176,9 +176,10 @@ void PresetManagerGui::loadSelectedPreset()
         // state must name the preset that was just loaded.
         processor.setEXTRAState (k, Globals::pPresetIndex, Globals::pEXTRATree);
         clearRedDot();
-        processor.parameterChangeCount = 0;
-        reinitPending = 1;
-        processor.getEngine().requestDriveCompensationReset();
+        processor.requestDriveCompensationReset();
+
+        if (onPresetApplied)
+            onPresetApplied();
     }
 
     const auto name = processor.getEXTRAState (Globals::pPresetName, Globals::pPresetNameTree).toString();
@@ -294,7 +295,9 @@ void PresetManagerGui::overwriteSelectedPreset()
         return;
 
     repaint();
-    reinitPending = 1;
+
+    if (onPresetApplied)
+        onPresetApplied();
 }
 
 //==============================================================================
@@ -433,7 +436,6 @@ void PresetManagerGui::writeNewPreset (const juce::File& file)
         processor.setEXTRAState (j, Globals::pPresetIndex, Globals::pEXTRATree);
         processor.infoDumpToggleRequest = true;
         presetCombo.setSelectedId (j + 1, juce::sendNotificationAsync);
-        processor.parameterChangeCount = 0;
         break;
     }
 }

@@ -15,10 +15,11 @@ class VelaProcessor;
     button that saves over the selected preset, one that saves under a new name, and a red dot
     while the settings differ from the loaded preset.
 
-    Loading a preset raises `reinitPending`, which the editor turns into fresh A/B slots.
+    Loading or overwriting a preset calls `onPresetApplied`, which the editor answers with fresh
+    A/B slots.
     The list only loads presets once the user has used it (`presetMenuUsed` of its look), so
     the selection changes the bar makes while it is built never replace the current state. */
-class PresetManagerGui : public juce::AudioProcessorEditor,
+class PresetManagerGui : public juce::Component,
                          public juce::Button::Listener,
                          public juce::ComboBox::Listener,
                          public juce::MultiTimer
@@ -76,8 +77,8 @@ public:
     /** Whether the red-dot entry of the state is lit. */
     bool isRedDotLit();
 
-    /** Set when a preset was loaded or overwritten; the editor clears it and resets A/B. */
-    int reinitPending = 0;
+    /** Called when a preset was loaded or overwritten, once the settings are the preset's. */
+    std::function<void()> onPresetApplied;
 
     /** Tells the user that a save failed: the alert's title and message, then the reason. */
     void reportSaveFailure (const juce::Result& result);

@@ -103,10 +103,12 @@ VelaEditor::VelaEditor (VelaProcessor& p)
     if (resizableCorner != nullptr)
         resizableCorner->toFront (false);
 
-    // Restored since an editor last filled the slots: they would bring back settings the user
-    // no longer has.
-    if (processor.takeSlotRefillRequest())
+    // Empty (no default preset was applied), or restored since an editor last filled them:
+    // the slots would bring back settings the user no longer has.
+    if (processor.takeSlotRefillRequest() || (processor.stateSlotA.isEmpty() && processor.stateSlotB.isEmpty()))
         fillABSlots();
+
+    presetBar.onPresetApplied = [this] { reinitialiseAfterPresetLoad(); };
 
     abSelector.setToggleState (processor.activeStateSlot != 0, juce::dontSendNotification);
     copyButtonLook.setCopyDirection (abSelector.getToggleState() ? 0 : 1);
@@ -196,20 +198,6 @@ void VelaEditor::paint (juce::Graphics& g)
     {
         background.draw (g, 0, getLocalBounds().toFloat());
     }
-
-    if (takePresetReloadRequest())
-        reinitialiseAfterPresetLoad();
-    else if (processor.stateSlotA.isEmpty() && processor.stateSlotB.isEmpty())
-        fillABSlots();   // a processor without a default preset; nothing the host sees changes
-}
-
-bool VelaEditor::takePresetReloadRequest()
-{
-    if (presetBar.reinitPending == 0)
-        return false;
-
-    presetBar.reinitPending = 0;
-    return true;
 }
 
 void VelaEditor::fillABSlots()
@@ -230,7 +218,6 @@ void VelaEditor::reinitialiseAfterPresetLoad()
     processor.setEXTRAState (getWidth(), Globals::pWindowWidth, Globals::pWindowWTree);
     processor.setEXTRAState (getHeight(), Globals::pWindowHeight, Globals::pWindowHTree);
     mainPanel.infoDumpToggle->triggerClick();
-    processor.parameterChangeCount = 0;
 }
 
 void VelaEditor::resized()
@@ -359,7 +346,7 @@ void VelaEditor::applySampleRate (int sampleRate, bool changedWhileOpen)
     oversamplingTypeLook.setNumberOfTypes (sampleRate > 96000 ? 2 : 3);
     oversamplingTypeSelector.repaint();
 
-    mainPanel.updateHPFLimits (changedWhileOpen);
+    mainPanel.updateLpfLimit (changedWhileOpen);
 }
 
 void VelaEditor::timerCallback (int timerID)

@@ -84,7 +84,6 @@ private:
     void openUserGuide (int language);
     void storeDefaultSize();
     void applySampleRate (int sampleRate, bool changedWhileOpen);
-    bool takePresetReloadRequest();
     static void passKeysToTheHost (juce::Component&);
 
     VelaProcessor& processor;

@@ -1,13 +1,12 @@
 #include "VelaGUI.h"
 
 #include "GuiLayout.h"
+#include "engine/SteppedFrequencies.h"
 #include "plugin/VelaProcessor.h"
 #include "presets/Globals.h"
 
 using vela::ParamIndex;
 
-const int VelaGUI::hpfStepFrequencies[11] = { 20, 70, 100, 150, 250, 500, 1000, 2000, 3000, 5000, 7500 };
-const int VelaGUI::lpfStepFrequencies[12] = { 0, 250, 500, 1000, 2000, 3000, 4000, 5000, 6000, 8000, 10000, 20000 };
 
 
 //==============================================================================
@@ -38,7 +37,7 @@ VelaGUI::VelaGUI (VelaProcessor& p)
 
     // Opening the panel shows the stored values as they are: the interlocks below only set
     // ranges, overlays and indicators.
-    updateHPFLimits (false);
+    updateLpfLimit (false);
     initialiseSteppedKnob (*hpfSteppedKnob, true);
     initialiseSteppedKnob (*lpfSteppedKnob, false);
     applySteppedOverlay (isSteppedModeOn());
@@ -126,34 +125,12 @@ juce::NormalisableRange<double> VelaGUI::rangeWithSkewOf (const juce::String& id
 //==============================================================================
 int VelaGUI::hpfStepFor (float frequency) noexcept
 {
-    const int f = (int) frequency;
-    const int limits[] = { 45, 85, 125, 200, 375, 750, 1500, 2500, 4000, 6250 };
-
-    for (int i = 0; i < 10; ++i)
-        if (f < limits[i])
-            return i;
-
-    return 10;
+    return vela::steps::hpfStepOf (frequency);
 }
 
 int VelaGUI::lpfStepFor (float frequency) noexcept
 {
-    const int f = (int) frequency;
-    const int limits[] = { 250, 750, 1500, 2500, 3500, 4500, 5500, 6500, 9000, 15000 };
-
-    for (int i = 0; i < 10; ++i)
-        if (f < limits[i])
-            return i + 1;
-
-    return 11;
-}
-
-float VelaGUI::lpfLimitFor (double sampleRate) noexcept
-{
-    if (sampleRate < 48000.0)
-        return 20000.0f;
-
-    return sampleRate == 48000.0 ? 22000.0f : 24000.0f;
+    return vela::steps::lpfStepOf (frequency);
 }
 
 float VelaGUI::limiterLedOpacity (float reductionDb) noexcept
@@ -205,14 +182,14 @@ void VelaGUI::snapFrequencyToStep (const juce::Slider& steppedKnob)
     if (&steppedKnob == hpfSteppedKnob)
     {
         if (step >= 0 && step <= 10)
-            setAsGesture (*hpfKnob, hpfStepFrequencies[step]);
+            setAsGesture (*hpfKnob, vela::steps::hpfHz[step]);
     }
     else
     {
-        updateHPFLimits (true);
+        updateLpfLimit (true);
 
         if (step >= 1 && step <= 10)
-            setAsGesture (*lpfKnob, lpfStepFrequencies[step]);
+            setAsGesture (*lpfKnob, vela::steps::lpfHz[step - 1]);
         else if (step == 11)
             setAsGesture (*lpfKnob, processor.getLpfRangeEnd());
     }
@@ -226,9 +203,9 @@ void VelaGUI::enterSteppedMode()
     snapFrequencyToStep (*lpfSteppedKnob);
 }
 
-void VelaGUI::updateHPFLimits (bool clampStoredValue)
+void VelaGUI::updateLpfLimit (bool clampStoredValue)
 {
-    const float limit = lpfLimitFor (processor.getSampleRate());
+    const float limit = processor.getLpfRangeEnd();
     auto* parameter = state.getParameter (VelaProcessor::paramHighCutoff);
 
     if (clampStoredValue && parameter->convertFrom0to1 (parameter->getValue()) > limit)
@@ -241,7 +218,6 @@ void VelaGUI::updateHPFLimits (bool clampStoredValue)
 
     lpfKnob->setNormalisableRange (rangeWithSkewOf (VelaProcessor::paramHighCutoff, 20.0, limit));
     lpfKnob->setValue (parameter->convertFrom0to1 (parameter->getValue()), juce::dontSendNotification);
-    processor.setLpfRangeEnd (limit);
     lpfKnob->setDoubleClickReturnValue (true, limit);
 }
 

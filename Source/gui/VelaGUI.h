@@ -35,10 +35,10 @@ public:
     void buttonClicked (juce::Button*) override;
     void timerCallback (int timerID) override;
 
-    /** Limits the LPF knob to the sample rate's upper frequency (despite the name). With
+    /** Limits the LPF knob to the sample rate's upper frequency (the engine's limit). With
         clampStoredValue a stored LPF above the limit is lowered to it, as one complete gesture
         the host records; without it only the knob's range changes. */
-    void updateHPFLimits (bool clampStoredValue);
+    void updateLpfLimit (bool clampStoredValue);
 
     /** Shows or hides the stepped overlays and sets the LPF knob's drag feel for stepped mode
         on or off. Writes no parameter. */
@@ -83,15 +83,9 @@ public:
     const float baseWidth = 839.0f;
     const float baseHeight = 563.0f;
 
-    static const int hpfStepFrequencies[11];
-    static const int lpfStepFrequencies[12];   // index 11 is the LPF's upper limit
-
-    /** Step index for an HPF or LPF frequency (the integer part counts). */
+    /** Step index for an HPF (0 .. 10) or LPF (1 .. 11) frequency. */
     static int hpfStepFor (float frequency) noexcept;
     static int lpfStepFor (float frequency) noexcept;
-
-    /** The LPF's upper limit at a sample rate. */
-    static float lpfLimitFor (double sampleRate) noexcept;
 
     juce::Slider* hpfKnob = nullptr;
     juce::Slider* hpfSteppedKnob = nullptr;

@@ -1,5 +1,8 @@
 #include "ParameterText.h"
 
+#include "engine/SteppedFrequencies.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -150,10 +153,9 @@ namespace
     constexpr double speedFirst = 0.0011;
     constexpr double speedStep = 0.0004;
 
-    // The frequency of each step of the stepped filter selectors, from their first step on. The
-    // LPF's last step ("OPEN") is its upper limit, at least 20 kHz.
-    constexpr float hpfStepHz[] = { 20, 70, 100, 150, 250, 500, 1000, 2000, 3000, 5000, 7500 };
-    constexpr float lpfStepHz[] = { 250, 500, 1000, 2000, 3000, 4000, 5000, 6000, 8000, 10000, 20000 };
+    // A typed frequency near the LPF's last step ("OPEN", its upper limit) is read as at
+    // least 20 kHz.
+    constexpr float lpfOpenHz = 20000.0f;
 } // namespace
 
 juce::String valueToText (TextRule rule, float value, float rangeStart, float rangeEnd)
@@ -223,24 +225,10 @@ namespace
 // their rule (a switch that shows "1" would otherwise read "1" as 0).
 bool showsWordsPerStep (TextRule rule) noexcept
 {
-    switch (rule)
-    {
-        case TextRule::bypass:
-        case TextRule::active:
-        case TextRule::range:
-        case TextRule::curve:
-        case TextRule::onOff:
-        case TextRule::routeOne:
-        case TextRule::routeTwo:
-        case TextRule::oversamplingType:
-        case TextRule::driveRoute:
-        case TextRule::peakType:
-        case TextRule::slope:
-        case TextRule::delayPosition:
-            return true;
-        default:
-            return false;
-    }
+    constexpr TextRule wordRules[] = { TextRule::bypass, TextRule::active, TextRule::range, TextRule::curve,
+                                       TextRule::onOff, TextRule::routeOne, TextRule::routeTwo, TextRule::oversamplingType,
+                                       TextRule::driveRoute, TextRule::peakType, TextRule::slope, TextRule::delayPosition };
+    return std::find (std::begin (wordRules), std::end (wordRules), rule) != std::end (wordRules);
 }
 
 std::optional<float> stepShowing (TextRule rule, const juce::String& textIn, float rangeStart, float rangeEnd, float interval)
@@ -277,12 +265,17 @@ float stepForTypedFrequency (TextRule rule, const juce::String& textIn, float ra
         return number;
 
     const bool hpf = rule == TextRule::hpfSteps;
-    const float* table = hpf ? hpfStepHz : lpfStepHz;
-    const int count = hpf ? (int) std::size (hpfStepHz) : (int) std::size (lpfStepHz);
+    const auto stepHz = [hpf] (int i) {
+        if (hpf)
+            return vela::steps::hpfHz[i];
+
+        return i < (int) std::size (vela::steps::lpfHz) ? vela::steps::lpfHz[i] : lpfOpenHz;
+    };
+    const int count = hpf ? (int) std::size (vela::steps::hpfHz) : (int) std::size (vela::steps::lpfHz) + 1;
     int nearest = 0;
 
     for (int i = 1; i < count; ++i)
-        if (std::abs (number - table[i]) <= std::abs (number - table[nearest]))
+        if (std::abs (number - stepHz (i)) <= std::abs (number - stepHz (nearest)))
             nearest = i;
 
     return std::ceil (rangeStart) + (float) nearest;

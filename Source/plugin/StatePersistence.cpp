@@ -1,6 +1,6 @@
 #include "VelaProcessor.h"
 
-#include "StateBlob.h"
+#include "presets/StateBlob.h"
 #include "presets/Globals.h"
 
 namespace

@@ -3,7 +3,7 @@
 #include "DriftSeed.h"
 #include "HostParameter.h"
 #include "LatencyReporter.h"
-#include "gui/SystemConfig.h"
+#include "presets/SystemConfig.h"
 #include "gui/VelaEditor.h"
 #include "presets/FactoryFiles.h"
 #include "presets/Globals.h"
@@ -227,12 +227,7 @@ void VelaProcessor::parameterChanged (const juce::String& parameterID, float val
     parametersTouched.store (true);
 
     if (const int index = vela::indexOfParameter (parameterID); index >= 0)
-    {
         engine.setParameter ((vela::ParamIndex) index, value);
-
-        if (VelaEngine::countsAsEdit ((vela::ParamIndex) index))
-            ++parameterChangeCount;
-    }
 }
 
 void VelaProcessor::reportLatency()

@@ -155,12 +155,11 @@ public:
 
     //==============================================================================
     // Editor access: what the editor reads and sets on the message thread.
-    /** Edits since the editor or preset bar last cleared it. */
-    std::atomic<int> parameterChangeCount { 0 };
+    /** Upper end of the LPF's range in Hz at the current sample rate: the engine's limit. */
+    float getLpfRangeEnd() const noexcept { return VelaEngine::lpfMaximumFor ((int) getSampleRate()); }
 
-    /** Upper end of the LPF's range in Hz; the editor sets it from the sample rate. */
-    float getLpfRangeEnd() const noexcept { return lpfRangeEnd; }
-    void setLpfRangeEnd (float endHz) noexcept { lpfRangeEnd = endHz; }
+    /** A preset was loaded: the drive section measures its level anew. */
+    void requestDriveCompensationReset() noexcept { engine.requestDriveCompensationReset(); }
 
     /** The flag every parameter change raises; the editor clears it once it has settled. */
     bool getParametersTouched() const noexcept { return parametersTouched.load(); }
@@ -223,7 +222,6 @@ private:
     std::atomic<bool> parametersTouched { false };
     std::atomic<bool> trackingEdits { false };
     std::atomic<bool> slotRefillRequested { false };
-    float lpfRangeEnd = VelaEngine::lpfRange.end;
 
     // Held by pointer so the processor's header stays free of GUI classes.
     std::unique_ptr<SystemConfig> systemConfig;

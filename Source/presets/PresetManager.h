@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/StateBlob.h"
+#include "presets/StateBlob.h"
 
 #include <juce_core/juce_core.h>
 

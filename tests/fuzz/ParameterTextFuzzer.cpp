@@ -1,7 +1,7 @@
 // Feeds arbitrary text to every parameter's text-to-value, as a host does with what a
 // user types into its generic parameter editor, and the answer back to value-to-text.
 #include "plugin/ParameterText.h"
-#include "plugin/XmlScreen.h"
+#include "presets/XmlScreen.h"
 
 #include <cmath>
 #include <cstdint>

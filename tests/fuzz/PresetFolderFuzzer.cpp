@@ -2,7 +2,7 @@
 // among them) and runs the full preset scan over it, as the processor's constructor and
 // the preset bar do: the list must hold exactly the visible preset files, and the scan
 // must survive whatever the files hold.
-#include "plugin/StateBlob.h"
+#include "presets/StateBlob.h"
 #include "presets/Globals.h"
 #include "presets/PresetManager.h"
 

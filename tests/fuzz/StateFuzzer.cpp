@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes through the path a host chunk or preset file takes:
 // the screened blob reader (which hands accepted text to JUCE's XML parser),
 // the tree built from it and the parameter-entry clean-up.
-#include "plugin/StateBlob.h"
+#include "presets/StateBlob.h"
 
 #include <cmath>
 #include <cstdint>

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -306,10 +307,26 @@ int main (int argc, char** argv)
         std::this_thread::sleep_for (std::chrono::milliseconds (100));
     }
 
-    const bool connected = jack_connect (tone.client, jack_port_name (tone.out[0]), ports[0].c_str()) == 0
-                           && jack_connect (tone.client, jack_port_name (tone.out[1]), ports[1].c_str()) == 0
-                           && jack_connect (tone.client, ports[2].c_str(), jack_port_name (tone.in[0])) == 0
-                           && jack_connect (tone.client, ports[3].c_str(), jack_port_name (tone.in[1])) == 0;
+    // The ports appear before the Standalone's client is active, and JACK refuses to connect
+    // the ports of an inactive client: try again for a while (a connection made is kept).
+    const auto connect = [&] (const char* from, const char* to)
+    {
+        const int result = jack_connect (tone.client, from, to);
+        return result == 0 || result == EEXIST;
+    };
+    const auto connectAll = [&]
+    {
+        return connect (jack_port_name (tone.out[0]), ports[0].c_str()) && connect (jack_port_name (tone.out[1]), ports[1].c_str())
+               && connect (ports[2].c_str(), jack_port_name (tone.in[0])) && connect (ports[3].c_str(), jack_port_name (tone.in[1]));
+    };
+
+    bool connected = connectAll();
+
+    for (auto until = Clock::now() + std::chrono::seconds (30); ! connected && Clock::now() < until && ! hasExited (app);)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+        connected = connectAll();
+    }
 
     if (! connected)
     {

@@ -1,7 +1,7 @@
 #include "DemoLoop.h"
 #include "FactoryPresets.h"
 #include "Renderer.h"
-#include "plugin/StateBlob.h"
+#include "presets/StateBlob.h"
 #include "plugin/VelaProcessor.h"
 #include "presets/PresetManager.h"
 

@@ -1,7 +1,7 @@
 #include "FactoryPresets.h"
 
 #include "ParameterAssignment.h"
-#include "plugin/StateBlob.h"
+#include "presets/StateBlob.h"
 #include "plugin/VelaProcessor.h"
 #include "presets/Globals.h"
 

@@ -1,6 +1,6 @@
 #include "ParameterAssignment.h"
 
-#include "plugin/StateBlob.h"
+#include "presets/StateBlob.h"
 
 namespace velarender
 {

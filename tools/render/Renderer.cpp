@@ -1,7 +1,7 @@
 #include "Renderer.h"
 
 #include "plugin/DriftSeed.h"
-#include "plugin/StateBlob.h"
+#include "presets/StateBlob.h"
 #include "plugin/VelaProcessor.h"
 #include "presets/Globals.h"
 

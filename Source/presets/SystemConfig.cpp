@@ -1,6 +1,6 @@
 #include "SystemConfig.h"
 
-#include "plugin/XmlScreen.h"
+#include "presets/XmlScreen.h"
 #include "presets/UserFolders.h"
 #include "util/CheckedFileWrite.h"
 
