@@ -45,10 +45,10 @@ static void BM_Baseline_JuceCompressor (benchmark::State& state)
 {
     juce::dsp::Compressor<double> compressor;
     compressor.prepare (spec);
-    compressor.setThresholdDecibels (-20.0);
+    compressor.setThreshold (-20.0);
     compressor.setRatio (4.0);
-    compressor.setAttackMs (2.0);
-    compressor.setReleaseMs (100.0);
+    compressor.setAttack (2.0);
+    compressor.setRelease (100.0);
     runBlocks (state, compressor);
 }
 BENCHMARK (BM_Baseline_JuceCompressor);

@@ -70,10 +70,10 @@ static void BM_Baseline_JuceCompressorAtModuleSettings (benchmark::State& state)
 {
     juce::dsp::Compressor<double> compressor;
     compressor.prepare ({sampleRate, (juce::uint32) blockSize, 2});
-    compressor.setThresholdDecibels (-50.0);
+    compressor.setThreshold (-50.0);
     compressor.setRatio (20.0);
-    compressor.setAttackMs (0.1);
-    compressor.setReleaseMs (0.5);
+    compressor.setAttack (0.1);
+    compressor.setRelease (0.5);
     runBlocks (state, [&] (juce::AudioBuffer<double>& b)
                {
                    juce::dsp::AudioBlock<double> block (b);
