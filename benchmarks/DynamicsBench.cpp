@@ -57,10 +57,10 @@ static void BM_MCompressor_Peak (benchmark::State& state)
 {
     MCompressor<double> compressor;
     compressor.prepare (spec);
-    compressor.setThreshold (-20.0);
+    compressor.setThresholdDecibels (-20.0);
     compressor.setRatio (4.0);
-    compressor.setAttack (2.0);
-    compressor.setRelease (100.0);
+    compressor.setAttackMs (2.0);
+    compressor.setReleaseMs (100.0);
     runBlocks (state, compressor);
 }
 BENCHMARK (BM_MCompressor_Peak);
@@ -69,10 +69,10 @@ BENCHMARK (BM_MCompressor_Peak);
 static void BM_MLimiter_Mode3 (benchmark::State& state)
 {
     MLimiter<double> limiter;
-    limiter.setThreshold (-0.5);
-    limiter.setFirstStageThreshold (10.0);
-    limiter.setRelease (1.0);
-    limiter.setMode (3);
+    limiter.setThresholdDecibels (-0.5);
+    limiter.setFirstStageThresholdDecibels (10.0);
+    limiter.setReleaseMs (1.0);
+    limiter.setMode (MLimiter<double>::withOutputGainAndClip);
     limiter.prepare (spec);
     runBlocks (state, limiter);
 }

@@ -19,10 +19,10 @@ void setUp (MCompressor<double>& c, int channels, Level type, double thresholddB
 {
     c.prepare ({ fs, 512, (juce::uint32) channels });
     c.setLevelType (type);
-    c.setThreshold (thresholddB);
+    c.setThresholdDecibels (thresholddB);
     c.setRatio (ratio);
-    c.setAttack (attackMs);
-    c.setRelease (releaseMs);
+    c.setAttackMs (attackMs);
+    c.setReleaseMs (releaseMs);
 }
 
 // Bursts of a sine at changing amplitudes, with silent gaps: rises, falls and silence.
@@ -136,10 +136,10 @@ TEST (MCompressorBallistics, StepResponseCoversTwoThirdsAtItsTimeConstant)
         MCompressor<double> comp;
         comp.prepare ({c.rate, 512, 1});
         comp.setLevelType (c.type);
-        comp.setThreshold (-80.0);
+        comp.setThresholdDecibels (-80.0);
         comp.setRatio (2.0);
-        comp.setAttack (c.attackMs);
-        comp.setRelease (c.releaseMs);
+        comp.setAttackMs (c.attackMs);
+        comp.setReleaseMs (c.releaseMs);
 
         // Samples until the detected level passes the 63 % point from `from` to `to`.
         auto samplesToTwoThirds = [&] (double from, double to, int limit)
@@ -257,8 +257,8 @@ TEST (MBallisticsFilter, PairGivesTheLevelsOfTwoSingleChannelRuns)
             {
                 b->prepare ({ fs, 512, 2 });
                 b->setLevelType (type);
-                b->setAttackTime (attackMs);
-                b->setReleaseTime (releaseMs);
+                b->setAttackMs (attackMs);
+                b->setReleaseMs (releaseMs);
             }
 
             std::vector<double> pairedLeft ((size_t) length), pairedRight ((size_t) length);
@@ -334,10 +334,10 @@ TEST (MCompressorLifecycle, PrepareClearsEnvelopesAndSettingsLeaveThemAlone)
     EXPECT_GT (c.getBallistics().getEnvelope (1), 0.35);
     EXPECT_LT (c.getBallistics().getEnvelope (1), 0.4 + 1e-12);
 
-    c.setThreshold (-10.0);
+    c.setThresholdDecibels (-10.0);
     c.setRatio (8.0);
-    c.setAttack (3.0);
-    c.setRelease (30.0);
+    c.setAttackMs (3.0);
+    c.setReleaseMs (30.0);
     EXPECT_EQ (c.getBallistics().getEnvelope (0), env0);
 
     c.prepare ({ fs, 256, 2 });

@@ -7,17 +7,16 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <thread>
 #include <vector>
 
 namespace
 {
 using D = DynamicsModule;
-using Settings = std::vector<std::pair<const juce::String*, float>>;
+using P = D::Param;
+using Settings = std::vector<std::pair<P, float>>;
 
 long double dbToGain (long double dB) { return std::pow (10.0L, dB / 20.0L); }
 
@@ -28,8 +27,8 @@ std::unique_ptr<D> makeModule (int channels, const Settings& settings, double ra
     auto m = std::make_unique<D> (channels);
     m->getRandom().setSeed (99);
 
-    for (const auto& [id, value] : settings)
-        m->parameterChanged (*id, value);
+    for (const auto& [p, value] : settings)
+        m->setParameter (p, value);
 
     m->prepareToPlay (rate, block, channels, channels);
     return m;
@@ -173,7 +172,7 @@ TEST (DynamicsModule, CompressorGainAndCapThroughTheModule)
     for (const auto& row : rows)
     {
         SCOPED_TRACE (juce::String (row.knee) + " / " + juce::String (row.limit));
-        auto m = makeModule (2, {{&D::paramThreshold, (float) thresholddB}, {&D::paramRatio, (float) ratio}, {&D::paramAttackTime, -1.0f}, {&D::paramKnee, row.knee}, {&D::paramGainReductionLimeter, row.limit}, {&D::paramLinkUnlinkButton, 1.0f}});
+        auto m = makeModule (2, {{P::threshold, (float) thresholddB}, {P::ratio, (float) ratio}, {P::attackTime, -1.0f}, {P::knee, row.knee}, {P::gainReductionLimit, row.limit}, {P::linkUnlink, 1.0f}});
         render (*m, dc (2, 256, (double) level));
         EXPECT_NEAR (m->getGainReduction(), (float) row.expectedGain, 2.0e-6f);
         EXPECT_EQ (m->isLimited(), row.limited);
@@ -210,7 +209,7 @@ TEST (DynamicsModule, SoftKneeStaticCurveInTheOutputSamples)
     for (const auto& row : rows)
     {
         SCOPED_TRACE (juce::String (row.levelDb) + " dB against " + juce::String (row.thresholddB) + ", knee " + juce::String (row.kneeDb));
-        auto m = makeModule (1, {{&D::paramThreshold, (float) row.thresholddB}, {&D::paramRatio, 4.0f}, {&D::paramKnee, (float) row.kneeDb}, {&D::paramAttackTime, -1.0f}, {&D::paramReleaseTime, 0.05f}, {&D::paramOutputGain, 1.0f}, {&D::paramMasterGain, 1.0f}});
+        auto m = makeModule (1, {{P::threshold, (float) row.thresholddB}, {P::ratio, 4.0f}, {P::knee, (float) row.kneeDb}, {P::attackTime, -1.0f}, {P::releaseTime, 0.05f}, {P::outputGain, 1.0f}, {P::masterGain, 1.0f}});
         const double level = (double) dbToGain (row.levelDb);
         const auto out = render (*m, dc (1, 24000, level));
 
@@ -239,35 +238,35 @@ TEST (DynamicsModule, AutomaticTimesFollowTheCrestFactor)
                             Row{0.0f, 1.0f, 15.625, autoReleaseMs}, Row{0.0f, 0.0f, 15.625, 31.25}})
     {
         SCOPED_TRACE (juce::String (row.autoAttack) + " / " + juce::String (row.autoRelease));
-        auto m = makeModule (2, {{&D::paramAttackTime, 0.015625f}, {&D::paramReleaseTime, 0.03125f}, {&D::paramAutoAttackButton, row.autoAttack}, {&D::paramAutoReleaseButton, row.autoRelease}, {&D::paramLinkUnlinkButton, 1.0f}});
+        auto m = makeModule (2, {{P::attackTime, 0.015625f}, {P::releaseTime, 0.03125f}, {P::autoAttack, row.autoAttack}, {P::autoRelease, row.autoRelease}, {P::linkUnlink, 1.0f}});
         render (*m, dc (2, 64, 0.5));
         const auto& ballistics = m->getCompressor().getBallistics();
-        EXPECT_NEAR (ballistics.getAttackTime(), row.attackMs, 1.0e-9 * row.attackMs);
-        EXPECT_NEAR (ballistics.getReleaseTime(), row.releaseMs, 1.0e-9 * row.releaseMs);
+        EXPECT_NEAR (ballistics.getAttackMs(), row.attackMs, 1.0e-9 * row.attackMs);
+        EXPECT_NEAR (ballistics.getReleaseMs(), row.releaseMs, 1.0e-9 * row.releaseMs);
     }
 }
 
 TEST (DynamicsModule, ReleaseSlowsDownJustAboveTheThresholdUntilTheNextAttack)
 {
-    auto m = makeModule (1, {{&D::paramThreshold, -20.0f}, {&D::paramRatio, 4.0f}, {&D::paramAttackTime, -1.0f}, {&D::paramReleaseTime, 0.0625f}});
+    auto m = makeModule (1, {{P::threshold, -20.0f}, {P::ratio, 4.0f}, {P::attackTime, -1.0f}, {P::releaseTime, 0.0625f}});
     const auto& ballistics = m->getCompressor().getBallistics();
 
     // Loud, then quiet: the envelope releases down through the 3 dB above -20 dB.
     render (*m, dc (1, 64, 0.5));
     EXPECT_FALSE (m->isReleaseDoubled());
-    EXPECT_DOUBLE_EQ (ballistics.getReleaseTime(), 62.5);
+    EXPECT_DOUBLE_EQ (ballistics.getReleaseMs(), 62.5);
 
     render (*m, dc (1, 48000, 0.01));
     EXPECT_TRUE (m->isReleaseDoubled());
-    EXPECT_DOUBLE_EQ (ballistics.getReleaseTime(), 125.0);
+    EXPECT_DOUBLE_EQ (ballistics.getReleaseMs(), 125.0);
 
     // The next attack halves it back.
     render (*m, dc (1, 64, 0.5));
     EXPECT_FALSE (m->isReleaseDoubled());
-    EXPECT_DOUBLE_EQ (ballistics.getReleaseTime(), 62.5);
+    EXPECT_DOUBLE_EQ (ballistics.getReleaseMs(), 62.5);
 
     // Far below the threshold the release never slows.
-    auto quiet = makeModule (1, {{&D::paramThreshold, -20.0f}, {&D::paramRatio, 4.0f}, {&D::paramAttackTime, -1.0f}, {&D::paramReleaseTime, 0.0625f}});
+    auto quiet = makeModule (1, {{P::threshold, -20.0f}, {P::ratio, 4.0f}, {P::attackTime, -1.0f}, {P::releaseTime, 0.0625f}});
     render (*quiet, dc (1, 64, 0.01));
     render (*quiet, dc (1, 4800, 0.001));
     EXPECT_FALSE (quiet->isReleaseDoubled());
@@ -285,7 +284,7 @@ TEST (DynamicsModule, ReleaseSetDuringTheSlowPhaseIsKeptByTheNextAttack)
         double releaseMs;
     } cases[] = {
         { "drift", [] (D& m) { m.setCompressorReleaseScale (1.2f); }, 1.2 * 62.5 },
-        { "parameter", [] (D& m) { m.parameterChanged (D::paramReleaseTime, 0.1f); }, 100.0 },
+        { "parameter", [] (D& m) { m.setParameter (P::releaseTime, 0.1f); }, 100.0 },
         { "preparation", [] (D& m) { m.prepareToPlay (48000.0, 64, 1, 1); }, 62.5 },
         { "nothing", [] (D&) {}, 62.5 },
     };
@@ -293,7 +292,7 @@ TEST (DynamicsModule, ReleaseSetDuringTheSlowPhaseIsKeptByTheNextAttack)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        auto m = makeModule (1, {{&D::paramThreshold, -20.0f}, {&D::paramRatio, 4.0f}, {&D::paramAttackTime, -1.0f}, {&D::paramReleaseTime, 0.0625f}});
+        auto m = makeModule (1, {{P::threshold, -20.0f}, {P::ratio, 4.0f}, {P::attackTime, -1.0f}, {P::releaseTime, 0.0625f}});
         render (*m, dc (1, 64, 0.5));
         render (*m, dc (1, 48000, 0.01));
         ASSERT_TRUE (m->isReleaseDoubled());
@@ -301,7 +300,7 @@ TEST (DynamicsModule, ReleaseSetDuringTheSlowPhaseIsKeptByTheNextAttack)
         c.change (*m);
         render (*m, dc (1, 64, 0.5));
         EXPECT_FALSE (m->isReleaseDoubled());
-        EXPECT_NEAR (m->getCompressor().getBallistics().getReleaseTime(), c.releaseMs, 1e-6 * c.releaseMs);
+        EXPECT_NEAR (m->getCompressor().getBallistics().getReleaseMs(), c.releaseMs, 1e-6 * c.releaseMs);
     }
 }
 
@@ -314,28 +313,28 @@ TEST (DynamicsModule, SlotAddsExactlyOneFilteredCopy)
     struct Slot
     {
         const char* name;
-        const juce::String *onOff, *useBand, *shelfFreq, *shelfGain, *bandFreq, *bandGain;
+        P onOff, useBand, shelfFreq, shelfGain, bandFreq, bandGain;
         juce::dsp::StateVariableTPTFilterType shelfType;
         bool sideChain;
     };
 
     using Type = juce::dsp::StateVariableTPTFilterType;
     const Slot slots[] = {
-        {"input low", &D::paramInLowpassBandpassOnOffButton, &D::paramInBandpassOneSwitch, &D::paramInLowpassShelfingFrequencySlider,
-         &D::paramInLowpassShelfingGainSlider, &D::paramInBandpassOneFreq, &D::paramInBandpassOneGain, Type::lowpass, false},
-        {"input high", &D::paramInHighpassBandpassOnOffButton, &D::paramInBandpassTwoSwitch, &D::paramInHighpassShelfingFrequencySlider,
-         &D::paramInHighpassShelfingGainSlider, &D::paramInBandpassTwoFreq, &D::paramInBandpassTwoGain, Type::highpass, false},
-        {"side-chain low", &D::paramScLowpassBandpassOnOffButton, &D::paramScBandpassOneSwitch, &D::paramScLowpassShelfingFrequencySlider,
-         &D::paramScLowpassShelfingGainSlider, &D::paramScBandpassOneFreq, &D::paramScBandpassOneGain, Type::lowpass, true},
-        {"side-chain high", &D::paramScHighpassBandpassOnOffButton, &D::paramScBandpassTwoSwitch, &D::paramScHighpassShelfingFrequencySlider,
-         &D::paramScHighpassShelfingGainSlider, &D::paramScBandpassTwoFreq, &D::paramScBandpassTwoGain, Type::highpass, true},
+        {"input low", P::inLowpassBandpassOnOff, P::inBandpassOneSwitch, P::inLowpassShelfingFrequency,
+         P::inLowpassShelfingGain, P::inBandpassOneFreq, P::inBandpassOneGain, Type::lowpass, false},
+        {"input high", P::inHighpassBandpassOnOff, P::inBandpassTwoSwitch, P::inHighpassShelfingFrequency,
+         P::inHighpassShelfingGain, P::inBandpassTwoFreq, P::inBandpassTwoGain, Type::highpass, false},
+        {"side-chain low", P::scLowpassBandpassOnOff, P::scBandpassOneSwitch, P::scLowpassShelfingFrequency,
+         P::scLowpassShelfingGain, P::scBandpassOneFreq, P::scBandpassOneGain, Type::lowpass, true},
+        {"side-chain high", P::scHighpassBandpassOnOff, P::scBandpassTwoSwitch, P::scHighpassShelfingFrequency,
+         P::scHighpassShelfingGain, P::scBandpassTwoFreq, P::scBandpassTwoGain, Type::highpass, true},
     };
 
     // Ratio 1 and unity gains leave only the slot, the fixed saturators and the clipper; "scbtn"
     // hands the (unlinked) side chain itself to the output, where its slots show directly.
     const auto neutral = [] (bool sideChainOut)
     {
-        return Settings{{&D::paramOutputGain, 1.0f}, {&D::paramMasterGain, 1.0f}, {&D::paramLinkUnlinkButton, 1.0f}, {&D::paramInternalSCButton, sideChainOut ? 1.0f : 0.0f}};
+        return Settings{{P::outputGain, 1.0f}, {P::masterGain, 1.0f}, {P::linkUnlink, 1.0f}, {P::internalSC, sideChainOut ? 1.0f : 0.0f}};
     };
 
     for (const auto& slot : slots)
@@ -394,7 +393,7 @@ TEST (DynamicsModule, LinkCopiesTheSecondSideChainChannelOnlyInStereo)
     for (const auto& row : {Row{1, 0.0f, 0}, Row{2, 0.0f, 1}, Row{2, 1.0f, 0}})
     {
         SCOPED_TRACE (juce::String (row.channels) + " channels, link " + juce::String (row.link));
-        auto m = makeModule (row.channels, {{&D::paramLinkUnlinkButton, row.link}, {&D::paramInternalSCButton, 1.0f}, {&D::paramMasterGain, 1.0f}});
+        auto m = makeModule (row.channels, {{P::linkUnlink, row.link}, {P::internalSC, 1.0f}, {P::masterGain, 1.0f}});
         juce::AudioBuffer<double> in (row.channels, 512);
         for (int ch = 0; ch < row.channels; ++ch)
             in.copyFrom (ch, 0, input, ch, 0, 512);
@@ -413,45 +412,44 @@ TEST (DynamicsModule, LinkCopiesTheSecondSideChainChannelOnlyInStereo)
     }
 }
 
-TEST (DynamicsModule, IdentifiersAndTheChangeCounter)
+TEST (DynamicsModule, TypedParametersReachWhatTheyDrive)
 {
     D m (2);
     m.prepareToPlay (48000.0, 64, 2, 2);
-    const auto fields = [&m]
-    {
-        std::vector<float> v;
-        for (int p = 0; p < D::numParams; ++p)
-            v.push_back (m.getParameter ((D::Param) p));
-        return v;
-    };
 
-    const auto before = fields();
-    // "schsw" is known but unhandled; the others are unknown or only look like the clipper's empty text.
-    const juce::String emptyButNotTheConstant (juce::CharPointer_UTF8 (""));
-    for (const auto* id : {&D::paramShelfingFilterSwitch, &emptyButNotTheConstant})
-        m.parameterChanged (*id, 7.0f);
-    m.parameterChanged ("nonsense", 7.0f);
-    m.parameterChanged ("TRSHLD", 7.0f);
+    m.setParameter (P::threshold, -12.0f);
+    m.setParameter (P::clipperThreshold, -3.0f);
+    m.setParameter (P::ratio, 0.5f);
+    m.setParameter (P::attackTime, 0.004f);
+    m.setParameter (P::releaseTime, 0.25f);
+    m.setParameter (P::clipperRelease, 7.0f);
+    EXPECT_EQ (m.getParameter (P::clipperThreshold), -3.0f);
+    EXPECT_DOUBLE_EQ (m.getCompressor().getThresholdDecibels(), -12.0);
+    EXPECT_DOUBLE_EQ (m.getCompressor().getRatio(), 1.0); // below 1 is taken as 1
+    EXPECT_NEAR (m.getCompressor().getBallistics().getAttackMs(), 4.0, 1.0e-6);
+    EXPECT_NEAR (m.getCompressor().getBallistics().getReleaseMs(), 250.0, 1.0e-5);
+    EXPECT_DOUBLE_EQ (m.getClipper().getSecondStage().getThresholdDecibels(), -3.0);
+    EXPECT_DOUBLE_EQ (m.getClipper().getSecondStage().getBallistics().getReleaseMs(), 7.0);
 
-    EXPECT_EQ (m.getChangeCounter(), 0);
-    EXPECT_EQ (fields(), before);
+    // A filter's cutoff changes at once, limited to the rate.
+    m.setParameter (P::scBandpassTwoFreq, 1234.0f);
+    EXPECT_DOUBLE_EQ (m.getFilterCutoff (D::scBandTwoFilter), vela::design::designFrequency (1234.0f, 48000.0));
+    m.setParameter (P::highpass, 30000.0f);
+    EXPECT_DOUBLE_EQ (m.getFilterCutoff (D::scHighpassFilter), vela::design::designFrequency (30000.0f, 48000.0));
 
-    m.parameterChanged (D::paramThreshold, -12.0f);
-    m.parameterChanged (D::paramClipperSlider, -3.0f); // matched by identity
-    EXPECT_EQ (m.getChangeCounter(), 2);
-    EXPECT_EQ (m.getParameter (D::Param::clipperThreshold), -3.0f);
-    EXPECT_DOUBLE_EQ (m.getCompressor().getThresholddB(), -12.0);
-    EXPECT_DOUBLE_EQ (m.getClipper().getSecondStage().getThresholddB(), -3.0);
-
-    m.parameterChanged (D::paramBypassButton, 1.0f);
-    EXPECT_EQ (m.getChangeCounter(), 0);
-
-    // And the audio is the same with or without the ignored calls.
-    auto a = makeModule (2, {});
-    auto b = makeModule (2, {});
-    b->parameterChanged (D::paramShelfingFilterSwitch, 1.0f);
+    // The values only stored change no sample.
     const auto input = modulesignals::make ({"noise", 0.0}, 48000.0, 2, 512);
-    EXPECT_EQ (maxDifference (render (*a, input), render (*b, input)), 0.0);
+    auto plain = makeModule (2, {});
+    const auto expected = render (*plain, input);
+
+    for (const auto p : {P::bypass, P::compColourState, P::lookAhead, P::guiSwitch, P::shelfingFilterSwitch})
+    {
+        SCOPED_TRACE ((int) p);
+        auto stored = makeModule (2, {});
+        stored->setParameter (p, 1.0f);
+        EXPECT_EQ (stored->getParameter (p), 1.0f);
+        EXPECT_EQ (maxDifference (render (*stored, input), expected), 0.0);
+    }
 }
 
 TEST (DynamicsModule, ClassSaturatorDrives)
@@ -469,7 +467,7 @@ TEST (DynamicsModule, ClassSaturatorDrives)
     {
         SCOPED_TRACE (row.invol);
         D m (2);
-        m.parameterChanged (D::paramInputGain, row.invol);
+        m.setParameter (P::inputGain, row.invol);
         m.prepareToPlay (48000.0, 64, 2, 2);
         EXPECT_NEAR (m.getSaturator (D::inClassOne).getDrive(), row.expectedInClass, 1.0e-6f);
         EXPECT_NEAR (m.getSaturator (D::inClassTwo).getDrive(), row.expectedInClass, 1.0e-6f);
@@ -479,12 +477,12 @@ TEST (DynamicsModule, ClassSaturatorDrives)
     const auto input = modulesignals::make ({"noise", 0.0}, 48000.0, 2, 512);
     for (const float inClass : {1.0f, 2.0f})
     {
-        auto selected = makeModule (2, {{&D::paramInClassSlider, inClass}});
+        auto selected = makeModule (2, {{P::inClass, inClass}});
         auto none = makeModule (2, {});
         EXPECT_EQ (maxDifference (render (*selected, input), render (*none, input)), 0.0) << inClass;
     }
 
-    // The working point: "invol" 10^0.6 and "outvol" 10^0.82 replace those drives crosswise at the next block.
+    // The working point: input gain 10^0.6 and output gain 10^0.82 replace those drives crosswise.
     D m (2);
     workingpoints::prepare (m, 48000.0, 64, 0.5f, 0);
     juce::AudioBuffer<double> one (2, 1);
@@ -539,8 +537,8 @@ TEST (DynamicsModule, RecoversFromNonFiniteInput)
             SCOPED_TRACE (juce::String (poison) + ", vintage " + juce::String (vintage));
             D m (2);
             m.getRandom().setSeed (1);
-            m.parameterChanged (D::paramModernVintageButton, vintage);
-            m.parameterChanged (D::paramInLowpassBandpassOnOffButton, 1.0f);
+            m.setParameter (P::modernVintage, vintage);
+            m.setParameter (P::inLowpassBandpassOnOff, 1.0f);
             workingpoints::prepare (m, 44100.0, 64, 0.5f, 0);
 
             for (int k = 0; k < 8; ++k)
@@ -561,49 +559,47 @@ TEST (DynamicsModule, RecoversFromNonFiniteInput)
         }
 }
 
-TEST (DynamicsModule, ParameterChangesFromAnotherThreadWhileProcessing)
+TEST (DynamicsModule, RandomParameterChangesBetweenBlocksStayFinite)
 {
     D m (2);
     workingpoints::prepare (m, 48000.0, 128, 0.5f, 0);
-    std::atomic<bool> done{false};
+    juce::Random r (11);
+    const std::pair<P, float> ranges[] = {
+        { P::threshold, -60.0f }, { P::ratio, 30.0f }, { P::attackTime, 0.01f },
+        { P::releaseTime, 0.01f }, { P::knee, 20.0f }, { P::inputGain, 4.0f },
+        { P::outputGain, 7.0f }, { P::mix, 1.0f }, { P::highpass, 200.0f },
+        { P::scLowpassShelfingFrequency, 20000.0f }, { P::inBandpassOneFreq, 5000.0f },
+        { P::clipperRelease, 50.0f }, { P::autoRelease, 1.0f },
+        { P::inClass, 2.0f }, { P::modernVintage, 1.0f },
+        { P::inLowpassBandpassOnOff, 1.0f },
+    };
 
-    std::thread changer ([&]
-                         {
-                             juce::Random r (11);
-                             const std::pair<const juce::String*, float> ranges[] = {
-                                 { &D::paramThreshold, -60.0f }, { &D::paramRatio, 30.0f }, { &D::paramAttackTime, 0.01f },
-                                 { &D::paramReleaseTime, 0.01f }, { &D::paramKnee, 20.0f }, { &D::paramInputGain, 4.0f },
-                                 { &D::paramOutputGain, 7.0f }, { &D::paramMix, 1.0f }, { &D::paramHighpass, 200.0f },
-                                 { &D::paramScLowpassShelfingFrequencySlider, 20000.0f }, { &D::paramInBandpassOneFreq, 5000.0f },
-                                 { &D::paramClipperReleaseSlider, 50.0f }, { &D::paramAutoReleaseButton, 1.0f },
-                                 { &D::paramInClassSlider, 2.0f }, { &D::paramModernVintageButton, 1.0f },
-                                 { &D::paramInLowpassBandpassOnOffButton, 1.0f },
-                             };
-
-                             while (! done.load())
-                             {
-                                 const auto& [id, scale] = ranges[r.nextInt ((int) std::size (ranges))];
-                                 m.parameterChanged (*id, std::abs (scale) <= 2.0f ? (float) r.nextInt (3) * 0.5f * scale : r.nextFloat() * scale);
-                             } });
+    const auto changeSome = [&]
+    {
+        for (int n = r.nextInt (8); --n >= 0;)
+        {
+            const auto& [p, scale] = ranges[r.nextInt ((int) std::size (ranges))];
+            m.setParameter (p, std::abs (scale) <= 2.0f ? (float) r.nextInt (3) * 0.5f * scale : r.nextFloat() * scale);
+        }
+    };
 
     double peak = 0.0;
 
     for (int k = 0; k < 1500; ++k)
     {
+        changeSome();
         auto block = modulesignals::make ({"noise", 0.0}, 48000.0, 2, 128, k);
         m.processBlock (block);
         peak = juce::jmax (peak, modulesignals::peakOrInfinity (block));
     }
 
-    done = true;
-    changer.join();
     EXPECT_TRUE (std::isfinite (peak));
 }
 
 TEST (DynamicsModule, ProcessingAllocatesNothing)
 {
     // Vintage mode, automatic times and every slot on, as well as the working point.
-    const Settings busy{{&D::paramModernVintageButton, 1.0f}, {&D::paramAutoAttackButton, 1.0f}, {&D::paramAutoReleaseButton, 1.0f}, {&D::paramInLowpassBandpassOnOffButton, 1.0f}, {&D::paramScHighpassBandpassOnOffButton, 1.0f}, {&D::paramHighpass, 40.0f}, {&D::paramRatio, 8.0f}, {&D::paramThreshold, -30.0f}};
+    const Settings busy{{P::modernVintage, 1.0f}, {P::autoAttack, 1.0f}, {P::autoRelease, 1.0f}, {P::inLowpassBandpassOnOff, 1.0f}, {P::scHighpassBandpassOnOff, 1.0f}, {P::highpass, 40.0f}, {P::ratio, 8.0f}, {P::threshold, -30.0f}};
 
     for (const bool atWorkingPoint : {true, false})
     {

@@ -38,20 +38,17 @@ TEST (MLimiterDesign, OutputGainTargetFollowsTheThreshold)
     for (double thresholddB : { 0.0, -0.5, -30.0, 6.0, 99.9, 100.0, 150.0 })
     {
         MLimiter<double> limiter;
-        limiter.setThreshold (thresholddB);
-        limiter.update();
+        limiter.setThresholdDecibels (thresholddB);
         const double expected = (double) expectedTarget (thresholddB);
         EXPECT_NEAR (limiter.getOutputGainTarget(), expected, expected * 1e-15) << thresholddB;
 
         MLimiterFromDynamics<double> clipper;
-        clipper.setThreshold (thresholddB);
-        clipper.update();
+        clipper.setThresholdDecibels (thresholddB);
         EXPECT_NEAR (clipper.getOutputGainTarget(), expected, expected * 1e-15) << thresholddB;
     }
 
     MLimiter<double> atZero;
-    atZero.setThreshold (0.0);
-    atZero.update();
+    atZero.setThresholdDecibels (0.0);
     EXPECT_EQ (atZero.getOutputGainTarget(), 1.539926526059492);
 }
 
@@ -88,13 +85,13 @@ TEST (MLimiterDesign, EachStageMeasuresAsItsRatioThresholdAndTimes)
         SCOPED_TRACE (st.what);
         MLimiter<double> lim;
         MLimiterFromDynamics<double> clip;
-        lim.setMode (0);
-        lim.setFirstStageThreshold (st.firstdB);
+        lim.setMode (MLimiter<double>::stagesOnly);
+        lim.setFirstStageThresholdDecibels (st.firstdB);
 
-        lim.setThreshold (st.seconddB);
-        clip.setThreshold (st.seconddB);
-        lim.setRelease (st.releaseMs);
-        clip.setRelease (st.releaseMs);
+        lim.setThresholdDecibels (st.seconddB);
+        clip.setThresholdDecibels (st.seconddB);
+        lim.setReleaseMs (st.releaseMs);
+        clip.setReleaseMs (st.releaseMs);
         lim.prepare ({rate, 1, 1});
         clip.prepare ({rate, 1, 1});
 
@@ -180,14 +177,13 @@ TEST (MLimiterModes, GainAndClipPerModeWithOneMillisecondRamp)
         for (const auto& c : cases)
         {
             MLimiter<double> limiter;
-            limiter.setMode (c.mode);
-            limiter.setFirstStageThreshold (40.0);
-            limiter.setThreshold (c.t0);
-            limiter.setRelease (10.0);
+            limiter.setMode ((MLimiter<double>::Mode) c.mode);
+            limiter.setFirstStageThresholdDecibels (40.0);
+            limiter.setThresholdDecibels (c.t0);
+            limiter.setReleaseMs (10.0);
             limiter.prepare ({ rate, 128, 2 });
 
-            limiter.setThreshold (c.t1);
-            limiter.update();
+            limiter.setThresholdDecibels (c.t1);
 
             juce::AudioBuffer<double> buffer (2, 128);
             fillAlternating (buffer, c.amplitude);
@@ -240,10 +236,10 @@ TEST (MLimiterModes, StagesHoldLoudInputAtTheThresholdInBothPolarities)
     for (const auto& c : cases)
     {
         MLimiter<double> limiter;
-        limiter.setMode (0);
-        limiter.setFirstStageThreshold (0.0);
-        limiter.setThreshold (-6.0);
-        limiter.setRelease (10.0);
+        limiter.setMode (MLimiter<double>::stagesOnly);
+        limiter.setFirstStageThresholdDecibels (0.0);
+        limiter.setThresholdDecibels (-6.0);
+        limiter.setReleaseMs (10.0);
         limiter.prepare ({48000.0, 4800, 2});
 
         juce::AudioBuffer<double> buffer (2, 4800);
@@ -265,8 +261,8 @@ TEST (MLimiterModes, StagesHoldLoudInputAtTheThresholdInBothPolarities)
 TEST (MLimiterFromDynamics, AppliesNeitherGainNorClip)
 {
     MLimiterFromDynamics<double> clipper;
-    clipper.setThreshold (60.0);
-    clipper.setRelease (5.0);
+    clipper.setThresholdDecibels (60.0);
+    clipper.setReleaseMs (5.0);
     clipper.prepare ({ 48000.0, 2400, 1 });
 
     juce::AudioBuffer<double> buffer (1, 2400);
@@ -284,10 +280,10 @@ TEST (MLimiterFromDynamics, AppliesNeitherGainNorClip)
 TEST (MLimiterLifecycle, ProcessDoesNotAllocateAndBypassLeavesTheBlock)
 {
     MLimiter<double> limiter;
-    limiter.setMode (3);
-    limiter.setThreshold (-0.5);
-    limiter.setFirstStageThreshold (10.0);
-    limiter.setRelease (1.0);
+    limiter.setMode (MLimiter<double>::withOutputGainAndClip);
+    limiter.setThresholdDecibels (-0.5);
+    limiter.setFirstStageThresholdDecibels (10.0);
+    limiter.setReleaseMs (1.0);
     limiter.prepare ({ 48000.0, 512, 2 });
 
     juce::AudioBuffer<double> buffer (2, 512);
@@ -296,8 +292,7 @@ TEST (MLimiterLifecycle, ProcessDoesNotAllocateAndBypassLeavesTheBlock)
     {
         AllocationCounter allocations;
         process (limiter, buffer);
-        limiter.setThreshold (-3.0);
-        limiter.update();
+        limiter.setThresholdDecibels (-3.0);
         process (limiter, buffer);
         EXPECT_EQ (allocations.count(), 0u);
     }
@@ -314,10 +309,10 @@ TEST (MLimiterLifecycle, ProcessDoesNotAllocateAndBypassLeavesTheBlock)
 TEST (MLimiterLifecycle, RecoversAfterANonFiniteBlock)
 {
     MLimiter<double> limiter;
-    limiter.setMode (3);
-    limiter.setThreshold (-0.5);
-    limiter.setFirstStageThreshold (10.0);
-    limiter.setRelease (1.0);
+    limiter.setMode (MLimiter<double>::withOutputGainAndClip);
+    limiter.setThresholdDecibels (-0.5);
+    limiter.setFirstStageThresholdDecibels (10.0);
+    limiter.setReleaseMs (1.0);
     limiter.prepare ({ 48000.0, 64, 2 });
 
     juce::AudioBuffer<double> buffer (2, 64);

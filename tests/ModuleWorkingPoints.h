@@ -42,7 +42,7 @@ inline void prepare (SaturatorModule& m, Saturator which, double rate, int block
     m.prepareToPlay (rate, block, 2);
 
     if (which == Saturator::side)
-        m.parameterChanged (SaturatorModule::paramMidSideSlider, 2.0f);
+        m.setParameter (SaturatorModule::Param::midSide, 2.0f);
 
     vela::workingpoints::applySaturator (m, which, drive, odType, mixKnob);
 }

@@ -7,11 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace
@@ -64,7 +62,7 @@ TEST (SaturatorModule, ClassABSplitsTheDriveBetweenTheCascades)
         SCOPED_TRACE (row.classAB);
         Rig rig (2);
         rig.module.prepareToPlay (48000.0, 64, 2);
-        rig.module.parameterChanged (S::paramSaturation, row.classAB);
+        rig.module.setParameter (S::Param::saturation, row.classAB);
 
         // Picked up at the start of the next block.
         juce::AudioBuffer<double> one (2, 1);
@@ -76,7 +74,7 @@ TEST (SaturatorModule, ClassABSplitsTheDriveBetweenTheCascades)
 
         // Preparation applies the stored value as well.
         Rig fresh (2);
-        fresh.module.parameterChanged (S::paramSaturation, row.classAB);
+        fresh.module.setParameter (S::Param::saturation, row.classAB);
         fresh.module.prepareToPlay (44100.0, 32, 2);
         EXPECT_FLOAT_EQ (fresh.module.getCascadeA().getDrive(), row.driveA);
         EXPECT_FLOAT_EQ (fresh.module.getCascadeB().getDrive(), row.driveB);
@@ -89,7 +87,7 @@ TEST (SaturatorModule, MixBlendsDryAndProcessedWithClampedProportion)
     const auto render = [] (float mix)
     {
         Rig rig (2);
-        rig.module.parameterChanged (S::paramMixKnob, mix);
+        rig.module.setParameter (S::Param::mix, mix);
         rig.module.prepareToPlay (48000.0, 64, 2);
         auto buffer = noise (2, 1024);
         run (rig.module, buffer, 64);
@@ -134,9 +132,9 @@ TEST (SaturatorModule, MonoInputIsNeverSplit)
     {
         Rig rig (1);
         rig.module.prepareToPlay (48000.0, 64, 1);
-        rig.module.parameterChanged (S::paramMidSideSlider, midSide);
-        rig.module.parameterChanged (S::paramIsolateButton, isolate);
-        rig.module.parameterChanged (S::paramMixMSButton, 1.0f);
+        rig.module.setParameter (S::Param::midSide, midSide);
+        rig.module.setParameter (S::Param::isolate, isolate);
+        rig.module.setParameter (S::Param::mixMS, 1.0f);
         auto buffer = noise (1, 1024);
         run (rig.module, buffer, 64);
         return buffer;
@@ -169,13 +167,13 @@ TEST (SaturatorModule, MidSoloGivesBothChannelsTheProcessedMid)
 
     // All processed, set before preparing so that no dry signal glides out.
     for (auto* m : {&a.module, &b.module})
-        m->parameterChanged (S::paramMixKnob, 0.0f);
+        m->setParameter (S::Param::mix, 0.0f);
 
     a.module.prepareToPlay (48000.0, 64, 2);
     b.module.prepareToPlay (48000.0, 64, 1);
 
-    a.module.parameterChanged (S::paramMidSideSlider, 1.0f);
-    a.module.parameterChanged (S::paramIsolateButton, 1.0f);
+    a.module.setParameter (S::Param::midSide, 1.0f);
+    a.module.setParameter (S::Param::isolate, 1.0f);
 
     run (a.module, stereo, 64);
     run (b.module, mono, 64);
@@ -201,8 +199,8 @@ TEST (SaturatorModule, TinyClassABLeavesAudioUntouchedByBothCascades)
     {
         Rig rig (2);
         rig.module.prepareToPlay (44100.0, 128, 2);
-        rig.module.parameterChanged (S::paramSaturation, classAB);
-        rig.module.parameterChanged (S::paramTrimSlider, 4.0f); // well into the clip range if the cascades ran
+        rig.module.setParameter (S::Param::saturation, classAB);
+        rig.module.setParameter (S::Param::trim, 4.0f); // well into the clip range if the cascades ran
         auto buffer = noise (2, 1024, amplitude);
         run (rig.module, buffer, 128);
         return buffer;
@@ -231,8 +229,8 @@ TEST (SaturatorModule, DriftStaysInRangeAndWaitsItsInterval)
     Rig rig (2, 1234);
     auto& m = rig.module;
     m.prepareToPlay (48000.0, 32, 2);
-    m.parameterChanged (S::paramDILowpassSlider, 10000.0f);
-    m.parameterChanged (S::paramRevButton, 0.0f);
+    m.setParameter (S::Param::diLowpass, 10000.0f);
+    m.setParameter (S::Param::rev, 0.0f);
 
     const float diHighpass = m.getParameter (S::Param::diHighpass);
     const float shelfFreq = m.getParameter (S::Param::highpassShelfingFreq);
@@ -326,7 +324,7 @@ TEST (SaturatorModule, RecoversFromNonFiniteInput)
             SCOPED_TRACE (juce::String (poison) + ", midside " + juce::String (midSide));
             Rig rig (2);
             workingpoints::prepare (rig.module, workingpoints::Saturator::main, 44100.0, 64, 0.5f, 0, 0.3f);
-            rig.module.parameterChanged (S::paramMidSideSlider, midSide);
+            rig.module.setParameter (S::Param::midSide, midSide);
 
             for (int k = 0; k < 8; ++k)
             {
@@ -346,40 +344,38 @@ TEST (SaturatorModule, RecoversFromNonFiniteInput)
         }
 }
 
-TEST (SaturatorModule, ParameterChangesFromAnotherThreadWhileProcessing)
+TEST (SaturatorModule, RandomParameterChangesBetweenBlocksStayFinite)
 {
     Rig rig (2);
     workingpoints::prepare (rig.module, workingpoints::Saturator::main, 48000.0, 128, 0.5f, 0, 0.3f);
-    std::atomic<bool> done{false};
+    juce::Random r (11);
+    const std::pair<S::Param, float> ranges[] = {
+        { S::Param::saturation, 2.0f }, { S::Param::mix, 1.0f }, { S::Param::highpassShelfingFreq, 8000.0f },
+        { S::Param::secondShelfingFilterFreq, 15000.0f }, { S::Param::diLowpass, 20000.0f },
+        { S::Param::diHighpass, 500.0f }, { S::Param::outputGain, 2.0f }, { S::Param::trim, 4.0f },
+        { S::Param::midSide, 2.0f }, { S::Param::lpButton, 1.0f }, { S::Param::hpButton, 1.0f },
+    };
 
-    std::thread changer ([&]
-                         {
-                             juce::Random r (11);
-                             const std::pair<const juce::String*, float> ranges[] = {
-                                 { &S::paramSaturation, 2.0f }, { &S::paramMixKnob, 1.0f }, { &S::paramHighpassShelfingFreq, 8000.0f },
-                                 { &S::paramSecondShelfingFilterFreq, 15000.0f }, { &S::paramDILowpassSlider, 20000.0f },
-                                 { &S::paramDIHighpassSlider, 500.0f }, { &S::paramOutputGain, 2.0f }, { &S::paramTrimSlider, 4.0f },
-                                 { &S::paramMidSideSlider, 2.0f }, { &S::paramLpButton, 1.0f }, { &S::paramHpButton, 1.0f },
-                             };
-
-                             while (! done.load())
-                             {
-                                 const auto& [id, top] = ranges[r.nextInt ((int) std::size (ranges))];
-                                 const bool stepped = top <= 2.0f && id != &S::paramSaturation && id != &S::paramOutputGain;
-                                 rig.module.parameterChanged (*id, stepped ? (float) r.nextInt ((int) top + 1) : r.nextFloat() * top + 1.0f);
-                             } });
+    const auto changeSome = [&]
+    {
+        for (int n = r.nextInt (8); --n >= 0;)
+        {
+            const auto& [p, top] = ranges[r.nextInt ((int) std::size (ranges))];
+            const bool stepped = top <= 2.0f && p != S::Param::saturation && p != S::Param::outputGain;
+            rig.module.setParameter (p, stepped ? (float) r.nextInt ((int) top + 1) : r.nextFloat() * top + 1.0f);
+        }
+    };
 
     double peak = 0.0;
 
     for (int k = 0; k < 1500; ++k)
     {
+        changeSome();
         auto block = noise (2, 128, 0.5, k);
         rig.module.processBlock (block);
         peak = juce::jmax (peak, modulesignals::peakOrInfinity (block));
     }
 
-    done = true;
-    changer.join();
     EXPECT_TRUE (std::isfinite (peak));
 }
 
@@ -391,9 +387,9 @@ TEST (SaturatorModule, ProcessingAllocatesNothing)
         SCOPED_TRACE ("midside " + juce::String (midSide));
         Rig rig (2);
         workingpoints::prepare (rig.module, workingpoints::Saturator::main, 44100.0, 256, 0.5f, 0, 0.3f);
-        rig.module.parameterChanged (S::paramMidSideSlider, midSide);
-        rig.module.parameterChanged (S::paramMixMSButton, 1.0f);
-        rig.module.parameterChanged (S::paramIsolateButton, 1.0f);
+        rig.module.setParameter (S::Param::midSide, midSide);
+        rig.module.setParameter (S::Param::mixMS, 1.0f);
+        rig.module.setParameter (S::Param::isolate, 1.0f);
 
         auto buffer = noise (2, 1024);
         juce::AudioBuffer<double> longer (2, 700); // longer than prepared: runs in pieces
@@ -575,29 +571,29 @@ TEST (SaturatorModule, DISectionAndStageOrderSampleBySample)
         rig.now = 0; // no drift in this render
         auto& m = rig.module;
 
-        const std::pair<const juce::String*, float> settings[] = {
-            {&S::paramPhaseFlipButton, 1.0f},
-            {&S::paramSatOrderButton, row.saturationFirst ? 1.0f : 0.0f},
-            {&S::paramRevButton, row.reverse ? 1.0f : 0.0f},
-            {&S::paramLpButton, row.lowpassOn ? 1.0f : 0.0f},
-            {&S::paramHpButton, row.highpassOn ? 1.0f : 0.0f},
-            {&S::paramHighShelfButton, row.shelfOn ? 1.0f : 0.0f},
-            {&S::paramSecondShelfingFilterButton, row.secondShelfOn ? 1.0f : 0.0f},
-            {&S::paramDILowpassSlider, row.diLowpass},
-            {&S::paramDIHighpassSlider, diHighpass},
-            {&S::paramHighpassShelfingFreq, shelfFreq},
-            {&S::paramHighpassShelfingGain, shelfGain},
-            {&S::paramSecondShelfingFilterFreq, secondFreq},
-            {&S::paramSecondShelfingFilterGain, secondGain},
-            {&S::paramTrimSlider, row.trim},
-            {&S::paramSaturation, row.classAB},
-            {&S::paramOutputGain, outGain},
-            {&S::paramMixKnob, mix},
-            {&S::paramMidSideSlider, (float) row.midSide},
+        const std::pair<S::Param, float> settings[] = {
+            {S::Param::phaseFlip, 1.0f},
+            {S::Param::satOrder, row.saturationFirst ? 1.0f : 0.0f},
+            {S::Param::rev, row.reverse ? 1.0f : 0.0f},
+            {S::Param::lpButton, row.lowpassOn ? 1.0f : 0.0f},
+            {S::Param::hpButton, row.highpassOn ? 1.0f : 0.0f},
+            {S::Param::highShelfButton, row.shelfOn ? 1.0f : 0.0f},
+            {S::Param::secondShelfingFilterButton, row.secondShelfOn ? 1.0f : 0.0f},
+            {S::Param::diLowpass, row.diLowpass},
+            {S::Param::diHighpass, diHighpass},
+            {S::Param::highpassShelfingFreq, shelfFreq},
+            {S::Param::highpassShelfingGain, shelfGain},
+            {S::Param::secondShelfingFilterFreq, secondFreq},
+            {S::Param::secondShelfingFilterGain, secondGain},
+            {S::Param::trim, row.trim},
+            {S::Param::saturation, row.classAB},
+            {S::Param::outputGain, outGain},
+            {S::Param::mix, mix},
+            {S::Param::midSide, (float) row.midSide},
         };
 
-        for (const auto& [id, value] : settings)
-            m.parameterChanged (*id, value);
+        for (const auto& [p, value] : settings)
+            m.setParameter (p, value);
 
         m.prepareToPlay (fs, 256, 2);
 

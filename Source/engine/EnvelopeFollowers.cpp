@@ -24,10 +24,10 @@ void EnvelopeFollowers::prepare (const juce::dsp::ProcessSpec& spec)
     for (auto& mu : muCompressors)
     {
         mu.prepare (spec);
-        mu.setThreshold (-30.0);
+        mu.setThresholdDecibels (-30.0);
         mu.setRatio (80.0);
-        mu.setAttack (1.0);
-        mu.setRelease (1.0);
+        mu.setAttackMs (1.0);
+        mu.setReleaseMs (1.0);
     }
 
     for (auto& detector : detectors)
@@ -49,14 +49,14 @@ void EnvelopeFollowers::reset() noexcept
 void EnvelopeFollowers::setTimes (float attackOne, float releaseOne, float attackTwo, float releaseTwo) noexcept
 {
     // Larger attack knob values are faster: the knob counts down from 2 s (3 s for EF2).
-    detectors[0].setAttack (2000.0 - attackOne);
-    detectors[1].setAttack (3000.0 - attackTwo);
-    detectors[0].setRelease (releaseOne);
-    detectors[1].setRelease (releaseTwo);
+    detectors[0].setAttackMs (2000.0 - attackOne);
+    detectors[1].setAttackMs (3000.0 - attackTwo);
+    detectors[0].setReleaseMs (releaseOne);
+    detectors[1].setReleaseMs (releaseTwo);
 
     for (auto& detector : detectors)
     {
-        detector.setThreshold (detectorThresholdDb);
+        detector.setThresholdDecibels (detectorThresholdDb);
         detector.setRatio (detectorRatio);
     }
 }

@@ -24,17 +24,15 @@ double levelDb (double rms) noexcept
 
 OutputLimiterStage::OutputLimiterStage()
 {
-    limiter.setThreshold (0.0);
-    limiter.setFirstStageThreshold (0.0);
-    limiter.setRelease (10.0);
-    limiter.setMode (0);
-    limiter.update();
+    limiter.setThresholdDecibels (0.0);
+    limiter.setFirstStageThresholdDecibels (0.0);
+    limiter.setReleaseMs (10.0);
+    limiter.setMode (MLimiter<double>::stagesOnly);
 }
 
 void OutputLimiterStage::prepare (const juce::dsp::ProcessSpec& spec)
 {
     limiter.prepare (spec);
-    limiter.update();
 
     meterRampLength = (int) std::floor (0.5 * spec.sampleRate);
     meter.reset (meterRampLength);

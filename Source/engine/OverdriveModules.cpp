@@ -1,7 +1,5 @@
 #include "engine/OverdriveModules.h"
 
-#include "engine/DriveWorkingPoints.h"
-
 namespace wp = vela::workingpoints;
 
 OverdriveModules::OverdriveModules (int numChannels)
@@ -20,17 +18,11 @@ OverdriveModules::OverdriveModules (int numChannels)
 
 void OverdriveModules::prepareDriveModules (int sampleRate, int blockSize, int inputChannels, int outputChannels, const WorkingPoint& in)
 {
-    mainSaturator->prepareToPlay ((double) sampleRate, blockSize, outputChannels);
-    wp::applySaturator (*mainSaturator, wp::Saturator::main, in.drive, in.odType, in.mix);
-
-    dynamics->prepareToPlay ((double) sampleRate, blockSize, inputChannels, outputChannels);
-    wp::applyDynamics (*dynamics, in.drive, in.odType);
-
-    diSaturator->prepareToPlay ((double) sampleRate, blockSize, outputChannels);
-    wp::applySaturator (*diSaturator, wp::Saturator::di, in.drive, in.odType, in.mix);
-
-    inverseDiSaturator->prepareToPlay ((double) sampleRate, blockSize, outputChannels);
-    wp::applySaturator (*inverseDiSaturator, wp::Saturator::inverseDI, in.drive, in.odType, in.mix);
+    const wp::Preparation sizes { sampleRate, blockSize, inputChannels, outputChannels };
+    wp::prepareSaturatorModule (*mainSaturator, sizes, in);
+    wp::prepareDynamicsModule (*dynamics, sizes, in);
+    wp::prepareSaturatorModuleDI (*diSaturator, sizes, in);
+    wp::prepareSaturatorModuleInvDI (*inverseDiSaturator, sizes, in);
 }
 
 void OverdriveModules::resetDriveModules (const WorkingPoint& in) noexcept
@@ -52,7 +44,7 @@ void OverdriveModules::resetDriveModules (const WorkingPoint& in) noexcept
 void OverdriveModules::prepareSideSaturatorModule (int sampleRate, int blockSize, int inputChannels, int outputChannels, const WorkingPoint& in)
 {
     sideSaturator->prepareToPlay ((double) sampleRate, blockSize, outputChannels);
-    sideSaturator->parameterChanged (SaturatorModule::paramMidSideSlider, 2.0f);
+    sideSaturator->setParameter (SaturatorModule::Param::midSide, 2.0f);
     wp::applySaturator (*sideSaturator, wp::Saturator::side, in.drive, in.odType, in.mix);
 
     for (auto& copy : overdriveCopies)
@@ -62,7 +54,7 @@ void OverdriveModules::prepareSideSaturatorModule (int sampleRate, int blockSize
 void OverdriveModules::updateDriveModules (float drive)
 {
     wp::applyDynamicsDrive (*dynamics, drive);
-    mainSaturator->parameterChanged (SaturatorModule::paramSaturation, 0.8f * drive + 0.7f);
+    mainSaturator->setParameter (SaturatorModule::Param::saturation, 0.8f * drive + 0.7f);
 }
 
 void OverdriveModules::setDriftSources (const std::function<int (int)>& nextInt, const std::function<juce::int64()>& nowMs)

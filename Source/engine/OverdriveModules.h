@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/DriveWorkingPoints.h"
 #include "modules/DynamicsModule.h"
 #include "modules/SaturatorModule.h"
 
@@ -15,11 +16,7 @@ class OverdriveModules
 {
 public:
     /** The settings the modules' working points follow. */
-    struct WorkingPoint
-    {
-        float drive, mix;
-        int odType; ///< 0 or 1 ("OD Type")
-    };
+    using WorkingPoint = vela::workingpoints::Point;
 
     explicit OverdriveModules (int numChannels);
 

@@ -92,7 +92,6 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
 
     // 16. Wet limiter.
     wetLimiter.prepare (spec);
-    wetLimiter.update();
 
     // 17-19. The colour stages' oversamplers and the dry delays, with room for the longest latency.
     colour.prepare (rate, blockSize, channels, outputChannels);

@@ -10,11 +10,10 @@ VelaEngine::VelaEngine (const BusLayout& buses, const ParameterValues& initialVa
     settings.takeAll (current);
 
     // The wet limiter's fixed settings (thresholds in dB, release in ms).
-    wetLimiter.setThreshold (-0.5);
-    wetLimiter.setFirstStageThreshold (10.0);
-    wetLimiter.setRelease (1.0);
-    wetLimiter.setMode (3);
-    wetLimiter.update();
+    wetLimiter.setThresholdDecibels (-0.5);
+    wetLimiter.setFirstStageThresholdDecibels (10.0);
+    wetLimiter.setReleaseMs (1.0);
+    wetLimiter.setMode (MLimiter<double>::withOutputGainAndClip);
 
     allocateBuffers (preparedBlockSize);
     filterBank.prepare (44100.0, 1024, 1);

@@ -12,10 +12,10 @@ void DynamicsModule::applyAutomaticTimes (const double* sideChain, int numSample
         return;
 
     if (compressor.isAutoAttack())
-        compressor.setAttack (compressor.getAttackSmoothing().process (times.attackSeconds) * 1000.0 * 1.8);
+        compressor.setAttackMs (compressor.getAttackSmoothing().process (times.attackSeconds) * 1000.0 * 1.8);
 
     if (compressor.isAutoRelease())
-        compressor.setRelease (compressor.getReleaseSmoothing().process (times.releaseSeconds) * 1000.0 * 0.9);
+        compressor.setReleaseMs (compressor.getReleaseSmoothing().process (times.releaseSeconds) * 1000.0 * 0.9);
 }
 
 void DynamicsModule::updateReleaseDoubling (bool justAboveThreshold) noexcept
@@ -27,16 +27,16 @@ void DynamicsModule::updateReleaseDoubling (bool justAboveThreshold) noexcept
         // Just above the threshold the release slows down once, which smooths the gain's return.
         if (!releaseDoubled && justAboveThreshold)
         {
-            doubledReleaseMs = 2.0 * ballistics.getReleaseTime();
-            compressor.setRelease (doubledReleaseMs);
+            doubledReleaseMs = 2.0 * ballistics.getReleaseMs();
+            compressor.setReleaseMs (doubledReleaseMs);
             releaseDoubled = true;
         }
     }
     else if (releaseDoubled)
     {
         // A parameter change in between wins over the halving.
-        if (ballistics.getReleaseTime() == doubledReleaseMs)
-            compressor.setRelease (doubledReleaseMs / 2.0);
+        if (ballistics.getReleaseMs() == doubledReleaseMs)
+            compressor.setReleaseMs (doubledReleaseMs / 2.0);
 
         releaseDoubled = false;
     }
@@ -47,8 +47,8 @@ void DynamicsModule::processCompressor (juce::AudioBuffer<double>& buffer, const
     const int channels = juce::jmin (buffer.getNumChannels(), sideChain.getNumChannels(), compressor.getBallistics().getNumChannels());
     const int numSamples = buffer.getNumSamples();
 
-    // Read once per block: a parameter handler may change them while we run.
-    const dynamics::GainComputer computer (compressor.getThresholddB(), compressor.getRatio(), getParameter (Param::knee));
+    // The curve's bounds and logarithms, worked out once per block.
+    const dynamics::GainComputer computer (compressor.getThresholdDecibels(), compressor.getRatio(), getParameter (Param::knee));
     const dynamics::ReductionCap cap (getParameter (Param::gainReductionLimit));
     const bool vintage = getParameter (Param::modernVintage) > 0.5f;
     const bool automatic = compressor.isAutoAttack() || compressor.isAutoRelease();
@@ -91,8 +91,8 @@ void DynamicsModule::processCompressor (juce::AudioBuffer<double>& buffer, const
 
     if (channels > 0 && numSamples > 0)
     {
-        gainReduction.store ((float) gain, std::memory_order_relaxed);
-        limitedFlag.store (limited, std::memory_order_relaxed);
+        gainReduction = (float) gain;
+        limitedFlag = limited;
     }
 
     ballistics.recoverFromNonFinite();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CascadeSaturator.h"
+#include "DynamicsParameters.h"
 #include "MCompressor.h"
 #include "MLimiterFromDynamics.h"
 #include "Stk.h"
@@ -12,131 +13,21 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
-#include <atomic>
-#include <cstdint>
 
 /** Compressor stage for a block of doubles: input gain and class saturation, parallel
     input shelf/band boosts, a filtered side chain, a feed-forward compressor with soft
     knee, crest-factor automatic times, a cap on the reduction and a vintage colour mode,
     output gain and class saturation, a two-stage clipper, a dry/wet mix and a master gain.
 
-    Threading: parameterChanged() may run on any thread while processBlock() runs on the
-    audio thread. It writes atomics only; filter cutoffs and class-saturator drives it
-    changes are picked up at the start of the next block. prepareToPlay(), reset() and
-    updateFilterFrequencies() must not overlap processBlock().
+    Like the rest of the engine it is set and run on one thread: setParameter() applies what
+    follows from a value at once.
 */
 class DynamicsModule
 {
 public:
-    /** The parameter fields, in table order. */
-    enum class Param
-    {
-        highpass,
-        outputGain,
-        inputGain,
-        mix,
-        bypass,
-        threshold,
-        ratio,
-        attackTime,
-        releaseTime,
-        gainReductionLimit,
-        knee,
-        inLowpassShelfingGain,
-        internalSC,
-        compColourState,
-        clipperRelease,
-        modernVintage,
-        inLowpassShelfingFrequency,
-        inHighpassShelfingGain,
-        inHighpassShelfingFrequency,
-        autoRelease,
-        autoAttack,
-        masterGain,
-        inClass,
-        outClass,
-        lookAhead,
-        linkUnlink,
-        guiSwitch,
-        scLowpassShelfingFrequency,
-        scHighpassShelfingFrequency,
-        scLowpassShelfingGain,
-        scHighpassShelfingGain,
-        shelfingFilterSwitch,
-        inBandpassOneFreq,
-        inBandpassTwoFreq,
-        scBandpassOneFreq,
-        scBandpassTwoFreq,
-        inBandpassOneGain,
-        inBandpassTwoGain,
-        scBandpassOneGain,
-        scBandpassTwoGain,
-        inBandpassOneSwitch,
-        inBandpassTwoSwitch,
-        scBandpassOneSwitch,
-        scBandpassTwoSwitch,
-        inLowpassBandpassOnOff,
-        inHighpassBandpassOnOff,
-        scLowpassBandpassOnOff,
-        scHighpassBandpassOnOff,
-        clipperThreshold,
-        count
-    };
+    using Param = DynamicsParam;
 
     static constexpr int numParams = (int) Param::count;
-
-    static const juce::String paramHighpass;
-    static const juce::String paramOutputGain;
-    static const juce::String paramInputGain;
-    static const juce::String paramMix;
-    static const juce::String paramBypassButton;
-    static const juce::String paramThreshold;
-    static const juce::String paramRatio;
-    static const juce::String paramAttackTime;
-    static const juce::String paramReleaseTime;
-    static const juce::String paramGainReductionLimeter;
-    static const juce::String paramKnee;
-    static const juce::String paramInLowpassShelfingGainSlider;
-    static const juce::String paramInternalSCButton;
-    static const juce::String paramCompColourStateSlider;
-    static const juce::String paramClipperReleaseSlider;
-    static const juce::String paramModernVintageButton;
-    static const juce::String paramInLowpassShelfingFrequencySlider;
-    static const juce::String paramInHighpassShelfingGainSlider;
-    static const juce::String paramInHighpassShelfingFrequencySlider;
-    static const juce::String paramAutoReleaseButton;
-    static const juce::String paramAutoAttackButton;
-    static const juce::String paramMasterGain;
-    static const juce::String paramInClassSlider;
-    static const juce::String paramOutClassSlider;
-    static const juce::String paramLookAheadButton;
-    static const juce::String paramLinkUnlinkButton;
-    static const juce::String paramGuiSwitchButton;
-    static const juce::String paramScLowpassShelfingFrequencySlider;
-    static const juce::String paramScHighpassShelfingFrequencySlider;
-    static const juce::String paramScLowpassShelfingGainSlider;
-    static const juce::String paramScHighpassShelfingGainSlider;
-    static const juce::String paramShelfingFilterSwitch;
-    static const juce::String paramInBandpassOneFreq;
-    static const juce::String paramInBandpassTwoFreq;
-    static const juce::String paramScBandpassOneFreq;
-    static const juce::String paramScBandpassTwoFreq;
-    static const juce::String paramInBandpassOneGain;
-    static const juce::String paramInBandpassTwoGain;
-    static const juce::String paramScBandpassOneGain;
-    static const juce::String paramScBandpassTwoGain;
-    static const juce::String paramInBandpassOneSwitch;
-    static const juce::String paramInBandpassTwoSwitch;
-    static const juce::String paramScBandpassOneSwitch;
-    static const juce::String paramScBandpassTwoSwitch;
-    static const juce::String paramInLowpassBandpassOnOffButton;
-    static const juce::String paramInHighpassBandpassOnOffButton;
-    static const juce::String paramScLowpassBandpassOnOffButton;
-    static const juce::String paramScHighpassBandpassOnOffButton;
-
-    /** The clipper threshold. Its text is empty, so it is matched by identity: pass this
-        very object to parameterChanged(); any other string, empty or not, never reaches it. */
-    static const juce::String paramClipperSlider;
 
     /** The nine side-chain and input filters. */
     enum FilterIndex
@@ -185,27 +76,25 @@ public:
     /** Sets every filter's cutoff from its frequency field. Not while a block runs. */
     void updateFilterFrequencies() noexcept;
 
-    /** Stores the value of a known identifier and applies what follows from it; an
-        unknown identifier (and "schsw") changes nothing. Any thread. */
-    void parameterChanged (const juce::String& parameterID, float newValue);
+    /** Stores a parameter's value (in the unit DynamicsParam gives) and applies what follows
+        from it: gains and mix glide, filter cutoffs, class drives and compressor and clipper
+        settings change at once. */
+    void setParameter (Param p, float newValue) noexcept;
 
     /** Processes the block in place. Channels beyond the prepared count pass unchanged. */
     void processBlock (juce::AudioBuffer<double>& buffer) noexcept;
 
-    float getParameter (Param p) const noexcept { return values[(size_t) p].load (std::memory_order_relaxed); }
+    float getParameter (Param p) const noexcept { return values.get (p); }
 
     /** Sets the compressor's release to factor x the release setting (the processor's drift);
-        the setting itself is kept. Any thread. */
-    void setCompressorReleaseScale (float factor) noexcept { compressor.setRelease ((double) factor * getParameter (Param::releaseTime) * 1000.0); }
-
-    /** Counts the calls with a known identifier since construction or the last "bypss". */
-    int getChangeCounter() const noexcept { return changeCounter.load (std::memory_order_relaxed); }
+        the setting itself is kept. */
+    void setCompressorReleaseScale (float factor) noexcept { compressor.setReleaseMs ((double) factor * getParameter (Param::releaseTime) * 1000.0); }
 
     /** The compressor's gain on the last sample processed (after the cap, before min (gain, 1)). */
-    float getGainReduction() const noexcept { return gainReduction.load (std::memory_order_relaxed); }
+    float getGainReduction() const noexcept { return gainReduction; }
 
     /** True when the cap limited the gain on the last sample processed. */
-    bool isLimited() const noexcept { return limitedFlag.load (std::memory_order_relaxed); }
+    bool isLimited() const noexcept { return limitedFlag; }
 
     /** The generator of the vintage jitter (seeded randomly at construction); reseed it for
         repeatable runs while no block runs. */
@@ -223,14 +112,9 @@ public:
 private:
     using Filter = vela::TPTFilter<double>;
 
-    static constexpr std::uint32_t pendingInClassDrives = 1u << numFilters;
-    static constexpr std::uint32_t pendingOutClassDrives = 1u << (numFilters + 1);
-
-    void set (Param p, float v) noexcept { values[(size_t) p].store (v, std::memory_order_relaxed); }
     bool isOn (Param p) const noexcept { return getParameter (p) != 0.0f; }
-    void requestCutoff (FilterIndex index, float frequencyHz) noexcept;
-    void applyPending (std::uint32_t which) noexcept;
-    void setCutoffNow (FilterIndex index) noexcept;
+    void setCutoff (FilterIndex index, float frequencyHz) noexcept;
+    void applyCutoff (FilterIndex index) noexcept;
     CascadeSaturator& saturator (SaturatorIndex index) noexcept { return saturators[(size_t) index]; }
     CascadeSaturator* classSaturator (Param selector) noexcept;
 
@@ -247,11 +131,10 @@ private:
     void processCompressor (juce::AudioBuffer<double>& buffer, const juce::AudioBuffer<double>& sideChain) noexcept;
     void updateReleaseDoubling (bool justAboveThreshold) noexcept;
 
-    std::array<std::atomic<float>, (size_t) Param::count> values;
-    std::atomic<int> changeCounter{0};
-    std::atomic<std::uint32_t> pending{0};
-    std::array<std::atomic<float>, numFilters> requestedCutoffs;
-    std::atomic<float> inClassDrives[2], outClassDrives[2];
+    DynamicsParameters values;
+    // The cutoff each filter was last given, before the rate limits it (not always its field:
+    // the filters start at 100 Hz until updateFilterFrequencies()).
+    std::array<float, numFilters> givenCutoffs;
 
     stk::Stk context;
     std::array<CascadeSaturator, numSaturators> saturators{{CascadeSaturator (context), CascadeSaturator (context),
@@ -267,8 +150,8 @@ private:
     juce::AudioBuffer<double> sideChainBuffer, workBuffer, shelfCopy, bandCopy;
     juce::Random random;
 
-    std::atomic<float> gainReduction{0.0f};
-    std::atomic<bool> limitedFlag{false};
+    float gainReduction = 0.0f;
+    bool limitedFlag = false;
     std::array<bool, 4> slotWasOn{};
     bool releaseDoubled = false;
     double doubledReleaseMs = 0.0;

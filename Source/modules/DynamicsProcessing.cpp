@@ -10,7 +10,6 @@ using Param = DynamicsModule::Param;
 void DynamicsModule::processBlock (juce::AudioBuffer<double>& buffer) noexcept
 {
     juce::ScopedNoDenormals noDenormals;
-    applyPending (pending.exchange (0, std::memory_order_acquire));
 
     const int channels = juce::jmin (buffer.getNumChannels(), numInputChannels);
     const int numSamples = buffer.getNumSamples();
@@ -155,8 +154,8 @@ void DynamicsModule::recoverFromNonFinite (const juce::AudioBuffer<double>& outp
     for (auto& sat : saturators)
         sat.resetDCTrackers();
 
-    if (releaseDoubled && compressor.getBallistics().getReleaseTime() == doubledReleaseMs)
-        compressor.setRelease (doubledReleaseMs / 2.0);
+    if (releaseDoubled && compressor.getBallistics().getReleaseMs() == doubledReleaseMs)
+        compressor.setReleaseMs (doubledReleaseMs / 2.0);
 
     compressor.reset();
     clipper.reset();

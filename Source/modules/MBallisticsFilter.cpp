@@ -30,7 +30,7 @@ template <typename SampleType>
 void MBallisticsFilter<SampleType>::prepare (const juce::dsp::ProcessSpec& spec)
 {
     jassert (spec.sampleRate > 0.0);
-    sampleRate.store (spec.sampleRate, std::memory_order_relaxed);
+    sampleRate = spec.sampleRate;
     envelope.assign (spec.numChannels, SampleType (0));
     updateCoefficients();
     reset();
@@ -44,41 +44,35 @@ void MBallisticsFilter<SampleType>::reset() noexcept
 }
 
 template <typename SampleType>
-void MBallisticsFilter<SampleType>::setAttackTime (double attackTimeMs) noexcept
+void MBallisticsFilter<SampleType>::setAttackMs (double attackTimeMs) noexcept
 {
-    attackTime.store (attackTimeMs, std::memory_order_relaxed);
-    cteAT.store (coefficientFor (expFactorFor (sampleRate.load (std::memory_order_relaxed)), attackTimeMs), std::memory_order_relaxed);
+    attackMs = attackTimeMs;
+    cteAT = coefficientFor (expFactorFor (sampleRate), attackTimeMs);
 }
 
 template <typename SampleType>
-void MBallisticsFilter<SampleType>::setReleaseTime (double releaseTimeMs) noexcept
+void MBallisticsFilter<SampleType>::setReleaseMs (double releaseTimeMs) noexcept
 {
-    releaseTime.store (releaseTimeMs, std::memory_order_relaxed);
-    cteRL.store (coefficientFor (expFactorFor (sampleRate.load (std::memory_order_relaxed)), releaseTimeMs), std::memory_order_relaxed);
-}
-
-template <typename SampleType>
-void MBallisticsFilter<SampleType>::setLevelType (LevelType newType) noexcept
-{
-    levelType.store (newType, std::memory_order_relaxed);
+    releaseMs = releaseTimeMs;
+    cteRL = coefficientFor (expFactorFor (sampleRate), releaseTimeMs);
 }
 
 template <typename SampleType>
 void MBallisticsFilter<SampleType>::updateCoefficients() noexcept
 {
-    setAttackTime (getAttackTime());
-    setReleaseTime (getReleaseTime());
+    setAttackMs (attackMs);
+    setReleaseMs (releaseMs);
 }
 
 template <typename SampleType>
 SampleType MBallisticsFilter<SampleType>::processSample (int channel, SampleType x) noexcept
 {
-    const bool rms = getLevelType() == LevelType::rms;
+    const bool rms = levelType == LevelType::rms;
     const SampleType d = rms ? x * x : std::abs (x);
     auto& env = envelope[(size_t) channel];
 
     const bool useRelease = d <= env;
-    const SampleType c = useRelease ? getReleaseCoefficient() : getAttackCoefficient();
+    const SampleType c = useRelease ? cteRL : cteAT;
     env = (env - d) * c + d;
     releasing = useRelease ? 1 : 0;
 
@@ -91,8 +85,8 @@ void MBallisticsFilter<SampleType>::processLevels (int channel, const SampleType
     if (numSamples <= 0)
         return;
 
-    const bool rms = getLevelType() == LevelType::rms;
-    const SampleType attack = getAttackCoefficient(), release = getReleaseCoefficient();
+    const bool rms = levelType == LevelType::rms;
+    const SampleType attack = cteAT, release = cteRL;
     SampleType env = envelope[(size_t) channel];
     bool useRelease = false;
 
@@ -120,8 +114,8 @@ void MBallisticsFilter<SampleType>::processLevelsPair (const SampleType* input0,
     using Pair = typename vela::LanePair<SampleType>::type;
     using Mask = typename vela::LanePair<SampleType>::mask;
 
-    const bool rms = getLevelType() == LevelType::rms;
-    const SampleType attack = getAttackCoefficient(), release = getReleaseCoefficient();
+    const bool rms = levelType == LevelType::rms;
+    const SampleType attack = cteAT, release = cteRL;
     const Pair attackPair = { attack, attack }, releasePair = { release, release };
     // std::abs clears the sign bit; so does this, lane by lane.
     const Mask magnitudeBits = ~(Mask) (Pair { SampleType (-0.0), SampleType (-0.0) });

@@ -2,13 +2,12 @@
 
 #include <juce_dsp/juce_dsp.h>
 
-#include <atomic>
 #include <vector>
 
 /** Envelope detector with exponential attack and release ballistics.
 
-    Peak mode follows |x|, RMS mode follows x² and reports its square root. The
-    times can be changed from any thread; the envelopes belong to the audio thread.
+    Peak mode follows |x|, RMS mode follows x² and reports its square root. Like the rest
+    of the engine, it is set and run on the audio thread.
 */
 template <typename SampleType>
 class MBallisticsFilter
@@ -32,15 +31,16 @@ public:
     /** Clears every channel's envelope and the releasing flag. */
     void reset() noexcept;
 
-    void setAttackTime (double attackTimeMs) noexcept;
-    void setReleaseTime (double releaseTimeMs) noexcept;
-    void setLevelType (LevelType newType) noexcept;
+    /** The times set the coefficients at once, for the prepared rate. */
+    void setAttackMs (double attackTimeMs) noexcept;
+    void setReleaseMs (double releaseTimeMs) noexcept;
+    void setLevelType (LevelType newType) noexcept { levelType = newType; }
 
-    double getAttackTime() const noexcept { return attackTime.load (std::memory_order_relaxed); }
-    double getReleaseTime() const noexcept { return releaseTime.load (std::memory_order_relaxed); }
-    SampleType getAttackCoefficient() const noexcept { return cteAT.load (std::memory_order_relaxed); }
-    SampleType getReleaseCoefficient() const noexcept { return cteRL.load (std::memory_order_relaxed); }
-    LevelType getLevelType() const noexcept { return levelType.load (std::memory_order_relaxed); }
+    double getAttackMs() const noexcept { return attackMs; }
+    double getReleaseMs() const noexcept { return releaseMs; }
+    SampleType getAttackCoefficient() const noexcept { return cteAT; }
+    SampleType getReleaseCoefficient() const noexcept { return cteRL; }
+    LevelType getLevelType() const noexcept { return levelType; }
 
     /** Advances one channel's envelope by one sample and returns the detected level
         (linear; the square root of the mean square in RMS mode). The channel must be
@@ -72,11 +72,9 @@ private:
     void updateCoefficients() noexcept;
 
     std::vector<SampleType> envelope;
-    // Read by the setters, which run on whichever thread changes a parameter, while the audio
-    // thread may re-prepare ("OD Type").
-    std::atomic<double> sampleRate { 44100.0 };
-    std::atomic<double> attackTime { 1.0 }, releaseTime { 100.0 };
-    std::atomic<SampleType> cteAT { 0 }, cteRL { 0 };
-    std::atomic<LevelType> levelType { LevelType::peak };
+    double sampleRate = 44100.0;
+    double attackMs = 1.0, releaseMs = 100.0;
+    SampleType cteAT = 0, cteRL = 0;
+    LevelType levelType = LevelType::peak;
     int releasing = 0;
 };

@@ -5,7 +5,7 @@
 template <typename SampleType>
 MCompressor<SampleType>::MCompressor()
 {
-    setThreshold (0.0);
+    setThresholdDecibels (0.0);
     setRatio (1.0);
 }
 
@@ -47,47 +47,27 @@ void MCompressor<SampleType>::reset() noexcept
 }
 
 template <typename SampleType>
-void MCompressor<SampleType>::setThreshold (double newThresholddB) noexcept
+void MCompressor<SampleType>::setThresholdDecibels (double newThresholddB) noexcept
 {
-    thresholddB.store (newThresholddB, std::memory_order_relaxed);
-    const auto t = thresholdGainFor (newThresholddB);
-    threshold.store (t, std::memory_order_relaxed);
+    thresholddB = newThresholddB;
+    threshold = thresholdGainFor (newThresholddB);
     // 1/0 = ∞ is intended: with a zero threshold every non-zero level is far above it.
-    thresholdInverse.store (SampleType (1) / t, std::memory_order_relaxed);
+    thresholdInverse = SampleType (1) / threshold;
 }
 
 template <typename SampleType>
 void MCompressor<SampleType>::setRatio (double newRatio) noexcept
 {
-    const double r = newRatio >= 1.0 ? newRatio : 1.0;
-    ratio.store (r, std::memory_order_relaxed);
-    ratioInverse.store (static_cast<SampleType> (1.0 / r), std::memory_order_relaxed);
-}
-
-template <typename SampleType>
-void MCompressor<SampleType>::setAttack (double attackTimeMs) noexcept
-{
-    ballistics.setAttackTime (attackTimeMs);
-}
-
-template <typename SampleType>
-void MCompressor<SampleType>::setRelease (double releaseTimeMs) noexcept
-{
-    ballistics.setReleaseTime (releaseTimeMs);
-}
-
-template <typename SampleType>
-void MCompressor<SampleType>::setLevelType (LevelType newType) noexcept
-{
-    ballistics.setLevelType (newType);
+    ratio = newRatio >= 1.0 ? newRatio : 1.0;
+    ratioInverse = static_cast<SampleType> (1.0 / ratio);
 }
 
 template <typename SampleType>
 SampleType MCompressor<SampleType>::processSample (int channel, SampleType x) noexcept
 {
     const auto level = ballistics.processSample (channel, x);
-    const auto gain = computeGain (level, getThreshold(), getThresholdInverse(), getRatioInverse());
-    gainReduction.store ((float) gain, std::memory_order_relaxed);
+    const auto gain = computeGain (level, threshold, thresholdInverse, ratioInverse);
+    gainReduction = (float) gain;
     return x * gain;
 }
 
@@ -113,10 +93,9 @@ void MCompressor<SampleType>::process (const juce::dsp::ProcessContextReplacing<
         for (auto ch = numChannels; ch < juce::jmin (output.getNumChannels(), input.getNumChannels()); ++ch)
             output.getSingleChannelBlock (ch).copyFrom (input.getSingleChannelBlock (ch));
 
-    // Read once per block: a handler may change these while we run.
-    const auto thresh = getThreshold();
-    const auto thresholdInv = getThresholdInverse();
-    const auto ratioInv = getRatioInverse();
+    const auto thresh = threshold;
+    const auto thresholdInv = thresholdInverse;
+    const auto ratioInv = ratioInverse;
     SampleType gain = SampleType (1);
 
     // The detector runs over a run of samples at a time, then the gains follow.
@@ -163,7 +142,7 @@ void MCompressor<SampleType>::process (const juce::dsp::ProcessContextReplacing<
     }
 
     if (numChannels > 0 && numSamples > 0)
-        gainReduction.store ((float) gain, std::memory_order_relaxed);
+        gainReduction = (float) gain;
 
     ballistics.recoverFromNonFinite();
 }

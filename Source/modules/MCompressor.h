@@ -6,12 +6,9 @@
 
 #include <juce_dsp/juce_dsp.h>
 
-#include <atomic>
-
 /** Feed-forward peak or RMS compressor with exponential attack and release.
 
-    Threshold, ratio and times may be set from a parameter thread while the audio
-    thread processes; they take effect at once and leave the envelopes alone.
+    Threshold, ratio and times take effect at once and leave the envelopes alone.
     It also carries the crest-factor state and time smoothers that automatic
     attack and release are built from.
 */
@@ -39,18 +36,18 @@ public:
     /** Clears envelopes, crest state and smoothers. */
     void reset() noexcept;
 
-    void setThreshold (double newThresholddB) noexcept;
+    void setThresholdDecibels (double newThresholddB) noexcept;
 
     /** Ratios below 1 would raise the level above the threshold; they are taken as 1. */
     void setRatio (double newRatio) noexcept;
-    void setAttack (double attackTimeMs) noexcept;
-    void setRelease (double releaseTimeMs) noexcept;
-    void setLevelType (LevelType newType) noexcept;
+    void setAttackMs (double attackTimeMs) noexcept { ballistics.setAttackMs (attackTimeMs); }
+    void setReleaseMs (double releaseTimeMs) noexcept { ballistics.setReleaseMs (releaseTimeMs); }
+    void setLevelType (LevelType newType) noexcept { ballistics.setLevelType (newType); }
 
-    void setAutoAttack (bool shouldBeOn) noexcept { autoAttack.store (shouldBeOn, std::memory_order_relaxed); }
-    void setAutoRelease (bool shouldBeOn) noexcept { autoRelease.store (shouldBeOn, std::memory_order_relaxed); }
-    bool isAutoAttack() const noexcept { return autoAttack.load (std::memory_order_relaxed); }
-    bool isAutoRelease() const noexcept { return autoRelease.load (std::memory_order_relaxed); }
+    void setAutoAttack (bool shouldBeOn) noexcept { autoAttack = shouldBeOn; }
+    void setAutoRelease (bool shouldBeOn) noexcept { autoRelease = shouldBeOn; }
+    bool isAutoAttack() const noexcept { return autoAttack; }
+    bool isAutoRelease() const noexcept { return autoRelease; }
 
     /** Processes every channel in place; a bypassed context copies input to output. */
     void process (const juce::dsp::ProcessContextReplacing<SampleType>& context) noexcept;
@@ -59,16 +56,16 @@ public:
     SampleType processSample (int channel, SampleType x) noexcept;
 
     /** The gain applied to the last sample processed. */
-    float getGainReduction() const noexcept { return gainReduction.load (std::memory_order_relaxed); }
+    float getGainReduction() const noexcept { return gainReduction; }
 
     /** True when the detector used its release coefficient on the last sample processed. */
     bool isReleasing() const noexcept { return ballistics.isReleasing(); }
 
-    double getThresholddB() const noexcept { return thresholddB.load (std::memory_order_relaxed); }
-    double getRatio() const noexcept { return ratio.load (std::memory_order_relaxed); }
-    SampleType getThreshold() const noexcept { return threshold.load (std::memory_order_relaxed); }
-    SampleType getThresholdInverse() const noexcept { return thresholdInverse.load (std::memory_order_relaxed); }
-    SampleType getRatioInverse() const noexcept { return ratioInverse.load (std::memory_order_relaxed); }
+    double getThresholdDecibels() const noexcept { return thresholddB; }
+    double getRatio() const noexcept { return ratio; }
+    SampleType getThreshold() const noexcept { return threshold; }
+    SampleType getThresholdInverse() const noexcept { return thresholdInverse; }
+    SampleType getRatioInverse() const noexcept { return ratioInverse; }
 
     MBallisticsFilter<SampleType>& getBallistics() noexcept { return ballistics; }
     const MBallisticsFilter<SampleType>& getBallistics() const noexcept { return ballistics; }
@@ -81,8 +78,8 @@ private:
     CrestFactor<SampleType> crestFactor;
     SmoothingFilter<SampleType> attackSmoothing, releaseSmoothing;
 
-    std::atomic<double> thresholddB { 0.0 }, ratio { 1.0 };
-    std::atomic<SampleType> threshold { 1 }, thresholdInverse { 1 }, ratioInverse { 1 };
-    std::atomic<bool> autoAttack { false }, autoRelease { false };
-    std::atomic<float> gainReduction { 0.0f };
+    double thresholddB = 0.0, ratio = 1.0;
+    SampleType threshold = 1, thresholdInverse = 1, ratioInverse = 1;
+    bool autoAttack = false, autoRelease = false;
+    float gainReduction = 0.0f;
 };

@@ -57,7 +57,7 @@ MIIR2::MIIR2 (FilterType)
     }
 }
 
-void MIIR2::prepare (juce::dsp::ProcessSpec spec, int)
+void MIIR2::prepare (juce::dsp::ProcessSpec spec)
 {
     sampleRate = spec.sampleRate;
     blockSize = (juce::int32) spec.maximumBlockSize;

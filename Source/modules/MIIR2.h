@@ -45,7 +45,7 @@ public:
 
     /** Stores the sample rate and block size, sets every ramp's length from the sample rate and
         settles it on the active value, resets both filters and redesigns. */
-    void prepare (juce::dsp::ProcessSpec spec, int unused = 0);
+    void prepare (juce::dsp::ProcessSpec spec);
 
     /** Zeroes both filter states. */
     void reset() noexcept;

@@ -21,7 +21,7 @@ int outputGainRampLengthFor (double sampleRate) noexcept
 template <typename SampleType>
 MLimiter<SampleType>::MLimiter()
 {
-    update();
+    configure();
 }
 
 template <typename SampleType>
@@ -30,7 +30,6 @@ void MLimiter<SampleType>::prepare (const juce::dsp::ProcessSpec& spec)
     sampleRate = spec.sampleRate;
     firstStage.prepare (spec);
     secondStage.prepare (spec);
-    update();
     rampLength = LimiterDesign::outputGainRampLengthFor (sampleRate);
     reset();
 }
@@ -45,13 +44,31 @@ void MLimiter<SampleType>::reset() noexcept
 }
 
 template <typename SampleType>
-void MLimiter<SampleType>::update() noexcept
+void MLimiter<SampleType>::setThresholdDecibels (double thresholddB) noexcept
 {
-    const double threshold = thresholdDb.load (std::memory_order_relaxed);
-    LimiterDesign::configureStages (firstStage, secondStage, firstStageThresholdDb.load (std::memory_order_relaxed),
-                                    threshold, 5000.0, releaseMs.load (std::memory_order_relaxed));
+    thresholdDb = thresholddB;
+    configure();
+}
 
-    outputGainTarget.store (LimiterDesign::outputGainTargetFor (threshold), std::memory_order_relaxed);
+template <typename SampleType>
+void MLimiter<SampleType>::setReleaseMs (double releaseTimeMs) noexcept
+{
+    releaseMs = releaseTimeMs;
+    configure();
+}
+
+template <typename SampleType>
+void MLimiter<SampleType>::setFirstStageThresholdDecibels (double thresholddB) noexcept
+{
+    firstStageThresholdDb = thresholddB;
+    configure();
+}
+
+template <typename SampleType>
+void MLimiter<SampleType>::configure() noexcept
+{
+    LimiterDesign::configureStages (firstStage, secondStage, firstStageThresholdDb, thresholdDb, 5000.0, releaseMs);
+    outputGainTarget = LimiterDesign::outputGainTargetFor (thresholdDb);
 }
 
 template <typename SampleType>
@@ -65,13 +82,13 @@ void MLimiter<SampleType>::process (const juce::dsp::ProcessContextReplacing<Sam
     auto& block = context.getOutputBlock();
     secondStage.process (juce::dsp::ProcessContextReplacing<SampleType> (block));
 
-    const int currentMode = getMode();
+    const Mode currentMode = mode;
     const auto numChannels = block.getNumChannels();
     const auto numSamples = block.getNumSamples();
 
     if (currentMode == withOutputGain || currentMode == withOutputGainAndClip)
     {
-        const double target = getOutputGainTarget();
+        const double target = outputGainTarget;
 
         if (target != outputGain.getTargetValue())
             outputGain.setTargetValue (target);

@@ -4,8 +4,6 @@
 
 #include <juce_dsp/juce_dsp.h>
 
-#include <atomic>
-
 namespace LimiterDesign
 {
 /** Make-up of a 4:1 stage: 10^(10·(1 - 1/4)/40). */
@@ -29,30 +27,30 @@ template <typename Stage>
 void configureStages (Stage& first, Stage& second, double firstThresholddB, double thresholddB,
                       double secondRatio, double releaseMs) noexcept
 {
-    first.setThreshold (firstThresholddB);
+    first.setThresholdDecibels (firstThresholddB);
     first.setRatio (4.0);
-    first.setAttack (2.0);
-    first.setRelease (200.0);
+    first.setAttackMs (2.0);
+    first.setReleaseMs (200.0);
 
-    second.setThreshold (thresholddB);
+    second.setThresholdDecibels (thresholddB);
     second.setRatio (secondRatio);
-    second.setAttack (0.001);
-    second.setRelease (releaseMs);
+    second.setAttackMs (0.001);
+    second.setReleaseMs (releaseMs);
 }
 } // namespace LimiterDesign
 
 /** Two compressor stages in series (a gentle 4:1 stage, then a near brick wall),
     an optional ramped make-up gain and an optional hard clip.
 
-    Setters and update() may run on a parameter thread; the new output-gain target
-    is picked up at the start of the next block and ramped to. Until set: threshold
-    and first-stage threshold 0 dB, release 10 ms, mode 0.
+    Each setter reconfigures the stages at once; a new output-gain target is ramped to
+    from the next block on. Until set: threshold and first-stage threshold 0 dB,
+    release 10 ms, stages only.
 */
 template <typename SampleType>
 class MLimiter
 {
 public:
-    enum Mode
+    enum Mode : int
     {
         stagesOnly = 0,
         withOutputGain = 1,
@@ -65,37 +63,37 @@ public:
 
     MLimiter();
 
-    /** Stores the rate, prepares both stages, runs update(), clears the envelopes and
-        sets the output gain to its target with a 1 ms ramp for later changes. */
+    /** Stores the rate, prepares both stages, clears the envelopes and sets the output
+        gain to its target with a 1 ms ramp for later changes. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Clears both stages' envelopes and jumps the output gain to its target. */
     void reset() noexcept;
 
-    void setThreshold (double thresholddB) noexcept { thresholdDb.store (thresholddB, std::memory_order_relaxed); }
-    void setRelease (double releaseTimeMs) noexcept { releaseMs.store (releaseTimeMs, std::memory_order_relaxed); }
-    void setFirstStageThreshold (double thresholddB) noexcept { firstStageThresholdDb.store (thresholddB, std::memory_order_relaxed); }
-
-    /** 0: stages only; 1: output gain; 2: clip; 3: output gain and clip. Other values act as 0. */
-    void setMode (int newMode) noexcept { mode.store (newMode, std::memory_order_relaxed); }
-
-    /** Pushes the stored settings into the stages and recomputes the output-gain target. */
-    void update() noexcept;
+    /** The second stage's threshold, which also sets the output-gain target. */
+    void setThresholdDecibels (double thresholddB) noexcept;
+    void setReleaseMs (double releaseTimeMs) noexcept;
+    void setFirstStageThresholdDecibels (double thresholddB) noexcept;
+    /** Values other than the four act as stagesOnly. */
+    void setMode (Mode newMode) noexcept { mode = newMode; }
 
     void process (const juce::dsp::ProcessContextReplacing<SampleType>& context) noexcept;
 
-    double getOutputGainTarget() const noexcept { return outputGainTarget.load (std::memory_order_relaxed); }
+    double getOutputGainTarget() const noexcept { return outputGainTarget; }
     int getOutputGainRampLength() const noexcept { return rampLength; }
-    int getMode() const noexcept { return mode.load (std::memory_order_relaxed); }
+    Mode getMode() const noexcept { return mode; }
 
     MCompressor<SampleType>& getFirstStage() noexcept { return firstStage; }
     MCompressor<SampleType>& getSecondStage() noexcept { return secondStage; }
 
 private:
+    // Pushes the settings into the stages and recomputes the output-gain target.
+    void configure() noexcept;
+
     MCompressor<SampleType> firstStage, secondStage;
-    std::atomic<double> thresholdDb { 0.0 }, releaseMs { 10.0 }, firstStageThresholdDb { 0.0 };
-    std::atomic<double> outputGainTarget { 0.0 };
-    std::atomic<int> mode { stagesOnly };
+    double thresholdDb = 0.0, releaseMs = 10.0, firstStageThresholdDb = 0.0;
+    double outputGainTarget = 0.0;
+    Mode mode = stagesOnly;
     juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> outputGain;
     double sampleRate = 44100.0;
     int rampLength = 0;

@@ -3,7 +3,7 @@
 template <typename SampleType>
 MLimiterFromDynamics<SampleType>::MLimiterFromDynamics()
 {
-    update();
+    configure();
 }
 
 template <typename SampleType>
@@ -11,7 +11,6 @@ void MLimiterFromDynamics<SampleType>::prepare (const juce::dsp::ProcessSpec& sp
 {
     firstStage.prepare (spec);
     secondStage.prepare (spec);
-    update();
     rampLength = LimiterDesign::outputGainRampLengthFor (spec.sampleRate);
     reset();
 }
@@ -22,17 +21,28 @@ void MLimiterFromDynamics<SampleType>::reset() noexcept
     firstStage.reset();
     secondStage.reset();
     outputGain.reset (rampLength);
-    outputGain.setCurrentAndTargetValue (getOutputGainTarget());
+    outputGain.setCurrentAndTargetValue (outputGainTarget);
 }
 
 template <typename SampleType>
-void MLimiterFromDynamics<SampleType>::update() noexcept
+void MLimiterFromDynamics<SampleType>::setThresholdDecibels (double thresholddB) noexcept
 {
-    const double threshold = thresholdDb.load (std::memory_order_relaxed);
-    LimiterDesign::configureStages (firstStage, secondStage, firstStageThresholdDb, threshold, 1000.0,
-                                    releaseMs.load (std::memory_order_relaxed));
+    thresholdDb = thresholddB;
+    configure();
+}
 
-    outputGainTarget.store (LimiterDesign::outputGainTargetFor (threshold), std::memory_order_relaxed);
+template <typename SampleType>
+void MLimiterFromDynamics<SampleType>::setReleaseMs (double releaseTimeMs) noexcept
+{
+    releaseMs = releaseTimeMs;
+    configure();
+}
+
+template <typename SampleType>
+void MLimiterFromDynamics<SampleType>::configure() noexcept
+{
+    LimiterDesign::configureStages (firstStage, secondStage, firstStageThresholdDb, thresholdDb, 1000.0, releaseMs);
+    outputGainTarget = LimiterDesign::outputGainTargetFor (thresholdDb);
 }
 
 template <typename SampleType>

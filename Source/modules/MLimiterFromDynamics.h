@@ -14,29 +14,30 @@ public:
 
     MLimiterFromDynamics();
 
-    /** Stores the rate, prepares both stages, runs update(), clears the envelopes and
-        sets the output gain to its target with a 1 ms ramp. */
+    /** Stores the rate, prepares both stages, clears the envelopes and sets the output
+        gain to its target with a 1 ms ramp. */
     void prepare (const juce::dsp::ProcessSpec& spec);
     void reset() noexcept;
 
-    void setThreshold (double thresholddB) noexcept { thresholdDb.store (thresholddB, std::memory_order_relaxed); }
-    void setRelease (double releaseTimeMs) noexcept { releaseMs.store (releaseTimeMs, std::memory_order_relaxed); }
-
-    /** Pushes the stored settings into the stages and recomputes the output-gain target. */
-    void update() noexcept;
+    /** Each setter reconfigures the stages at once. */
+    void setThresholdDecibels (double thresholddB) noexcept;
+    void setReleaseMs (double releaseTimeMs) noexcept;
 
     void process (const juce::dsp::ProcessContextReplacing<SampleType>& context) noexcept;
 
-    double getOutputGainTarget() const noexcept { return outputGainTarget.load (std::memory_order_relaxed); }
+    double getOutputGainTarget() const noexcept { return outputGainTarget; }
     juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear>& getOutputGain() noexcept { return outputGain; }
 
     MCompressor<SampleType>& getFirstStage() noexcept { return firstStage; }
     MCompressor<SampleType>& getSecondStage() noexcept { return secondStage; }
 
 private:
+    // Pushes the settings into the stages and recomputes the output-gain target.
+    void configure() noexcept;
+
     MCompressor<SampleType> firstStage, secondStage;
-    std::atomic<double> thresholdDb { 0.0 }, releaseMs { 1.0 };
-    std::atomic<double> outputGainTarget { 0.0 };
+    double thresholdDb = 0.0, releaseMs = 1.0;
+    double outputGainTarget = 0.0;
     juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> outputGain;
     int rampLength = 0;
 };

@@ -4,94 +4,9 @@
 
 #include <cmath>
 
-const juce::String SaturatorModule::paramGuiSwitchButton{"guisw"};
-const juce::String SaturatorModule::paramDILowpassSlider{"dilp"};
-const juce::String SaturatorModule::paramDIHighpassSlider{"dihp"};
-const juce::String SaturatorModule::paramSaturation{"classAB"};
-const juce::String SaturatorModule::paramOutputGain{"outvol"};
-const juce::String SaturatorModule::paramLowpassShelfingGain{"lpgain"};
-const juce::String SaturatorModule::paramLowpassShelfingFreq{"lpfreq"};
-const juce::String SaturatorModule::paramHighpassShelfingGain{"hpgain"};
-const juce::String SaturatorModule::paramHighpassShelfingFreq{"hpfreq"};
-const juce::String SaturatorModule::paramMidSideSlider{"midside"};
-const juce::String SaturatorModule::paramLowShelfButton{"lshbtn"};
-const juce::String SaturatorModule::paramHighShelfButton{"hshbtn"};
-const juce::String SaturatorModule::paramSecondShelfingFilterButton{"sechpbtn"};
-const juce::String SaturatorModule::paramSecondShelfingFilterFreq{"sechpfreq"};
-const juce::String SaturatorModule::paramSecondShelfingFilterGain{"sechpgain"};
-const juce::String SaturatorModule::paramMixKnob{"mix"};
-const juce::String SaturatorModule::paramPhaseFlipButton{"phase"};
-const juce::String SaturatorModule::paramIsolateButton{"isobtn"};
-const juce::String SaturatorModule::paramTrimSlider{"trim"};
-const juce::String SaturatorModule::paramRevButton{"revbtn"};
-const juce::String SaturatorModule::paramSatOrderButton{"satorder"};
-const juce::String SaturatorModule::paramLpButton{"lpbtn"};
-const juce::String SaturatorModule::paramHpButton{"hpbtn"};
-const juce::String SaturatorModule::paramInputSatLogic{"insatlog"};
-const juce::String SaturatorModule::paramApplyGCCToOutButton{"gcc"};
-const juce::String SaturatorModule::paramRmsPeakSwitchOfMeter{"peakrmssw"};
-const juce::String SaturatorModule::paramInVolMSKnob{"trimraw"};
-const juce::String SaturatorModule::paramOutVolMSKnob{"outvolms"};
-const juce::String SaturatorModule::paramInVolMSButton{"involmsbtn"};
-const juce::String SaturatorModule::paramOutVolMSButton{"outvolmsbtn"};
-const juce::String SaturatorModule::paramMixMSButton{"mixms"};
-const juce::String SaturatorModule::paramCompatibilityButton{"compbtn"};
-const juce::String SaturatorModule::paramGlobalResetButton{"glreset"};
-
-const juce::String SaturatorModule::paramHardoverButton{"hardover"};
-const juce::String SaturatorModule::paramFilterRandButton{"filterrnd"};
-const juce::String SaturatorModule::paramOverSamplingSlider{"oversamp"};
-const juce::String SaturatorModule::paramTempPresetAButton{"tempa"};
-const juce::String SaturatorModule::paramTempPresetBButton{"tempb"};
-const juce::String SaturatorModule::paramArrowButton{"arrow"};
-const juce::String SaturatorModule::paramOversamplingButton{"oversample"};
-const juce::String SaturatorModule::paramOversamplingTypeSlider{"oversampletype"};
-
 namespace
 {
 using Param = SaturatorModule::Param;
-
-// The identifier of each field, in field order; the unnamed field has none.
-const std::array<const juce::String*, (size_t) Param::count>& identifiers()
-{
-    static const std::array<const juce::String*, (size_t) Param::count> ids{
-        &SaturatorModule::paramGuiSwitchButton,
-        &SaturatorModule::paramDILowpassSlider,
-        &SaturatorModule::paramDIHighpassSlider,
-        &SaturatorModule::paramSaturation,
-        &SaturatorModule::paramOutputGain,
-        &SaturatorModule::paramLowpassShelfingGain,
-        &SaturatorModule::paramLowpassShelfingFreq,
-        &SaturatorModule::paramHighpassShelfingGain,
-        &SaturatorModule::paramHighpassShelfingFreq,
-        &SaturatorModule::paramMidSideSlider,
-        &SaturatorModule::paramLowShelfButton,
-        &SaturatorModule::paramHighShelfButton,
-        nullptr,
-        &SaturatorModule::paramSecondShelfingFilterButton,
-        &SaturatorModule::paramSecondShelfingFilterFreq,
-        &SaturatorModule::paramSecondShelfingFilterGain,
-        &SaturatorModule::paramMixKnob,
-        &SaturatorModule::paramPhaseFlipButton,
-        &SaturatorModule::paramIsolateButton,
-        &SaturatorModule::paramTrimSlider,
-        &SaturatorModule::paramRevButton,
-        &SaturatorModule::paramSatOrderButton,
-        &SaturatorModule::paramLpButton,
-        &SaturatorModule::paramHpButton,
-        &SaturatorModule::paramInputSatLogic,
-        &SaturatorModule::paramApplyGCCToOutButton,
-        &SaturatorModule::paramRmsPeakSwitchOfMeter,
-        &SaturatorModule::paramInVolMSKnob,
-        &SaturatorModule::paramOutVolMSKnob,
-        &SaturatorModule::paramInVolMSButton,
-        &SaturatorModule::paramOutVolMSButton,
-        &SaturatorModule::paramMixMSButton,
-        &SaturatorModule::paramCompatibilityButton,
-        &SaturatorModule::paramGlobalResetButton,
-    };
-    return ids;
-}
 
 // Shelf gains are levels between -9.5 dB and +3 dB: g(x) = 10^-0.95 + (10^0.3 - 10^-0.95) x / 10.
 float shelfGainAt (float x) noexcept
@@ -101,7 +16,7 @@ float shelfGainAt (float x) noexcept
 }
 } // namespace
 
-SaturatorModule::SaturatorModule (int channels, int, int)
+SaturatorModule::SaturatorModule (int channels)
     : numChannels (juce::jmax (0, channels))
 {
     const std::pair<Param, float> defaults[] = {
@@ -127,15 +42,14 @@ SaturatorModule::SaturatorModule (int channels, int, int)
         {Param::outVolMS, 1.0f},
     };
 
-    for (auto& v : values)
-        v.store (0.0f, std::memory_order_relaxed);
-
     for (const auto& [p, v] : defaults)
         set (p, v);
 
     cascadeA.setStageMode (0);
     cascadeB.setStageMode (0);
-    applySettings (pendingSaturation | pendingLowpassBypass | pendingHighpassBypass);
+    applySaturation();
+    applyLowpassBypass();
+    applyHighpassBypass();
 
     for (auto* filter : {&highShelfFilter, &secondShelfFilter, &diHighpassFilter})
         filter->setType (juce::dsp::StateVariableTPTFilterType::highpass);
@@ -171,48 +85,43 @@ void SaturatorModule::setFilterCutoff (Filter& filter, double frequencyHz) noexc
     filter.setCutoffFrequency (vela::design::designFrequency (frequencyHz, (double) sampleRate));
 }
 
-void SaturatorModule::applySettings (std::uint32_t which) noexcept
+void SaturatorModule::applyDILowpass() noexcept
 {
-    if ((which & pendingDILowpass) != 0)
-    {
-        bandPassDI.setLowPassFrequency (getParameter (Param::diLowpass));
-        bandPassDI.updateCoefficients ((double) sampleRate);
-    }
-
-    if ((which & pendingDIHighpass) != 0)
-    {
-        bandPassDI.setHighPassFrequency (getParameter (Param::diHighpass));
-        bandPassDI.updateCoefficients ((double) sampleRate);
-        setFilterCutoff (diHighpassFilter, getParameter (Param::diHighpass));
-    }
-
-    if ((which & pendingSaturation) != 0)
-    {
-        const auto [a, b] = cascadeDrivesFor (getParameter (Param::saturation));
-        cascadeA.setDrive (a);
-        cascadeB.setDrive (b);
-    }
-
-    if ((which & pendingHighShelfCutoff) != 0)
-        setFilterCutoff (highShelfFilter, getParameter (Param::highpassShelfingFreq));
-
-    if ((which & pendingSecondShelfCutoff) != 0)
-        setFilterCutoff (secondShelfFilter, getParameter (Param::secondShelfingFilterFreq));
-
-    if ((which & pendingLowpassBypass) != 0)
-    {
-        lowpassBypassed = getParameter (Param::lpButton) == 0.0f;
-        bandPassDI.setLowPassBypassed (lowpassBypassed);
-    }
-
-    if ((which & pendingHighpassBypass) != 0)
-    {
-        highpassBypassed = getParameter (Param::hpButton) == 0.0f;
-        bandPassDI.setHighPassBypassed (highpassBypassed);
-    }
+    bandPassDI.setLowPassFrequency (getParameter (Param::diLowpass));
+    bandPassDI.updateCoefficients ((double) sampleRate);
 }
 
-void SaturatorModule::prepareToPlay (double newSampleRate, int newBlockSize, int channels, int)
+void SaturatorModule::applyDIHighpass() noexcept
+{
+    bandPassDI.setHighPassFrequency (getParameter (Param::diHighpass));
+    bandPassDI.updateCoefficients ((double) sampleRate);
+    setFilterCutoff (diHighpassFilter, getParameter (Param::diHighpass));
+}
+
+void SaturatorModule::applySaturation() noexcept
+{
+    const auto [a, b] = cascadeDrivesFor (getParameter (Param::saturation));
+    cascadeA.setDrive (a);
+    cascadeB.setDrive (b);
+}
+
+void SaturatorModule::applyHighShelfCutoff() noexcept { setFilterCutoff (highShelfFilter, getParameter (Param::highpassShelfingFreq)); }
+
+void SaturatorModule::applySecondShelfCutoff() noexcept { setFilterCutoff (secondShelfFilter, getParameter (Param::secondShelfingFilterFreq)); }
+
+void SaturatorModule::applyLowpassBypass() noexcept
+{
+    lowpassBypassed = getParameter (Param::lpButton) == 0.0f;
+    bandPassDI.setLowPassBypassed (lowpassBypassed);
+}
+
+void SaturatorModule::applyHighpassBypass() noexcept
+{
+    highpassBypassed = getParameter (Param::hpButton) == 0.0f;
+    bandPassDI.setHighPassBypassed (highpassBypassed);
+}
+
+void SaturatorModule::prepareToPlay (double newSampleRate, int newBlockSize, int channels)
 {
     // A rate the host has not given yet would leave every filter undesignable.
     sampleRate = newSampleRate >= 1.0 ? (std::int32_t) newSampleRate : 44100;
@@ -266,8 +175,12 @@ void SaturatorModule::reset() noexcept
     for (auto* filter : {&highShelfFilter, &secondShelfFilter, &diHighpassFilter})
         filter->reset();
 
-    // Settings still waiting for a block are applied here, after the filters learnt the rate.
-    applySettings (pending.exchange (0, std::memory_order_acquire) | pendingHighShelfCutoff | pendingSecondShelfCutoff | pendingLowpassBypass | pendingHighpassBypass | pendingSaturation);
+    // The settings go in afresh, after the filters learnt the rate.
+    applySaturation();
+    applyHighShelfCutoff();
+    applySecondShelfCutoff();
+    applyLowpassBypass();
+    applyHighpassBypass();
     setFilterCutoff (diHighpassFilter, getParameter (Param::diHighpass));
     cascadeA.setStageMode (0);
     cascadeB.setStageMode (0);
@@ -275,35 +188,17 @@ void SaturatorModule::reset() noexcept
     settleGainsOnParameters();
 }
 
-void SaturatorModule::parameterChanged (const juce::String& parameterID, float newValue)
+void SaturatorModule::setParameter (Param p, float newValue) noexcept
 {
-    const auto& ids = identifiers();
-    int index = -1;
-
-    for (int i = 0; i < numParams; ++i)
-    {
-        if (ids[(size_t) i] != nullptr && *ids[(size_t) i] == parameterID)
-        {
-            index = i;
-            break;
-        }
-    }
-
-    if (index < 0)
-        return;
-
-    const auto p = (Param) index;
     set (p, newValue);
 
-    const auto defer = [this] (std::uint32_t bits)
-    { pending.fetch_or (bits, std::memory_order_release); };
-
+    // The others are read where they are used, or stored only.
     if (p == Param::diLowpass)
-        defer (pendingDILowpass);
+        applyDILowpass();
     else if (p == Param::diHighpass)
-        defer (pendingDIHighpass);
+        applyDIHighpass();
     else if (p == Param::saturation)
-        defer (pendingSaturation);
+        applySaturation();
     else if (p == Param::outputGain)
         outputGain.setLevel (newValue);
     else if (p == Param::trim)
@@ -317,13 +212,13 @@ void SaturatorModule::parameterChanged (const juce::String& parameterID, float n
     else if (p == Param::secondShelfingFilterGain)
         secondShelfGain.setLevel (newValue);
     else if (p == Param::highpassShelfingFreq)
-        defer (pendingHighShelfCutoff);
+        applyHighShelfCutoff();
     else if (p == Param::secondShelfingFilterFreq)
-        defer (pendingSecondShelfCutoff);
+        applySecondShelfCutoff();
     else if (p == Param::mix)
         mixer.setMix (newValue);
     else if (p == Param::lpButton)
-        defer (pendingLowpassBypass);
+        applyLowpassBypass();
     else if (p == Param::hpButton)
-        defer (pendingHighpassBypass);
+        applyHighpassBypass();
 }

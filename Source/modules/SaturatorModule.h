@@ -11,7 +11,6 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -20,10 +19,8 @@
     drift, output gain, and a dry/wet mix. It runs at the rate it is given: the engine
     oversamples around it where it needs to, so the module has no oversampling of its own.
 
-    Threading: parameterChanged() may run on any thread while processBlock() runs on
-    the audio thread. It only writes atomics; filter cutoffs, cascade drives and bypass
-    flags it changes are picked up at the start of the next block. prepareToPlay() and
-    reset() must not overlap processBlock().
+    Like the rest of the engine it is set and run on one thread: setParameter() applies what
+    follows from a value at once.
 */
 class SaturatorModule
 {
@@ -31,118 +28,71 @@ public:
     /** Milliseconds since some fixed point; wraps like juce::Time::getMillisecondCounter(). */
     using MillisecondClock = std::function<juce::uint32()>;
 
-    /** The parameter fields, in table order. */
+    /** The parameters, with the unit each value is given in. Switches are off at 0 and on at
+        anything else; "stored only" values are read by nothing. */
     enum class Param
     {
-        guiSwitch,
-        diLowpass,
-        diHighpass,
-        saturation,
-        outputGain,
-        lowpassShelfingGain,
-        lowpassShelfingFreq,
-        highpassShelfingGain,
-        highpassShelfingFreq,
-        midSide,
-        lowShelfButton,
-        highShelfButton,
-        unnamed, // a stored field that no identifier reaches
-        secondShelfingFilterButton,
-        secondShelfingFilterFreq,
-        secondShelfingFilterGain,
-        mix,
-        phaseFlip,
-        isolate,
-        trim,
-        rev,
-        satOrder,
-        lpButton,
-        hpButton,
-        inputSatLogic,
-        applyGCCToOut,
-        rmsPeakSwitchOfMeter,
-        inVolMS,
-        outVolMS,
-        inVolMSButton,
-        outVolMSButton,
-        mixMS,
-        compatibility,
-        globalReset,
+        guiSwitch,            ///< stored only
+        diLowpass,            ///< DI band low-pass, Hz
+        diHighpass,           ///< DI band high-pass and the "rev" high-pass, Hz
+        saturation,           ///< the two cascades' drive, 0..2 (see cascadeDrivesFor)
+        outputGain,           ///< linear gain
+        lowpassShelfingGain,  ///< stored only
+        lowpassShelfingFreq,  ///< stored only
+        highpassShelfingGain, ///< parallel high shelf, linear gain
+        highpassShelfingFreq, ///< parallel high shelf, Hz
+        midSide,              ///< 0 stereo, 1 mid, 2 side
+        lowShelfButton,       ///< stored only
+        highShelfButton,      ///< switch (above 0.5): parallel high shelf
+        secondShelfingFilterButton, ///< switch (above 0.5): second parallel shelf
+        secondShelfingFilterFreq,   ///< Hz
+        secondShelfingFilterGain,   ///< linear gain
+        mix,                  ///< dry/wet, 0..1
+        phaseFlip,            ///< switch
+        isolate,              ///< switch: the treated mid or side alone
+        trim,                 ///< input trim, linear gain
+        rev,                  ///< switch: the "rev" high-pass instead of the DI band
+        satOrder,             ///< switch: the cascades in the other order
+        lpButton,             ///< switch: the DI band's low-pass on
+        hpButton,             ///< switch: the DI band's high-pass on
+        inputSatLogic,        ///< switch (above 0.5)
+        applyGCCToOut,        ///< stored only
+        rmsPeakSwitchOfMeter, ///< stored only
+        inVolMS,              ///< mid/side input gain, linear
+        outVolMS,             ///< mid/side output gain, linear
+        inVolMSButton,        ///< stored only
+        outVolMSButton,       ///< stored only
+        mixMS,                ///< switch
+        compatibility,        ///< switch (above 0.5)
+        globalReset,          ///< stored only
         count
     };
 
     static constexpr int numParams = (int) Param::count;
 
-    // Identifiers accepted by parameterChanged().
-    static const juce::String paramGuiSwitchButton;
-    static const juce::String paramDILowpassSlider;
-    static const juce::String paramDIHighpassSlider;
-    static const juce::String paramSaturation;
-    static const juce::String paramOutputGain;
-    static const juce::String paramLowpassShelfingGain;
-    static const juce::String paramLowpassShelfingFreq;
-    static const juce::String paramHighpassShelfingGain;
-    static const juce::String paramHighpassShelfingFreq;
-    static const juce::String paramMidSideSlider;
-    static const juce::String paramLowShelfButton;
-    static const juce::String paramHighShelfButton;
-    static const juce::String paramSecondShelfingFilterButton;
-    static const juce::String paramSecondShelfingFilterFreq;
-    static const juce::String paramSecondShelfingFilterGain;
-    static const juce::String paramMixKnob;
-    static const juce::String paramPhaseFlipButton;
-    static const juce::String paramIsolateButton;
-    static const juce::String paramTrimSlider;
-    static const juce::String paramRevButton;
-    static const juce::String paramSatOrderButton;
-    static const juce::String paramLpButton;
-    static const juce::String paramHpButton;
-    static const juce::String paramInputSatLogic;
-    static const juce::String paramApplyGCCToOutButton;
-    static const juce::String paramRmsPeakSwitchOfMeter;
-    static const juce::String paramInVolMSKnob;
-    static const juce::String paramOutVolMSKnob;
-    static const juce::String paramInVolMSButton;
-    static const juce::String paramOutVolMSButton;
-    static const juce::String paramMixMSButton;
-    static const juce::String paramCompatibilityButton;
-    static const juce::String paramGlobalResetButton;
-
-    // Identifiers with neither a field nor a handler: parameterChanged() ignores them. The two
-    // oversampling switches are among them: the module runs at the rate it is given.
-    static const juce::String paramHardoverButton;
-    static const juce::String paramFilterRandButton;
-    static const juce::String paramOverSamplingSlider;
-    static const juce::String paramTempPresetAButton;
-    static const juce::String paramTempPresetBButton;
-    static const juce::String paramArrowButton;
-    static const juce::String paramOversamplingButton;
-    static const juce::String paramOversamplingTypeSlider;
-
-    /** The last two integers are not used. */
-    explicit SaturatorModule (int numChannels, int = 0, int = 0);
+    explicit SaturatorModule (int numChannels);
     ~SaturatorModule();
 
     /** Sizes and resets everything for a rate, block size and channel count (a negative
         count keeps the constructor's). Allocates; never call it while a block runs. */
-    void prepareToPlay (double sampleRate, int blockSize, int numChannels = -1, int = 0);
+    void prepareToPlay (double sampleRate, int blockSize, int numChannels = -1);
 
     /** What prepareToPlay leaves for the rate and sizes it was given, without sizing anything:
-        filter and mixer states cleared, settings still waiting applied, gains and mix at their
-        levels without a glide. The cascades' states and the drift carry on, as they do through
+        filter and mixer states cleared, the settings applied afresh for the rate, gains and mix
+        at their levels without a glide. The cascades' states and the drift carry on, as they do through
         a preparation. Allocation-free and independent of the prepared block size, so the audio
         thread may run it between blocks. */
     void reset() noexcept;
 
-    /** Stores the value of a known identifier and applies what follows from it; an
-        unknown identifier changes nothing. Any thread. */
-    void parameterChanged (const juce::String& parameterID, float newValue);
+    /** Stores a parameter's value (in the unit Param gives) and applies what follows from it:
+        gains and mix glide; cutoffs, cascade drives and the DI band's switches change at once. */
+    void setParameter (Param p, float newValue) noexcept;
 
     /** Processes the block in place. Channels beyond the prepared count pass unchanged. */
     void processBlock (juce::AudioBuffer<double>& buffer) noexcept;
 
     /** The field behind a parameter. */
-    float getParameter (Param p) const noexcept { return values[(size_t) p].load (std::memory_order_relaxed); }
+    float getParameter (Param p) const noexcept { return values[(size_t) p]; }
 
     /** Drives of the two cascades for a "classAB" value: min(v, 1), and v - 1 above 1 else 0. */
     static std::pair<float, float> cascadeDrivesFor (float saturation) noexcept;
@@ -172,21 +122,17 @@ private:
     using Block = juce::dsp::AudioBlock<double>;
     using Filter = vela::TPTFilter<double>;
 
-    // Settings that parameterChanged() leaves for the audio thread to apply.
-    enum Pending : std::uint32_t
-    {
-        pendingDILowpass = 1u << 0,
-        pendingDIHighpass = 1u << 1,
-        pendingSaturation = 1u << 2,
-        pendingHighShelfCutoff = 1u << 3,
-        pendingSecondShelfCutoff = 1u << 4,
-        pendingLowpassBypass = 1u << 5,
-        pendingHighpassBypass = 1u << 6
-    };
-
-    void set (Param p, float v) noexcept { values[(size_t) p].store (v, std::memory_order_relaxed); }
+    void set (Param p, float v) noexcept { values[(size_t) p] = v; }
     bool isOn (Param p) const noexcept { return getParameter (p) != 0.0f; }
-    void applySettings (std::uint32_t which) noexcept;
+
+    // Each applies one field to what it drives.
+    void applyDILowpass() noexcept;
+    void applyDIHighpass() noexcept;
+    void applySaturation() noexcept;
+    void applyHighShelfCutoff() noexcept;
+    void applySecondShelfCutoff() noexcept;
+    void applyLowpassBypass() noexcept;
+    void applyHighpassBypass() noexcept;
     // The gains jump to their parameters' levels (no ramp): used where the module starts afresh.
     void settleGainsOnParameters() noexcept;
     void setFilterCutoff (Filter& filter, double frequencyHz) noexcept;
@@ -209,8 +155,7 @@ private:
     void updateDrift() noexcept;
     void processDIEngine (Block block) noexcept;
 
-    std::array<std::atomic<float>, (size_t) Param::count> values;
-    std::atomic<std::uint32_t> pending{0};
+    std::array<float, (size_t) Param::count> values {};
 
     stk::Stk context;
     CascadeSaturator cascadeA{context}, cascadeB{context};

@@ -64,7 +64,6 @@ VELA_SIMD_CLONES void mixRun (const double* __restrict mid, const double* __rest
 void SaturatorModule::processBlock (juce::AudioBuffer<double>& buffer) noexcept
 {
     juce::ScopedNoDenormals noDenormals;
-    applySettings (pending.exchange (0, std::memory_order_acquire));
 
     const int channels = juce::jmin (buffer.getNumChannels(), numChannels);
     const int numSamples = buffer.getNumSamples();
