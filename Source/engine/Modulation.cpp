@@ -102,7 +102,7 @@ void VelaEngine::processEnvelopeFollowers (int numSamples)
 
         if (setting (ParamIndex::paramEnvelopeSwitch) != 0.0f)
         {
-            notchPeakOneSmoother.setTargetNow (notchTarget (lastNotchPeakOneValue, attackingOne, dirOne, e1, amount, active));
+            notchPeakOneSmoother.setTargetHzNow (notchTarget (lastNotchPeakOneValue, attackingOne, dirOne, e1, amount, active));
         }
         else
         {
@@ -120,7 +120,7 @@ void VelaEngine::processEnvelopeFollowers (int numSamples)
             }
 
             f = active ? juce::jlimit (hpfRange.start, hpfRange.end, f) : base;
-            hpfSmoother.setTargetNow (stepped ? hpfStep (f) : f);
+            hpfSmoother.setTargetHzNow (stepped ? hpfStep (f) : f);
         }
     }
 
@@ -153,11 +153,11 @@ void VelaEngine::processEnvelopeFollowers (int numSamples)
             }
 
             f = active ? juce::jlimit (lpfRange.start, lpfMax, f) : base;
-            lpfSmoother.setTargetNow (stepped ? lpfStep (f, lpfMax) : f);
+            lpfSmoother.setTargetHzNow (stepped ? lpfStep (f, lpfMax) : f);
         }
         else
         {
-            notchPeakTwoSmoother.setTargetNow (notchTarget (lastNotchPeakTwoValue, attackingTwo, dirTwo, e2, amount, active));
+            notchPeakTwoSmoother.setTargetHzNow (notchTarget (lastNotchPeakTwoValue, attackingTwo, dirTwo, e2, amount, active));
         }
     }
 

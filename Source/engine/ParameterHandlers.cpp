@@ -156,27 +156,27 @@ void VelaEngine::applySetting (ParamIndex param) noexcept
     {
         case ParamIndex::pHpfSldr:
             if (value0 (ParamIndex::paramSteppedButton) != 0.0f)
-                hpfSmoother.jumpTo (value);
+                hpfSmoother.jumpToHz (value);
             else
-                hpfSmoother.setTarget (value);
+                hpfSmoother.setTargetHz (value);
             lastHpfValue = value;
             break;
 
         case ParamIndex::paramHighCutoff:
             if (value0 (ParamIndex::paramSteppedButton) != 0.0f)
-                lpfSmoother.jumpTo (value);
+                lpfSmoother.jumpToHz (value);
             else
-                lpfSmoother.setTarget (value);
+                lpfSmoother.setTargetHz (value);
             lastLpfValue = value;
             break;
 
         case ParamIndex::paramNotchPeakOne:
-            notchPeakOneSmoother.setTarget (value);
+            notchPeakOneSmoother.setTargetHz (value);
             lastNotchPeakOneValue = value;
             break;
 
         case ParamIndex::paramNotchPeakTwo:
-            notchPeakTwoSmoother.setTarget (value);
+            notchPeakTwoSmoother.setTargetHz (value);
             lastNotchPeakTwoValue = value;
             break;
 
@@ -229,11 +229,11 @@ void VelaEngine::applySetting (ParamIndex param) noexcept
             break;
 
         case ParamIndex::paramMainOutVol:
-            wetOutputGain.setLevel (decibelsToGain (value));
+            wetOutputGain.setLevelDecibels (value);
             break;
 
         case ParamIndex::paramMasterOutSlider:
-            masterGain.setLevel (decibelsToGain (value));
+            masterGain.setLevelDecibels (value);
             break;
 
         case ParamIndex::paramOversamplingButton:
@@ -256,15 +256,15 @@ void VelaEngine::applySetting (ParamIndex param) noexcept
             break;
 
         case ParamIndex::paramEnvelopeSwitch:
-            hpfSmoother.jumpTo (value0 (ParamIndex::pHpfSldr));
-            notchPeakOneSmoother.jumpTo (value0 (ParamIndex::paramNotchPeakOne));
+            hpfSmoother.jumpToHz (value0 (ParamIndex::pHpfSldr));
+            notchPeakOneSmoother.jumpToHz (value0 (ParamIndex::paramNotchPeakOne));
             applySetting (value != 0.0f ? ParamIndex::paramNotchPeakOne : ParamIndex::pHpfSldr);
             updateSpeedValuesForFilterKnobs (preparedSampleRate.load());
             break;
 
         case ParamIndex::paramEnvelopeSwitch2:
-            notchPeakTwoSmoother.jumpTo (value0 (ParamIndex::paramNotchPeakTwo));
-            lpfSmoother.jumpTo (value0 (ParamIndex::paramHighCutoff));
+            notchPeakTwoSmoother.jumpToHz (value0 (ParamIndex::paramNotchPeakTwo));
+            lpfSmoother.jumpToHz (value0 (ParamIndex::paramHighCutoff));
             applySetting (value != 0.0f ? ParamIndex::paramNotchPeakTwo : ParamIndex::paramHighCutoff);
             updateSpeedValuesForFilterKnobs (preparedSampleRate.load());
             break;
@@ -324,8 +324,8 @@ void VelaEngine::applySetting (ParamIndex param) noexcept
             break;
 
         case ParamIndex::pBiasSlider:
-            biasGain.setLevel (decibelsToGain (value));
-            biasCompensation.setLevel (value >= 100.0f ? 0.0 : std::pow (10.0, -(double) value / 20.0));
+            biasGain.setLevelDecibels (value);
+            biasCompensation.setLevelDecibels (-(double) value);
             break;
 
         // Read by the block where they act.

@@ -87,8 +87,8 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
     // 15. Output gains start at their levels, without a ramp.
     wetOutputGain.prepare (spec);
     masterGain.prepare (spec);
-    wetOutputGain.setLevelWithoutRamp (decibelsToGain (setting (ParamIndex::paramMainOutVol)));
-    masterGain.setLevelWithoutRamp (decibelsToGain (setting (ParamIndex::paramMasterOutSlider)));
+    wetOutputGain.setLevelDecibelsWithoutRamp (setting (ParamIndex::paramMainOutVol));
+    masterGain.setLevelDecibelsWithoutRamp (setting (ParamIndex::paramMasterOutSlider));
 
     // 16. Wet limiter.
     wetLimiter.prepare (spec);
@@ -135,8 +135,8 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
     // The bias and its compensation glide in decibels, so their product stays 1 on the way.
     biasGain.setGlidesInDecibels (true);
     biasCompensation.setGlidesInDecibels (true);
-    biasGain.setLevelWithoutRamp (decibelsToGain (bias));
-    biasCompensation.setLevelWithoutRamp (bias >= 100.0 ? 0.0 : std::pow (10.0, -bias / 20.0));
+    biasGain.setLevelDecibelsWithoutRamp (bias);
+    biasCompensation.setLevelDecibelsWithoutRamp (-bias);
     applySettings (~EngineSettings::Changes { 0 });
 
     // What those left pending applies before the first block. The on/off state of the last
