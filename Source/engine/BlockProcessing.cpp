@@ -256,7 +256,7 @@ void VelaEngine::prepareDriveModules (int sampleRate, int blockSize)
 void VelaEngine::applyDriveSettings (float drive, float drift) noexcept
 {
     driveSection.setDrive (drive, drift);
-    character.setMojoDrive (setting (ParamIndex::paramDriveSlider));
+    character.updateMojoSaturation (setting (ParamIndex::paramDriveSlider));
 }
 
 float VelaEngine::lpfMaximumFor (int sampleRate) noexcept

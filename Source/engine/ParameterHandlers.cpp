@@ -238,7 +238,7 @@ void VelaEngine::applySetting (ParamIndex param) noexcept
 
         case ParamIndex::paramOversamplingButton:
         case ParamIndex::paramOversamplingTypeSlider:
-            updateOSDelayForDryBuffer();
+            selectOversamplerAndDryDelay();
             break;
 
         case ParamIndex::paramDriveSlider:
@@ -348,7 +348,7 @@ void VelaEngine::applySetting (ParamIndex param) noexcept
     }
 }
 
-void VelaEngine::updateOSDelayForDryBuffer()
+void VelaEngine::selectOversamplerAndDryDelay() noexcept
 {
     const bool oversampling = setting (ParamIndex::paramOversamplingButton) != 0.0f;
     const int type = (int) setting (ParamIndex::paramOversamplingTypeSlider);

@@ -97,7 +97,7 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
     // 17-19. The colour stages' oversamplers and the dry delays, with room for the longest latency.
     colour.prepare (rate, blockSize, channels, outputChannels);
     inputDelay.prepare (channels, colour.getLongestLatency(), blockSize);
-    updateOSDelayForDryBuffer();
+    selectOversamplerAndDryDelay();
 
     // 20. Drive cascade (posted, applied below) and the drive section's compensation: the
     // section fades in from silence over the start fade, whatever the block size.

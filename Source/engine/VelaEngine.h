@@ -210,15 +210,10 @@ public:
         return s[juce::jlimit (0, 3, filter)]->getRampLength();
     }
 
-    /** Which JUCE oversampler (0 = x1 .. 3 = x8) an OS setting uses at a sample rate. */
-    static int oversamplerIndexFor (bool oversamplingOn, int type, int sampleRate) noexcept
-    {
-        return ColourStages::oversamplerIndexFor (oversamplingOn, type, sampleRate);
-    }
-
 private:
-    /** Oversampler index, dry delays and the latency to post, from the OS switches. */
-    void updateOSDelayForDryBuffer();
+    /** Selects the colour stages' oversamplers for the OS switches, publishes the choice and
+        delays the dry side by the latency they add. */
+    void selectOversamplerAndDryDelay() noexcept;
 
     /** One smoothing step and one filter design, from the current targets. */
     void updateFiltersForBlock();
@@ -244,7 +239,6 @@ private:
 
     /** The changed settings into this block's copy, the LPF kept at the rate's limit. */
     EngineSettings::Changes takeSettings() noexcept;
-    static double decibelsToGain (double dB) noexcept { return dB <= -100.0 ? 0.0 : std::pow (10.0, dB / 20.0); }
 
     //==============================================================================
     // Declared before every module that listens to it, so it outlives them.
