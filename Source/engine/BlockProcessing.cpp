@@ -269,12 +269,12 @@ void VelaEngine::updateFiltersForBlock()
     const auto hpf = (float) juce::jlimit ((double) hpfRange.start, (double) hpfRange.end, hpfSmoother.getNextValue());
     filterBank.updateHpfFilter (hpf);
     filters.setHpfCutoff (juce::jmin ((double) hpf, svfCutoffLimit()));
-    updateHpfResShelfFilter ({}, hpf);
+    updateHpfResShelfFilter (hpf);
 
     const auto lpf = (float) juce::jlimit ((double) lpfRange.start, (double) lpfMaximum.load(), lpfSmoother.getNextValue());
     filterBank.updateHighCutoffFilter (lpf);
     filters.setLpfCutoff (juce::jmin ((double) lpf, svfCutoffLimit()));
-    updateHighcutResShelfFilter ({}, lpf);
+    updateHighcutResShelfFilter (lpf);
     filters.setAnalogCutoff (lpf);
 
     // The notch/peak frequencies arrive already limited by their parameters and the envelope followers.
@@ -302,14 +302,14 @@ void VelaEngine::updateFiltersForBlock()
                                        mu);
 }
 
-void VelaEngine::updateHpfResShelfFilter (int, float frequencyHz)
+void VelaEngine::updateHpfResShelfFilter (float frequencyHz)
 {
     filters.setHpfPeak (vela::resonancePeakFrequency (frequencyHz),
                         vela::resonancePeakSettings (setting (vela::ParamIndex::pHpfResSldr),
                                                      hpfResonanceRange.start, hpfResonanceRange.end));
 }
 
-void VelaEngine::updateHighcutResShelfFilter (int, float frequencyHz)
+void VelaEngine::updateHighcutResShelfFilter (float frequencyHz)
 {
     const float limited = juce::jlimit (lpfRange.start, lpfMaximum.load(), frequencyHz);
 

@@ -189,7 +189,7 @@ void VelaEngine::processDrift()
 
     filterBank.updateHighCutoffFilter (f);
     filters.setLpfCutoff (juce::jmin ((double) f, svfCutoffLimit()));
-    updateHighcutResShelfFilter ({}, f);
+    updateHighcutResShelfFilter (f);
 
     character.applyDrift (drift, t);
     colour.applyDrift (t);

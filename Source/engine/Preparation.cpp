@@ -116,8 +116,8 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
     wetDelay.prepare (spec);
 
     // 22. Resonance peaks at the current cut-offs.
-    updateHpfResShelfFilter ({}, (float) hpf);
-    updateHighcutResShelfFilter ({}, setting (ParamIndex::paramHighCutoff));
+    updateHpfResShelfFilter ((float) hpf);
+    updateHighcutResShelfFilter (setting (ParamIndex::paramHighCutoff));
 
     // 23-24. Mojo drives and the drive tone filter follow the drive knob (applied below).
 
