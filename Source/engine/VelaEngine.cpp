@@ -16,6 +16,10 @@ VelaEngine::VelaEngine (const BusLayout& buses, const ParameterValues& initialVa
     wetLimiter.setMode (3);
     wetLimiter.update();
 
+    // The bias and its compensation glide in decibels, so their product stays 1 on the way.
+    biasGain.setGlidesInDecibels (true);
+    biasCompensation.setGlidesInDecibels (true);
+
     allocateBuffers (preparedBlockSize);
     filterBank.prepare (44100.0, 1024, 1);
 }

@@ -151,9 +151,6 @@ private:
     // The tests' view of the inner stages (engine/EngineProbe.h).
     friend class EngineProbe;
 
-    /** The switches that wait for a dip to silence before they take effect. */
-    static const EngineSettings::Changes duckedSwitches;
-
     /** Ramp lengths of the four cut-off smoothers from the speed, route, active and "Mu"
         switches; every smoother is reset to its parameter's value. */
     void updateSpeedValuesForFilterKnobs (int sampleRate);
@@ -185,11 +182,20 @@ private:
 
     double svfCutoffLimit() const noexcept { return 0.49 * (double) juce::jmax (1, preparedSampleRate.load()); }
 
-    /** Derives the settings of every changed parameter, in a fixed order (audio thread). */
-    void applySettings (EngineSettings::Changes changes) noexcept;
+    /** The derivation step of a block (and of the preparation), driven by the parameter
+        effects table (engine/ParameterEffects.h): the settings of every changed parameter the
+        table marks as derived, in its order, then the shared work they feed, once. Audio thread. */
+    void deriveSettings (EngineSettings::Changes changes) noexcept;
 
     /** Derives the stages' settings that follow one parameter's stored value (audio thread). */
     void applySetting (vela::ParamIndex index) noexcept;
+
+    /** Shared work: the filters' resonances and the harmonics drive from both resonances. */
+    void applyResonanceSettings() noexcept;
+
+    /** Preparing: the stages that glide to a new setting (the gains, the mix and the wet
+        delay) start where the derived settings put them. */
+    void settleGlides() noexcept;
 
     /** A setting as this block (or the preparation) took it: every derivation reads these. */
     float setting (vela::ParamIndex index) const noexcept { return current[(size_t) index]; }
@@ -229,14 +235,12 @@ private:
 
     //==============================================================================
     // The wet chain and its stages.
-    /** The changed settings, then what they left pending, at the start of a block. */
+    /** The changed settings at the start of a block: the ducked switches wait, the rest are derived. */
     void applyPostedSettings() noexcept;
 
     /** The switches that waited for the dip, now that it is silent. */
     void applyWaitingSwitches() noexcept;
 
-    /** Work several settings share, done once after all of them. */
-    void finishSharedSettings() noexcept;
     void processDriveSection (juce::AudioBuffer<double>& wet);
     void processColourStage (juce::AudioBuffer<double>& wet, int stage);
     void processHighPassStage (juce::AudioBuffer<double>& wet);
@@ -297,10 +301,7 @@ private:
     std::function<int (int)> driftRandom = [random = juce::Random()] (int n) mutable { return random.nextInt (n); };
     std::function<juce::int64()> driftClock = [] { return (juce::int64) juce::Time::getMillisecondCounter(); };
 
-    // Work several settings share, done once after all of them in applyPostedSettings.
-    bool driveSettingsPending = true;
-    bool resonanceSettingsPending = true;
-    bool driveModulesPreparePending = false;
+    // The resonance that moved last, which the harmonics stage follows.
     float harmonicsResonance = 0.707f;
 
     std::atomic<int> preparedSampleRate { 44100 }; // read on any thread for the latency
