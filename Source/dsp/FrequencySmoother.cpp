@@ -15,7 +15,7 @@ void FrequencySmoother::jumpToHz (double hz) noexcept
     targetRequested = false;
 }
 
-void FrequencySmoother::resetTo (int rampSteps, double hz) noexcept
+void FrequencySmoother::resetToHz (int rampSteps, double hz) noexcept
 {
     requestedRampLength = juce::jmax (0, rampSteps);
     requestedResetHz = hz;

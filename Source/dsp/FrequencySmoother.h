@@ -21,7 +21,7 @@ public:
     void jumpToHz (double hz) noexcept;
 
     /** New ramp length in steps; current and target become hz, no other request left. */
-    void resetTo (int rampSteps, double hz) noexcept;
+    void resetToHz (int rampSteps, double hz) noexcept;
 
     //==============================================================================
     // Immediate.

@@ -35,7 +35,7 @@ void VelaEngine::process (juce::AudioBuffer<float>& buffer, const BusLayout& bus
     layout = buses;
 
     // The settings changed since the last block (switches wait for the duck's silence).
-    applyPostedSettings();
+    applyChangedSettings();
 
     // The block in pieces: none longer than prepared for, and each ends where control runs
     // (the fixed control grid, a switch's silence), so the sound never depends on how the host
@@ -167,7 +167,7 @@ void VelaEngine::processPiece (juce::AudioBuffer<float>& buffer)
         buffer.clear (ch, 0, numSamples);
 }
 
-void VelaEngine::applyPostedSettings() noexcept
+void VelaEngine::applyChangedSettings() noexcept
 {
     const auto before = current;
     auto changes = takeSettings();

@@ -219,8 +219,8 @@ void VelaEngine::updateSpeedValuesForFilterKnobs (int sampleRate)
     const int lpf = ef2 && ef2ToLpf ? steps ((mu ? 0.0023 : 0.0018) - s2) : idle;
     const int notchTwo = ef2 && ! ef2ToLpf ? steps (0.002 - s2) : idle;
 
-    hpfSmoother.resetTo (hpf, setting (ParamIndex::pHpfSldr));
-    notchPeakOneSmoother.resetTo (notchOne, setting (ParamIndex::paramNotchPeakOne));
-    lpfSmoother.resetTo (lpf, setting (ParamIndex::paramHighCutoff));
-    notchPeakTwoSmoother.resetTo (notchTwo, setting (ParamIndex::paramNotchPeakTwo));
+    hpfSmoother.resetToHz (hpf, setting (ParamIndex::pHpfSldr));
+    notchPeakOneSmoother.resetToHz (notchOne, setting (ParamIndex::paramNotchPeakOne));
+    lpfSmoother.resetToHz (lpf, setting (ParamIndex::paramHighCutoff));
+    notchPeakTwoSmoother.resetToHz (notchTwo, setting (ParamIndex::paramNotchPeakTwo));
 }

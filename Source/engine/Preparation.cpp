@@ -110,7 +110,7 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
 
     // Anything stored meanwhile. The on/off state of the last block is left alone: a switch
     // made before this call still gets its crossfade.
-    applyPostedSettings();
+    applyChangedSettings();
 }
 
 void VelaEngine::settleGlides() noexcept

@@ -236,7 +236,7 @@ private:
     //==============================================================================
     // The wet chain and its stages.
     /** The changed settings at the start of a block: the ducked switches wait, the rest are derived. */
-    void applyPostedSettings() noexcept;
+    void applyChangedSettings() noexcept;
 
     /** The switches that waited for the dip, now that it is silent. */
     void applyWaitingSwitches() noexcept;
