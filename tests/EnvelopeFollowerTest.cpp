@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "engine/EngineProbe.h"
 #include "plugin/VelaProcessor.h"
 
 #include <gtest/gtest.h>
@@ -249,8 +250,8 @@ TEST (EnvelopeFollowers, RampLengthsFollowSpeedRouteActiveAndMu)
         Follower f ({ { &VelaProcessor::paramEnvSpeedOne, c.speed }, { &VelaProcessor::paramEnvelopeSwitch, c.route },
                       { &VelaProcessor::paramEnvOneOnOffButton, c.active }, { &VelaProcessor::paramMuButton, c.mu } });
         f.run (0, silence());
-        EXPECT_EQ (f.processor.getEngine().getCutoffRampLength (hpf), c.hpf) << c.speed << " " << c.route << " " << c.active << " " << c.mu;
-        EXPECT_EQ (f.processor.getEngine().getCutoffRampLength (notchOne), c.notchOne);
+        EXPECT_EQ (EngineProbe (f.processor.getEngine()).getCutoffRampLength (hpf), c.hpf) << c.speed << " " << c.route << " " << c.active << " " << c.mu;
+        EXPECT_EQ (EngineProbe (f.processor.getEngine()).getCutoffRampLength (notchOne), c.notchOne);
     }
 
     const struct { float speed, route, active, mu; int lpf, notchTwo; } ef2[] = {
@@ -265,8 +266,8 @@ TEST (EnvelopeFollowers, RampLengthsFollowSpeedRouteActiveAndMu)
         Follower f ({ { &VelaProcessor::paramEnvSpeedTwo, c.speed }, { &VelaProcessor::paramEnvelopeSwitch2, c.route },
                       { &VelaProcessor::paramEnvTwoOnOffButton, c.active }, { &VelaProcessor::paramMuButton, c.mu } });
         f.run (0, silence());
-        EXPECT_EQ (f.processor.getEngine().getCutoffRampLength (lpf), c.lpf) << c.speed << " " << c.route << " " << c.active << " " << c.mu;
-        EXPECT_EQ (f.processor.getEngine().getCutoffRampLength (notchTwo), c.notchTwo);
+        EXPECT_EQ (EngineProbe (f.processor.getEngine()).getCutoffRampLength (lpf), c.lpf) << c.speed << " " << c.route << " " << c.active << " " << c.mu;
+        EXPECT_EQ (EngineProbe (f.processor.getEngine()).getCutoffRampLength (notchTwo), c.notchTwo);
     }
 }
 
@@ -317,7 +318,7 @@ TEST (EnvelopeFollowers, DriftStaysInRangeAndStepsNoFasterThanItsInterval)
         {9000, 0, false},
     };
 
-    float factor = f.processor.getEngine().getDriftFactor();
+    float factor = EngineProbe (f.processor.getEngine()).getDriftFactor();
 
     for (const auto& moment : timeline)
     {
@@ -334,7 +335,7 @@ TEST (EnvelopeFollowers, DriftStaysInRangeAndStepsNoFasterThanItsInterval)
         if (moment.steps)
             factor = 1.0f + 3.0f * drift;
 
-        EXPECT_FLOAT_EQ (f.processor.getEngine().getDriftFactor(), factor) << "at " << moment.now << " ms";
+        EXPECT_FLOAT_EQ (EngineProbe (f.processor.getEngine()).getDriftFactor(), factor) << "at " << moment.now << " ms";
     }
 }
 

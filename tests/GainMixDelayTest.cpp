@@ -56,7 +56,7 @@ TEST (MDelayLine, OutputIsTheInputShiftedForAnyDelayAndBlockSizes)
         {
             MDelayLine line;
             line.prepare ({ fs, (juce::uint32) maxBlock, 2 }, maxDelay);
-            line.setDelay (delay);
+            line.setDelaySamples (delay);
 
             juce::AudioBuffer<double> buffer;
             buffer.makeCopyOf (input);
@@ -73,7 +73,7 @@ TEST (MDelayLine, BypassChangeAndClamp)
 {
     MDelayLine line;
     line.prepare ({ fs, 128, 2 }, 400);
-    line.setDelay (100);
+    line.setDelaySamples (100);
     line.setBypassed (true);
 
     const auto input = noise (2, 128, 9);
@@ -87,17 +87,17 @@ TEST (MDelayLine, BypassChangeAndClamp)
     // A new delay starts from a cleared line.
     line.setBypassed (false);
     line.process (buffer);
-    line.setDelay (30);
+    line.setDelaySamples (30);
     buffer.makeCopyOf (input);
     line.process (buffer);
 
     for (int i = 0; i < 128; ++i)
         ASSERT_EQ (buffer.getSample (0, i), i >= 30 ? input.getSample (0, i - 30) : 0.0) << i;
 
-    line.setDelay (5000);
-    EXPECT_EQ (line.getDelay(), 400);
-    line.setDelay (-3);
-    EXPECT_EQ (line.getDelay(), 0);
+    line.setDelaySamples (5000);
+    EXPECT_EQ (line.getDelaySamples(), 400);
+    line.setDelaySamples (-3);
+    EXPECT_EQ (line.getDelaySamples(), 0);
 }
 
 // MasterGain and DSPMixer on the same dry/wet pair, run in blocks of N: each row gives the
@@ -352,7 +352,7 @@ TEST (GainMixDelay, PerBlockProcessingDoesNotAllocate)
     mixer.prepareToPlay (fs, N, 2);
     MDelayLine line;
     line.prepare ({ fs, N, 2 }, 64);
-    line.setDelay (20);
+    line.setDelaySamples (20);
 
     auto buffer = noise (2, N, 3);
     const auto wet = noise (2, N, 4);
@@ -367,7 +367,7 @@ TEST (GainMixDelay, PerBlockProcessingDoesNotAllocate)
         mixer.setMix (0.3f * (float) block);
         mixer.setWetSamples (wet);
         mixer.processBlock (buffer, midi);
-        line.setDelay (20 + block);
+        line.setDelaySamples (20 + block);
         line.process (buffer);
     }
 

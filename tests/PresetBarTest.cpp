@@ -1,4 +1,5 @@
 #include "PresetBarSupport.h"
+#include "engine/EngineProbe.h"
 
 using editortest::EditorRig;
 using editortest::click;
@@ -56,7 +57,7 @@ TEST_F (PresetBar, ChoosingReloadingAndStepping)
     EXPECT_EQ (list.getText(), "Warm");
     EXPECT_EQ (b.presetsApplied, 1);
     EXPECT_EQ (redDot(), "0");
-    EXPECT_TRUE (processor->getEngine().isDriveCompensationResetPending());
+    EXPECT_TRUE (EngineProbe (processor->getEngine()).isDriveCompensationResetPending());
 
     // The audio thread takes the ramp reset at the start of its next block.
     processor->prepareToPlay (44100.0, 512);
@@ -64,7 +65,7 @@ TEST_F (PresetBar, ChoosingReloadingAndStepping)
     buffer.clear();
     juce::MidiBuffer midi;
     processor->processBlock (buffer, midi);
-    EXPECT_FALSE (processor->getEngine().isDriveCompensationResetPending());
+    EXPECT_FALSE (EngineProbe (processor->getEngine()).isDriveCompensationResetPending());
 
     // Only the selected item carries the reload; choosing it again discards the change.
     setMix (*processor, 0.9f);

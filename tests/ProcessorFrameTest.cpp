@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "AllocationCounter.h"
+#include "engine/EngineProbe.h"
 #include "plugin/VelaProcessor.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ juce::AudioBuffer<float> makeHostBuffer (int channels, int samples)
 int settleLength (VelaProcessor& p)
 {
     const double rate = p.getSampleRate() > 0.0 ? p.getSampleRate() : 44100.0;
-    return juce::jmax (p.getEngine().getStartFadeLength(), 2 * VelaEngine::switchDuckLengthFor (rate) + 512);
+    return juce::jmax (EngineProbe (p.getEngine()).getStartFadeLength(), 2 * VelaEngine::switchDuckLengthFor (rate) + 512);
 }
 
 void settleOnOffFade (VelaProcessor& p, int channels, int block)
@@ -283,7 +284,7 @@ TEST_F (Processor, SidechainIsSplitOffByItsBusWidth)
 
         // The engine keeps the sidechain of the last piece it processed (a block ends in pieces
         // where the control grid falls): the end of the block.
-        const auto& sidechain = p.getEngine().getSidechainBuffer();
+        const auto& sidechain = EngineProbe (p.getEngine()).getSidechainBuffer();
         ASSERT_EQ (sidechain.getNumChannels(), c.expected);
         const int offset = 32 - sidechain.getNumSamples();
 
@@ -423,7 +424,7 @@ TEST (OnOff, CrossfadesBothWaysOverAFixedTimeWhateverTheBlockSize)
         setParameter (p, VelaProcessor::paramHighcutFilterSlopeSlider, 1.0f);
         p.setRateAndBufferSizeDetails (48000.0, block);
         p.prepareToPlay (48000.0, block);
-        const int length = p.getEngine().getStartFadeLength();
+        const int length = EngineProbe (p.getEngine()).getStartFadeLength();
         EXPECT_EQ (length, 480);
 
         auto render = [&]

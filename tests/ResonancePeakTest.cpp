@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "FilterTestUtils.h"
 #include "dsp/ResonancePeak.h"
+#include "engine/EngineProbe.h"
 #include "plugin/VelaProcessor.h"
 
 using namespace filtertest;
@@ -64,9 +65,9 @@ TEST (ResonancePeak, HpfPeakTakesFrequencyGainAndQ)
         prepareAndRunOneBlock (processor, 44100.0);
         setParameter (processor, VelaProcessor::pHpfResSldr, c.resonance);
         runOneBlock (processor); // a block takes the new setting
-        processor.getEngine().updateHpfResShelfFilter ({}, c.frequency);
+        EngineProbe (processor.getEngine()).updateHpfResShelfFilter (c.frequency);
 
-        const auto& peak = processor.getEngine().getHpfResonancePeak();
+        const auto& peak = EngineProbe (processor.getEngine()).getHpfResonancePeak();
         for (int ch = 0; ch < 2; ++ch)
         {
             EXPECT_EQ (peak.getTargetFrequency (ch), c.expectedFrequency);
@@ -94,9 +95,9 @@ TEST (ResonancePeak, LpfPeakFrequencyIsLimitedToTheLpfRangeOfTheSampleRate)
         prepareAndRunOneBlock (processor, c.fs);
         setParameter (processor, VelaProcessor::paramHighCutResonance, 10.0f);
         runOneBlock (processor); // a block takes the new setting
-        processor.getEngine().updateHighcutResShelfFilter ({}, c.requested);
+        EngineProbe (processor.getEngine()).updateHighcutResShelfFilter (c.requested);
 
-        const auto& peak = processor.getEngine().getLpfResonancePeak();
+        const auto& peak = EngineProbe (processor.getEngine()).getLpfResonancePeak();
         EXPECT_EQ (peak.getTargetFrequency (0), c.expected) << c.fs << " / " << c.requested;
         EXPECT_EQ (peak.getTargetFrequency (1), c.expected) << c.fs << " / " << c.requested;
         EXPECT_EQ (peak.getTargetGain (0), 15.0f);
@@ -120,9 +121,9 @@ TEST (ResonancePeak, EachBlockDesignsTheBankAndThePeaksFromTheSameClampedCutoffs
         VelaProcessor processor;
         prepareAndRunOneBlock (processor, fs);
 
-        const auto& bank = processor.getEngine().getFilterBank();
-        const float hpf = processor.getEngine().getHpfResonancePeak().getTargetFrequency (0);
-        const float lpf = processor.getEngine().getLpfResonancePeak().getTargetFrequency (0);
+        const auto& bank = EngineProbe (processor.getEngine()).getFilterBank();
+        const float hpf = EngineProbe (processor.getEngine()).getHpfResonancePeak().getTargetFrequency (0);
+        const float lpf = EngineProbe (processor.getEngine()).getLpfResonancePeak().getTargetFrequency (0);
         const float lpfMaximum = VelaEngine::lpfMaximumFor ((int) fs);
 
         EXPECT_GE (hpf, 20.0f);

@@ -2,6 +2,7 @@
 #include "MessagePump.h"
 #include "ProcessorRig.h"
 #include "TestSupport.h"
+#include "engine/EngineProbe.h"
 #include "plugin/LatencyReporter.h"
 #include "plugin/VelaProcessor.h"
 
@@ -177,7 +178,7 @@ TEST (SignalPath, DriveSectionFadesInAfterPreparationAndGoesToUnityOnSilence)
     juce::AudioBuffer<float> silence (4, 256);
     silence.clear();
     rig.render (silence);
-    EXPECT_EQ (rig.processor.getEngine().getDriveSectionGain(), 1.0f);
+    EXPECT_EQ (EngineProbe (rig.processor.getEngine()).getDriveSectionGain(), 1.0f);
 }
 
 TEST (SignalPath, OverdriveTypeChangeRestartsTheDriveModulesAtTheNextBlockWithoutAllocating)
@@ -194,7 +195,7 @@ TEST (SignalPath, OverdriveTypeChangeRestartsTheDriveModulesAtTheNextBlockWithou
             for (int i = 0; i < 4096; ++i)
                 noise.setSample (ch, i, random.nextFloat() * 1.8f - 0.9f);
         rig.render (noise);
-        ASSERT_LT (rig.processor.getEngine().getOverdriveDynamics().getGainReduction(), 0.5f);
+        ASSERT_LT (EngineProbe (rig.processor.getEngine()).getOverdriveDynamics().getGainReduction(), 0.5f);
 
         if (switchType)
             setParameter (rig.processor, VelaProcessor::paramAltOverDriveButton, 1.0f);
@@ -219,9 +220,9 @@ TEST (SignalPath, OverdriveTypeChangeRestartsTheDriveModulesAtTheNextBlockWithou
         }
 
         if (switchType)
-            EXPECT_EQ (rig.processor.getEngine().getOverdriveDynamics().getGainReduction(), 1.0f);
+            EXPECT_EQ (EngineProbe (rig.processor.getEngine()).getOverdriveDynamics().getGainReduction(), 1.0f);
         else
-            EXPECT_LT (rig.processor.getEngine().getOverdriveDynamics().getGainReduction(), 0.99f);
+            EXPECT_LT (EngineProbe (rig.processor.getEngine()).getOverdriveDynamics().getGainReduction(), 0.99f);
     }
 }
 
@@ -384,10 +385,10 @@ TEST (SignalPath, PreparationSetsRampLengthsByRate)
     for (const auto& c : cases)
     {
         ProcessorRig rig (c.rate, 512, {});
-        EXPECT_EQ (rig.processor.getEngine().getWetLimiterRampLength(), c.limiter) << c.rate;
-        EXPECT_EQ (rig.processor.getEngine().getLimiterMeterRampLength(), c.meter) << c.rate;
-        EXPECT_EQ (rig.processor.getEngine().getWetDelayRampLength(), c.delay) << c.rate;
-        EXPECT_EQ (rig.processor.getEngine().getLpfMaximum(), c.lpfMax) << c.rate;
+        EXPECT_EQ (EngineProbe (rig.processor.getEngine()).getWetLimiterRampLength(), c.limiter) << c.rate;
+        EXPECT_EQ (EngineProbe (rig.processor.getEngine()).getLimiterMeterRampLength(), c.meter) << c.rate;
+        EXPECT_EQ (EngineProbe (rig.processor.getEngine()).getWetDelayRampLength(), c.delay) << c.rate;
+        EXPECT_EQ (EngineProbe (rig.processor.getEngine()).getLpfMaximum(), c.lpfMax) << c.rate;
     }
 }
 

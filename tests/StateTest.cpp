@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "engine/EngineProbe.h"
 #include "presets/StateBlob.h"
 #include "plugin/VelaProcessor.h"
 #include "presets/Globals.h"
@@ -244,7 +245,7 @@ TEST (State, RestoreTable)
                 auto expected = ranged->convertFrom0to1 (ranged->getValue());
 
                 if (i == (int) vela::ParamIndex::paramHighCutoff)
-                    expected = juce::jmin (expected, target.getEngine().getLpfMaximum());
+                    expected = juce::jmin (expected, EngineProbe (target.getEngine()).getLpfMaximum());
 
                 EXPECT_FLOAT_EQ (target.getParameterValue ((vela::ParamIndex) i), expected) << restored->getName (100);
             }

@@ -3,11 +3,9 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
-#include <atomic>
-
 /** Dry/wet mixer: holds the wet signal in its own buffer and mixes it with the dry
     block by the linear rule, output = dry·mix + wet·(1 - mix), with JUCE's volume
-    smoothing. The mix may be set from any thread; it is applied at the next block. */
+    smoothing. A new mix is handed to the mixer at the next block. */
 class DSPMixer
 {
 public:
@@ -23,8 +21,8 @@ public:
     void reset() noexcept;
 
     /** The dry/wet knob: 1 is all dry, 0 all wet; clamped to [0, 1]. */
-    void setMix (float dryProportion) noexcept { mix.store (dryProportion, std::memory_order_relaxed); }
-    float getMix() const noexcept { return mix.load (std::memory_order_relaxed); }
+    void setMix (float dryProportion) noexcept { mix = dryProportion; }
+    float getMix() const noexcept { return mix; }
 
     /** The wet proportion handed to the mixer: clamp (1 - mix, 0, 1). */
     static double wetProportionFor (float dryProportion) noexcept;
@@ -43,7 +41,7 @@ private:
 
     juce::dsp::DryWetMixer<double> mixer;
     juce::AudioBuffer<double> wetBuffer;
-    std::atomic<float> mix { 0.0f };
+    float mix = 0.0f; // dry proportion
     double appliedWetProportion = -1.0;
     int maxBlockSize = 0;
 };

@@ -1,48 +1,48 @@
 #include "FrequencySmoother.h"
 
-void FrequencySmoother::setTarget (double hz) noexcept
+#include <utility>
+
+void FrequencySmoother::setTargetHz (double hz) noexcept
 {
-    postedTarget.store (hz, std::memory_order_relaxed);
-    targetPosted.store (true, std::memory_order_release);
+    requestedTargetHz = hz;
+    targetRequested = true;
 }
 
-void FrequencySmoother::jumpTo (double hz) noexcept
+void FrequencySmoother::jumpToHz (double hz) noexcept
 {
-    postedJump.store (hz, std::memory_order_relaxed);
-    jumpPosted.store (true, std::memory_order_release);
-    targetPosted.store (false, std::memory_order_relaxed);
+    requestedJumpHz = hz;
+    jumpRequested = true;
+    targetRequested = false;
 }
 
-void FrequencySmoother::resetTo (int rampSteps, double hz) noexcept
+void FrequencySmoother::resetToHz (int rampSteps, double hz) noexcept
 {
-    postedRampLength.store (juce::jmax (0, rampSteps), std::memory_order_relaxed);
-    postedReset.store (hz, std::memory_order_relaxed);
-    resetPosted.store (true, std::memory_order_release);
-    jumpPosted.store (false, std::memory_order_relaxed);
-    targetPosted.store (false, std::memory_order_relaxed);
+    requestedRampLength = juce::jmax (0, rampSteps);
+    requestedResetHz = hz;
+    resetRequested = true;
+    jumpRequested = false;
+    targetRequested = false;
 }
 
-void FrequencySmoother::applyPending() noexcept
+void FrequencySmoother::applyRequests() noexcept
 {
-    if (resetPosted.exchange (false, std::memory_order_acquire))
+    if (std::exchange (resetRequested, false))
     {
-        rampLength = postedRampLength.load (std::memory_order_relaxed);
+        rampLength = requestedRampLength;
         smoother.reset (rampLength);
-        smoother.setCurrentAndTargetValue (postedReset.load (std::memory_order_relaxed));
+        smoother.setCurrentAndTargetValue (requestedResetHz);
     }
 
-    if (jumpPosted.exchange (false, std::memory_order_acquire))
-    {
-        smoother.setCurrentAndTargetValue (postedJump.load (std::memory_order_relaxed));
-    }
+    if (std::exchange (jumpRequested, false))
+        smoother.setCurrentAndTargetValue (requestedJumpHz);
 
-    if (targetPosted.exchange (false, std::memory_order_acquire))
-        smoother.setTargetValue (postedTarget.load (std::memory_order_relaxed));
+    if (std::exchange (targetRequested, false))
+        smoother.setTargetValue (requestedTargetHz);
 }
 
 double FrequencySmoother::getNextValue() noexcept
 {
-    applyPending();
+    applyRequests();
     return smoother.getNextValue();
 }
 

@@ -2,40 +2,38 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include <atomic>
+/** A cut-off smoother that advances one step per control period.
 
-/** A cut-off smoother that advances one step per block.
-
-    Parameter handlers on any thread post targets, jumps and ramp-length changes; the
-    audio thread applies them at its next step, so the smoother itself is only ever
-    touched by one thread.
+    A setting's target, jump or new ramp length is taken at the next step, not at once: the
+    envelope followers move the target between steps and must not be overtaken by a knob
+    change made at the start of a block that falls inside a control period.
 */
 class FrequencySmoother
 {
 public:
     //==============================================================================
-    // Any thread.
+    // Requests, taken at the next step.
 
     /** Glides to hz over the ramp length (jumps when the length is 0). */
-    void setTarget (double hz) noexcept;
+    void setTargetHz (double hz) noexcept;
 
     /** Sets current and target to hz at once. */
-    void jumpTo (double hz) noexcept;
+    void jumpToHz (double hz) noexcept;
 
-    /** New ramp length in steps; current and target become hz, nothing pending. */
-    void resetTo (int rampSteps, double hz) noexcept;
+    /** New ramp length in steps; current and target become hz, no other request left. */
+    void resetToHz (int rampSteps, double hz) noexcept;
 
     //==============================================================================
-    // Audio thread (or while no block runs).
+    // Immediate.
 
-    /** Applies what was posted since the last call. */
-    void applyPending() noexcept;
+    /** Takes the requests made since the last call. */
+    void applyRequests() noexcept;
 
-    /** Applies what was posted, then advances one step. */
+    /** Takes the requests, then advances one step. */
     double getNextValue() noexcept;
 
-    /** Sets the target directly (audio-thread callers such as the envelope followers). */
-    void setTargetNow (double hz) noexcept { smoother.setTargetValue (hz); }
+    /** Sets the target at once (the envelope followers, at the end of a control period). */
+    void setTargetHzNow (double hz) noexcept { smoother.setTargetValue (hz); }
 
     /** Advances several steps at once. */
     void skip (int steps) noexcept;
@@ -49,7 +47,8 @@ private:
     juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> smoother;
     int rampLength = 0;
 
-    std::atomic<int> postedRampLength { 0 };
-    std::atomic<double> postedReset { 0.0 }, postedJump { 0.0 }, postedTarget { 0.0 };
-    std::atomic<bool> resetPosted { false }, jumpPosted { false }, targetPosted { false };
+    // The requests, taken in this order: a reset, then a jump, then a target.
+    int requestedRampLength = 0;
+    double requestedResetHz = 0.0, requestedJumpHz = 0.0, requestedTargetHz = 0.0;
+    bool resetRequested = false, jumpRequested = false, targetRequested = false;
 };

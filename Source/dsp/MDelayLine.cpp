@@ -6,22 +6,22 @@ void MDelayLine::prepare (const juce::dsp::ProcessSpec& spec, int maxDelaySample
     maxBlock = juce::jmax (1, (int) spec.maximumBlockSize);
     // Room for the delay plus one piece: nothing still to be read is overwritten.
     line.setSize ((int) spec.numChannels, maxDelay + maxBlock);
-    setDelay (getDelay());
+    setDelaySamples (getDelaySamples());
     reset();
 }
 
 void MDelayLine::reset() noexcept
 {
-    clearPending.store (false);
+    clearRequested = false;
     line.clear();
     writePos = 0;
-    activeDelay = getDelay();
+    activeDelay = getDelaySamples();
 }
 
-void MDelayLine::setDelay (int newDelaySamples) noexcept
+void MDelayLine::setDelaySamples (int newDelaySamples) noexcept
 {
-    pendingDelay.store (juce::jlimit (0, maxDelay, newDelaySamples), std::memory_order_relaxed);
-    clearPending.store (true);
+    requestedDelay = juce::jlimit (0, maxDelay, newDelaySamples);
+    clearRequested = true;
 }
 
 void MDelayLine::process (juce::AudioBuffer<double>& buffer) noexcept
@@ -30,7 +30,7 @@ void MDelayLine::process (juce::AudioBuffer<double>& buffer) noexcept
         return;
 
     // A bypassed line keeps its request: it clears when it runs again.
-    if (clearPending.load() || getDelay() != activeDelay)
+    if (clearRequested || getDelaySamples() != activeDelay)
         reset();
 
     if (activeDelay == 0 || line.getNumChannels() == 0)

@@ -7,9 +7,9 @@ int MasterGain::rampLengthFor (double sampleRate) noexcept
     return juce::jmax (1, (int) std::ceil (rampSeconds * sampleRate));
 }
 
-void MasterGain::setLevelWithoutRamp (double newLevel) noexcept
+void MasterGain::setLevelWithoutRamp (double linearGain) noexcept
 {
-    setLevel (newLevel);
+    setLevel (linearGain);
     reset();
 }
 
@@ -37,7 +37,7 @@ void MasterGain::process (juce::AudioBuffer<double>& buffer) noexcept
         position = 0;
     }
 
-    const double s = (double) scale.load (std::memory_order_relaxed);
+    const double s = (double) scale;
     const int numSamples = buffer.getNumSamples();
     const int gliding = juce::jmin (numSamples, rampLength - position);
 

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "dsp/Decibels.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
-
-#include <atomic>
 
 /** A gain stage whose level changes glide linearly, sample by sample, over a fixed time
     (rampSeconds, longer than the on/off crossfade), so a level change never clicks however
     the host splits the audio into blocks. A glide that spans several blocks carries on across
-    them; a new level set during a glide starts a new one from where the gain stands. The
-    level may be set from any thread; process() picks it up at the start of its block. */
+    them; a new level set during a glide starts a new one from where the gain stands.
+    process() picks the level up at the start of its block. */
 class MasterGain
 {
 public:
@@ -19,15 +19,16 @@ public:
     /** The glide in samples at a sample rate (at least 1). */
     static int rampLengthFor (double sampleRate) noexcept;
 
-    /** Sets the level to glide to from the next block on (linear gain). */
-    void setLevel (double newLevel) noexcept { level.store (newLevel, std::memory_order_relaxed); }
+    /** Sets the level to glide to from the next block on. */
+    void setLevel (double linearGain) noexcept { level = linearGain; }
+    void setLevelDecibels (double dB) noexcept { setLevel (vela::decibelsToGain (dB)); }
 
-    /** Sets the level and puts the gain there at once: the next block starts without a glide.
-        Audio thread or while not processing. */
-    void setLevelWithoutRamp (double newLevel) noexcept;
+    /** Sets the level and puts the gain there at once: the next block starts without a glide. */
+    void setLevelWithoutRamp (double linearGain) noexcept;
+    void setLevelDecibelsWithoutRamp (double dB) noexcept { setLevelWithoutRamp (vela::decibelsToGain (dB)); }
 
     /** A fixed factor applied on top of the level. */
-    void setScale (float newScale) noexcept { scale.store (newScale, std::memory_order_relaxed); }
+    void setScale (float newScale) noexcept { scale = newScale; }
 
     /** Glides evenly in decibels instead of in gain (both ends above 0). Two stages that glide
         to reciprocal levels this way keep a product of exactly 1 all through the glide, as the
@@ -35,9 +36,9 @@ public:
     void setGlidesInDecibels (bool shouldGlideInDecibels) noexcept { glideInDecibels = shouldGlideInDecibels; }
 
     /** The level set last (where any glide heads). */
-    double getLevel() const noexcept { return level.load (std::memory_order_relaxed); }
+    double getLevel() const noexcept { return level; }
 
-    /** The gain the next processed sample gets, before the scale. Audio thread or between blocks. */
+    /** The gain the next processed sample gets, before the scale. */
     double getCurrentLevel() const noexcept { return current; }
 
     /** The glide's length at the prepared rate, then as reset(). Not while a block runs. */
@@ -51,10 +52,10 @@ public:
     void process (juce::AudioBuffer<double>& buffer) noexcept;
 
 private:
-    std::atomic<float> scale { 1.0f };
-    std::atomic<double> level { 1.0 };
+    float scale = 1.0f;
+    double level = 1.0;
 
-    // Audio-thread state: the glide from `start` to `target` over rampLength samples, of which
+    // The glide from `start` to `target` over rampLength samples, of which
     // `position` are done; `current` is the gain the next sample gets.
     double current = 1.0, target = 1.0, start = 1.0;
     int rampLength = rampLengthFor (44100.0);

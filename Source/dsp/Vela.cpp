@@ -16,14 +16,11 @@ Vela::Vela()
 
     for (auto index : { hpfSecondOrder, notchPeak1, notchPeak2, lpfSecondOrder })
         sections[(size_t) index].state = new Coefficients (0.0, 0.0, 0.0, 1.0, 0.0, 0.0);
-
-    for (auto& flag : bypassed)
-        flag.store (false);
 }
 
 void Vela::prepare (double sampleRate, int blockSize, int channels)
 {
-    numChannels.exchange (channels);
+    numChannels = channels;
     spec = { sampleRate, (juce::uint32) juce::jmax (0, blockSize), (juce::uint32) juce::jmax (0, channels) };
 
     for (auto& section : sections)
@@ -99,7 +96,7 @@ void Vela::updateNotchPeak (Section& section, float frequencyHz, Balance balance
 void Vela::process (const juce::dsp::ProcessContextReplacing<double>& context) noexcept
 {
     auto block = context.getOutputBlock();
-    const auto channels = juce::jmin (block.getNumChannels(), (size_t) juce::jmax (0, numChannels.load()));
+    const auto channels = juce::jmin (block.getNumChannels(), (size_t) juce::jmax (0, numChannels));
 
     // Channels beyond the prepared count have no filters; they pass unchanged.
     if (channels == 0)
@@ -110,19 +107,19 @@ void Vela::process (const juce::dsp::ProcessContextReplacing<double>& context) n
     for (size_t i = 0; i < sections.size(); ++i)
     {
         juce::dsp::ProcessContextReplacing<double> sectionContext (prepared);
-        sectionContext.isBypassed = bypassed[i].load (std::memory_order_relaxed);
+        sectionContext.isBypassed = bypassed[i];
         sections[i].process (sectionContext);
     }
 }
 
 void Vela::setBypassed (SectionIndex section, bool shouldBeBypassed) noexcept
 {
-    bypassed[(size_t) section].store (shouldBeBypassed, std::memory_order_relaxed);
+    bypassed[(size_t) section] = shouldBeBypassed;
 }
 
 bool Vela::isBypassed (SectionIndex section) const noexcept
 {
-    return bypassed[(size_t) section].load (std::memory_order_relaxed);
+    return bypassed[(size_t) section];
 }
 
 const juce::dsp::IIR::Coefficients<double>& Vela::getCoefficients (SectionIndex section) const noexcept

@@ -3,7 +3,6 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
-#include <atomic>
 
 /** The digital filter bank of the wet path: a third-order Butterworth high-pass, two
     notch/peak filters and a third-order Butterworth low-pass, as six IIR sections run in
@@ -75,7 +74,7 @@ public:
         section still advances its state but passes its input through. */
     void process (const juce::dsp::ProcessContextReplacing<double>& context) noexcept;
 
-    /** Sets or clears a section's bypass flag; safe from any thread. */
+    /** Sets or clears a section's bypass flag. */
     void setBypassed (SectionIndex section, bool shouldBeBypassed) noexcept;
     bool isBypassed (SectionIndex section) const noexcept;
 
@@ -87,7 +86,7 @@ public:
     float getNotchPeakFrequency2() const noexcept { return notchPeakFrequency2; }
 
     const juce::dsp::ProcessSpec& getSpec() const noexcept { return spec; }
-    int getNumChannels() const noexcept { return numChannels.load(); }
+    int getNumChannels() const noexcept { return numChannels; }
 
     /** The Q a band or notch design is actually made with: at least minimumQ. */
     static double designQ (double q) noexcept;
@@ -96,8 +95,8 @@ private:
     void updateNotchPeak (Section& section, float frequencyHz, Balance balance, float q, int peakType, int mu) noexcept;
 
     std::array<Section, numSections> sections;
-    std::array<std::atomic<bool>, numSections> bypassed {};
-    std::atomic<int> numChannels { 1 };
+    std::array<bool, numSections> bypassed {};
+    int numChannels = 1;
     juce::dsp::ProcessSpec spec { 44100.0, 1024, 1 };
     float notchPeakFrequency1 = 500.0f;
     float notchPeakFrequency2 = 500.0f;

@@ -1,5 +1,7 @@
 #include "WetDelay.h"
 
+#include <utility>
+
 WetDelay::WetDelay() = default;
 
 void WetDelay::prepare (const juce::dsp::ProcessSpec& spec)
@@ -16,15 +18,15 @@ void WetDelay::reset() noexcept
 {
     history.clear();
     std::fill (writeIndex.begin(), writeIndex.end(), 0);
-    applyPosted();
+    takeNewDelay();
     current = target;
     countdown = 0;
 }
 
 void WetDelay::setDelayMs (float milliseconds) noexcept
 {
-    postedMs.store (milliseconds, std::memory_order_relaxed);
-    posted.store (true, std::memory_order_release);
+    delayMs = milliseconds;
+    delayChanged = true;
 }
 
 double WetDelay::delaySamplesFor (float milliseconds, double rate) noexcept
@@ -33,12 +35,12 @@ double WetDelay::delaySamplesFor (float milliseconds, double rate) noexcept
     return std::isfinite (samples) ? juce::jlimit (0.0, (double) maximumDelay, samples) : 0.0;
 }
 
-void WetDelay::applyPosted() noexcept
+void WetDelay::takeNewDelay() noexcept
 {
-    if (! posted.exchange (false, std::memory_order_acquire))
+    if (! std::exchange (delayChanged, false))
         return;
 
-    const auto newTarget = (std::int64_t) (delaySamplesFor (postedMs.load (std::memory_order_relaxed), sampleRate)
+    const auto newTarget = (std::int64_t) (delaySamplesFor (delayMs, sampleRate)
                                            * (double) unitsPerSample);
 
     if (newTarget == target)
@@ -89,7 +91,7 @@ void WetDelay::delayRun (int channel, double* samples, int numSamples, int delay
 
 void WetDelay::process (juce::AudioBuffer<double>& buffer) noexcept
 {
-    applyPosted();
+    takeNewDelay();
 
     const int numSamples = buffer.getNumSamples();
     // Channels beyond the prepared count pass undelayed.

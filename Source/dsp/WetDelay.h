@@ -2,14 +2,13 @@
 
 #include <juce_dsp/juce_dsp.h>
 
-#include <atomic>
 #include <vector>
 
 /** The "DELAY" stage: an integer delay of up to 44100 samples whose length glides.
 
     The delay is ramped as an integer in 1/10000-sample units over one second (at least
-    44100 samples), so a change sweeps instead of jumping. The target may be posted from
-    any thread and is picked up at the next block.
+    44100 samples), so a change sweeps instead of jumping. A new time is taken at the next
+    block (or reset), at the rate prepared by then; only the last of several counts.
 */
 class WetDelay
 {
@@ -20,13 +19,13 @@ public:
 
     WetDelay();
 
-    /** Sizes the per-channel positions and clears the line; a posted delay applies at once. */
+    /** Sizes the per-channel positions and clears the line; a new time applies at once. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Clears the line; the delay jumps to its target. */
     void reset() noexcept;
 
-    /** Posts a delay in milliseconds (any thread). */
+    /** The delay in milliseconds, from the next block on. */
     void setDelayMs (float milliseconds) noexcept;
 
     /** Delay in samples for a time in ms at a rate: clamp (ms / 1000 × rate, 0, 44100). */
@@ -41,7 +40,7 @@ public:
     int getRampLength() const noexcept { return rampLength; }
 
 private:
-    void applyPosted() noexcept;
+    void takeNewDelay() noexcept;
 
     /** Writes one channel's run of samples into its history and replaces each with the
         sample `delay` samples before it. */
@@ -58,6 +57,6 @@ private:
     std::int64_t current = 0, target = 0, step = 0;
     int countdown = 0;
 
-    std::atomic<float> postedMs { 0.0f };
-    std::atomic<bool> posted { true };
+    float delayMs = 0.0f;
+    bool delayChanged = true;
 };

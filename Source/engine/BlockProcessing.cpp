@@ -2,6 +2,7 @@
 
 #include "dsp/NonFiniteGuard.h"
 #include "dsp/ResonancePeak.h"
+#include "engine/ParameterEffects.h"
 
 #include <utility>
 
@@ -34,7 +35,7 @@ void VelaEngine::process (juce::AudioBuffer<float>& buffer, const BusLayout& bus
     layout = buses;
 
     // The settings changed since the last block (switches wait for the duck's silence).
-    applyPostedSettings();
+    applyChangedSettings();
 
     // The block in pieces: none longer than prepared for, and each ends where control runs
     // (the fixed control grid, a switch's silence), so the sound never depends on how the host
@@ -166,14 +167,14 @@ void VelaEngine::processPiece (juce::AudioBuffer<float>& buffer)
         buffer.clear (ch, 0, numSamples);
 }
 
-void VelaEngine::applyPostedSettings() noexcept
+void VelaEngine::applyChangedSettings() noexcept
 {
     const auto before = current;
     auto changes = takeSettings();
 
     // A switch that changes the signal at once waits until the duck has faded it to silence;
     // until then the block runs on the switch's old value.
-    if (const auto switches = changes & duckedSwitches; switches != 0)
+    if (const auto switches = changes & vela::duckedSwitches; switches != 0)
     {
         // `before` holds what the blocks ran with, also for a switch already waiting.
         for (size_t i = 0; i < current.size(); ++i)
@@ -188,8 +189,7 @@ void VelaEngine::applyPostedSettings() noexcept
         switchDuck.requestSwitch();
     }
 
-    applySettings (changes);
-    finishSharedSettings();
+    deriveSettings (changes);
 
     // A preset load restarts the drive section's level compensation; the message thread only
     // posts the request, so the ramp never changes in the middle of a block.
@@ -203,37 +203,25 @@ void VelaEngine::applyWaitingSwitches() noexcept
         if ((waitingSwitches & (EngineSettings::Changes { 1 } << i)) != 0)
             current[i] = waitingSwitchValues[i];
 
-    const auto switches = std::exchange (waitingSwitches, EngineSettings::Changes { 0 });
-    applySettings (switches);
-    finishSharedSettings();
+    deriveSettings (std::exchange (waitingSwitches, EngineSettings::Changes { 0 }));
 
     // Silence a little longer while restarted oversamplers and delays fill with the signal, so
     // their start never shows.
     switchDuck.switched (colour.getLongestLatency());
 }
 
-void VelaEngine::finishSharedSettings() noexcept
+void VelaEngine::applyResonanceSettings() noexcept
 {
-    if (std::exchange (driveSettingsPending, false))
-        applyDriveSettings (setting (ParamIndex::paramDriveSlider), 1.0f);
+    const double hpfResonance = setting (ParamIndex::pHpfResSldr);
+    const double lpfResonance = setting (ParamIndex::paramHighCutResonance);
 
-    // An "OD Type" change: the overdrive modules start again from cleared states.
-    if (std::exchange (driveModulesPreparePending, false))
-        overdrive.resetDriveModules (overdriveWorkingPoint());
+    // The analog models take the LPF resonance on a 0..1 scale, curved.
+    const float proportion = juce::jlimit (0.0f, 1.0f, ((float) lpfResonance - lpfResonanceRange.start)
+                                                           / (lpfResonanceRange.end - lpfResonanceRange.start));
+    const float analogResonance = std::pow (proportion, 0.35f);
+    filters.setResonances (hpfResonance, lpfResonance, analogResonance);
 
-    if (std::exchange (resonanceSettingsPending, false))
-    {
-        const double hpfResonance = setting (ParamIndex::pHpfResSldr);
-        const double lpfResonance = setting (ParamIndex::paramHighCutResonance);
-
-        // The analog models take the LPF resonance on a 0..1 scale, curved.
-        const float proportion = juce::jlimit (0.0f, 1.0f, ((float) lpfResonance - lpfResonanceRange.start)
-                                                               / (lpfResonanceRange.end - lpfResonanceRange.start));
-        const float analogResonance = std::pow (proportion, 0.35f);
-        filters.setResonances (hpfResonance, lpfResonance, analogResonance);
-
-        character.setHarmonicsDrive (harmonicsDriveFor (harmonicsResonance));
-    }
+    character.setHarmonicsDrive (harmonicsDriveFor (harmonicsResonance));
 }
 
 float VelaEngine::harmonicsDriveFor (float resonance) noexcept
@@ -256,7 +244,7 @@ void VelaEngine::prepareDriveModules (int sampleRate, int blockSize)
 void VelaEngine::applyDriveSettings (float drive, float drift) noexcept
 {
     driveSection.setDrive (drive, drift);
-    character.setMojoDrive (setting (ParamIndex::paramDriveSlider));
+    character.updateMojoSaturation (setting (ParamIndex::paramDriveSlider));
 }
 
 float VelaEngine::lpfMaximumFor (int sampleRate) noexcept
@@ -269,12 +257,12 @@ void VelaEngine::updateFiltersForBlock()
     const auto hpf = (float) juce::jlimit ((double) hpfRange.start, (double) hpfRange.end, hpfSmoother.getNextValue());
     filterBank.updateHpfFilter (hpf);
     filters.setHpfCutoff (juce::jmin ((double) hpf, svfCutoffLimit()));
-    updateHpfResShelfFilter ({}, hpf);
+    updateHpfResShelfFilter (hpf);
 
     const auto lpf = (float) juce::jlimit ((double) lpfRange.start, (double) lpfMaximum.load(), lpfSmoother.getNextValue());
     filterBank.updateHighCutoffFilter (lpf);
     filters.setLpfCutoff (juce::jmin ((double) lpf, svfCutoffLimit()));
-    updateHighcutResShelfFilter ({}, lpf);
+    updateHighcutResShelfFilter (lpf);
     filters.setAnalogCutoff (lpf);
 
     // The notch/peak frequencies arrive already limited by their parameters and the envelope followers.
@@ -302,14 +290,14 @@ void VelaEngine::updateFiltersForBlock()
                                        mu);
 }
 
-void VelaEngine::updateHpfResShelfFilter (int, float frequencyHz)
+void VelaEngine::updateHpfResShelfFilter (float frequencyHz)
 {
     filters.setHpfPeak (vela::resonancePeakFrequency (frequencyHz),
                         vela::resonancePeakSettings (setting (vela::ParamIndex::pHpfResSldr),
                                                      hpfResonanceRange.start, hpfResonanceRange.end));
 }
 
-void VelaEngine::updateHighcutResShelfFilter (int, float frequencyHz)
+void VelaEngine::updateHighcutResShelfFilter (float frequencyHz)
 {
     const float limited = juce::jlimit (lpfRange.start, lpfMaximum.load(), frequencyHz);
 

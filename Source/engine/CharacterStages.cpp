@@ -1,5 +1,7 @@
 #include "engine/CharacterStages.h"
 
+#include "dsp/Decibels.h"
+
 namespace
 {
 // Fixed trims and blends of the wet path, in dB.
@@ -22,11 +24,6 @@ void copyInto (juce::AudioBuffer<double>& dest, const juce::AudioBuffer<double>&
 
     for (int ch = 0; ch < source.getNumChannels(); ++ch)
         dest.copyFrom (ch, 0, source, ch, 0, source.getNumSamples());
-}
-
-double decibelsToGain (double dB) noexcept
-{
-    return dB <= -100.0 ? 0.0 : std::pow (10.0, dB / 20.0);
 }
 } // namespace
 
@@ -74,7 +71,7 @@ void CharacterStages::reset() noexcept
         saturator->resetDCTrackers();
 }
 
-void CharacterStages::setMojoDrive (float driveKnob) noexcept
+void CharacterStages::updateMojoSaturation (float driveKnob) noexcept
 {
     const float a = juce::jlimit (0.0f, 1.0f, driveKnob);
     const float b = std::pow (a, 0.35f) * 0.087413f;
@@ -122,7 +119,7 @@ void CharacterStages::processCrosstalk (juce::AudioBuffer<double>& wet, double d
     crosstalkLowpass.process (context);
     crosstalkHighpass.process (context);
 
-    crosstalkBuffer.applyGain (decibelsToGain (45.0 * drive - 100.0));
+    crosstalkBuffer.applyGain (vela::decibelsToGain (45.0 * drive - 100.0));
 
     // Each channel leaks into its mirror image.
     for (int ch = 0; ch < numChannels; ++ch)

@@ -26,8 +26,8 @@ public:
     /** Drive of the second harmonics saturator (from the resonance). */
     void setHarmonicsDrive (float drive) noexcept { harmonicsH2.setDrive (drive); }
 
-    /** The mojo pairs follow the drive knob (0..1). */
-    void setMojoDrive (float driveKnob) noexcept;
+    /** Recomputes the two mojo drives from the drive knob (0..1). */
+    void updateMojoSaturation (float driveKnob) noexcept;
 
     /** One drift step: drift in -0.01 .. 0.01 and its factor 3 drift + 1. */
     void applyDrift (float drift, float factor) noexcept;

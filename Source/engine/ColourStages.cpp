@@ -99,7 +99,7 @@ void ColourStages::processColourStage (juce::AudioBuffer<double>& wet, int stage
 {
     auto& first = stage == 1 ? colourA : colourB1;
     auto* second = stage == 1 ? nullptr : &colourB2;
-    const int index = oversamplerIndex.load (std::memory_order_relaxed);
+    const int index = oversamplerIndex;
 
     if (oversampling && type == 0)
     {
@@ -140,7 +140,7 @@ std::pair<int, int> ColourStages::stageLatenciesFor (bool oversampling, int type
 void ColourStages::selectOversampling (bool oversampling, int type, int sampleRate) noexcept
 {
     const int index = oversamplerIndexFor (oversampling, type, sampleRate);
-    oversamplerIndex.store (index);
+    oversamplerIndex = index;
 
     const int newSelection = ! oversampling ? -1 : (type == 0 ? 0 : index);
 

@@ -8,13 +8,12 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
-#include <atomic>
 #include <memory>
 #include <utility>
 
 /** The two colour stages (A before the filters, B after) with the oversampling around them.
-    "Vint." oversamples twice with the own polyphase pair; "Intel." and "HD" use half-band
-    oversamplers with JUCE's filters (x2, and as high as the rate allows). */
+    "Vint." oversamples twice with the own polyphase pair; "Intel." and "HD" use the own
+    half-band oversamplers (x2, and as high as the rate allows). */
 class ColourStages
 {
 public:
@@ -52,7 +51,7 @@ public:
     int getLongestLatency() const noexcept { return longestLatency; }
 
     /** Which of the four half-band oversamplers (x1, x2, x4, x8) the "Intel." and "HD" types use. */
-    int getOversamplerIndex() const noexcept { return oversamplerIndex.load (std::memory_order_relaxed); }
+    int getOversamplerIndex() const noexcept { return oversamplerIndex; }
 
     /** Which half-band oversampler (0 = x1 .. 3 = x8) an OS setting uses at a sample rate. */
     static int oversamplerIndexFor (bool oversamplingOn, int type, int sampleRate) noexcept;
@@ -66,7 +65,7 @@ private:
     juce::AudioBuffer<double> vintageBufferOne, vintageBufferTwo;
     // One per factor, as each keeps its own history when the type or rate switches between them.
     std::array<std::unique_ptr<HalfBandOversampler>, 4> oversamplersA, oversamplersB;
-    std::atomic<int> oversamplerIndex { 0 };
+    int oversamplerIndex = 0; // what selectOversampling chose; the telemetry publishes it
     int selection = -1; // -1 none, 0 "Vint.", 1..3 a half-band factor
     int longestLatency = 0;
 };

@@ -1,16 +1,13 @@
 #include "engine/EnvelopeFollowers.h"
 
+#include "dsp/Decibels.h"
+
 #include <limits>
 
 namespace
 {
 constexpr double detectorThresholdDb = -50.0;
 constexpr double detectorRatio = 5000.0;
-
-double decibelsToGain (double dB) noexcept
-{
-    return dB <= -100.0 ? 0.0 : std::pow (10.0, dB / 20.0);
-}
 } // namespace
 
 void EnvelopeFollowers::allocate (int numChannels, int maximumBlockSize)
@@ -73,7 +70,7 @@ void EnvelopeFollowers::process (const juce::AudioBuffer<double>& source, int nu
             buffer.copyFrom (ch, 0, source, juce::jmin (ch, source.getNumChannels() - 1), 0, numSamples);
 
         if (levelsDb[k] != 0.0f)
-            buffer.applyGain (decibelsToGain (levelsDb[k]));
+            buffer.applyGain (vela::decibelsToGain (levelsDb[k]));
 
         if (mu)
         {
@@ -83,7 +80,7 @@ void EnvelopeFollowers::process (const juce::AudioBuffer<double>& source, int nu
     }
 
     for (int k = 0; k < 2; ++k)
-        detect (buffers[k], detectors[k], sums[k]);
+        processDspCompressor (buffers[k], detectors[k], sums[k]);
 }
 
 void EnvelopeFollowers::finishPeriod() noexcept
@@ -95,7 +92,7 @@ void EnvelopeFollowers::finishPeriod() noexcept
     }
 }
 
-void EnvelopeFollowers::detect (juce::AudioBuffer<double>& input, MCompressor<double>& detector, Sum& sum) noexcept
+void EnvelopeFollowers::processDspCompressor (juce::AudioBuffer<double>& input, MCompressor<double>& detector, Sum& sum) noexcept
 {
     const auto threshold = detector.getThreshold();
     const auto thresholdInverse = detector.getThresholdInverse();

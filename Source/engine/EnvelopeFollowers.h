@@ -46,7 +46,9 @@ private:
         double weight = 0.0;
     };
 
-    static void detect (juce::AudioBuffer<double>& input, MCompressor<double>& detector, Sum& sum) noexcept;
+    /** Runs a detector over a piece (the buffer becomes its levels) and adds the piece's
+        envelope to the period's sum. */
+    static void processDspCompressor (juce::AudioBuffer<double>& input, MCompressor<double>& detector, Sum& sum) noexcept;
 
     MCompressor<double> muCompressors[2], detectors[2];
     juce::AudioBuffer<double> buffers[2];

@@ -90,7 +90,7 @@ void VelaEngine::processEnvelopeFollowers (int numSamples)
 
         if (setting (ParamIndex::paramEnvelopeSwitch) != 0.0f)
         {
-            notchPeakOneSmoother.setTargetNow (notchTarget (lastNotchPeakOneValue, attackingOne, dirOne, e1, amount, active));
+            notchPeakOneSmoother.setTargetHzNow (notchTarget (lastNotchPeakOneValue, attackingOne, dirOne, e1, amount, active));
         }
         else
         {
@@ -108,7 +108,7 @@ void VelaEngine::processEnvelopeFollowers (int numSamples)
             }
 
             f = active ? juce::jlimit (hpfRange.start, hpfRange.end, f) : base;
-            hpfSmoother.setTargetNow (stepped ? hpfStep (f) : f);
+            hpfSmoother.setTargetHzNow (stepped ? hpfStep (f) : f);
         }
     }
 
@@ -141,11 +141,11 @@ void VelaEngine::processEnvelopeFollowers (int numSamples)
             }
 
             f = active ? juce::jlimit (lpfRange.start, lpfMax, f) : base;
-            lpfSmoother.setTargetNow (stepped ? lpfStep (f, lpfMax) : f);
+            lpfSmoother.setTargetHzNow (stepped ? lpfStep (f, lpfMax) : f);
         }
         else
         {
-            notchPeakTwoSmoother.setTargetNow (notchTarget (lastNotchPeakTwoValue, attackingTwo, dirTwo, e2, amount, active));
+            notchPeakTwoSmoother.setTargetHzNow (notchTarget (lastNotchPeakTwoValue, attackingTwo, dirTwo, e2, amount, active));
         }
     }
 
@@ -177,7 +177,7 @@ void VelaEngine::processDrift()
 
     filterBank.updateHighCutoffFilter (f);
     filters.setLpfCutoff (juce::jmin ((double) f, svfCutoffLimit()));
-    updateHighcutResShelfFilter ({}, f);
+    updateHighcutResShelfFilter (f);
 
     character.applyDrift (drift, t);
     colour.applyDrift (t);
@@ -207,8 +207,8 @@ void VelaEngine::updateSpeedValuesForFilterKnobs (int sampleRate)
     const int lpf = ef2 && ef2ToLpf ? steps ((mu ? 0.0023 : 0.0018) - s2) : idle;
     const int notchTwo = ef2 && ! ef2ToLpf ? steps (0.002 - s2) : idle;
 
-    hpfSmoother.resetTo (hpf, setting (ParamIndex::pHpfSldr));
-    notchPeakOneSmoother.resetTo (notchOne, setting (ParamIndex::paramNotchPeakOne));
-    lpfSmoother.resetTo (lpf, setting (ParamIndex::paramHighCutoff));
-    notchPeakTwoSmoother.resetTo (notchTwo, setting (ParamIndex::paramNotchPeakTwo));
+    hpfSmoother.resetToHz (hpf, setting (ParamIndex::pHpfSldr));
+    notchPeakOneSmoother.resetToHz (notchOne, setting (ParamIndex::paramNotchPeakOne));
+    lpfSmoother.resetToHz (lpf, setting (ParamIndex::paramHighCutoff));
+    notchPeakTwoSmoother.resetToHz (notchTwo, setting (ParamIndex::paramNotchPeakTwo));
 }

@@ -1,106 +1,14 @@
 #include "engine/VelaEngine.h"
 
 #include "dsp/NotchPeakQTable.h"
+#include "engine/ParameterEffects.h"
 
 using vela::ParamIndex;
 
 // Two halves. setParameter runs on any thread and only stores the value and its change flag.
-// applySetting runs on the audio thread at the start of a block (or while preparing) and
-// derives every stage's settings from the values that block took, so no stage is ever touched
-// by another thread.
-
-namespace
-{
-// Parameters whose change marks the state as edited; the switches whose setting reruns one of
-// them count too.
-constexpr bool isEdit (ParamIndex p) noexcept
-{
-    switch (p)
-    {
-        case ParamIndex::paramOnOffToggle:
-        case ParamIndex::paramRangeInOutOneSlider:
-        case ParamIndex::paramRangeInOutTwoSlider:
-        case ParamIndex::paramRangeOneState:
-        case ParamIndex::paramRangeTwoState:
-        case ParamIndex::paramNotchPeakOneState:
-        case ParamIndex::paramNotchPeakTwoState:
-        case ParamIndex::paramMixKnob:
-        case ParamIndex::pHpfResSldr:
-        case ParamIndex::paramHighCutResonance:
-        case ParamIndex::paramOversamplingButton:
-        case ParamIndex::paramOversamplingTypeSlider:
-        case ParamIndex::paramPhaseFlipButtonForDry:
-        case ParamIndex::paramPhaseFlipButtonForWet:
-        case ParamIndex::paramSideChainButton:
-        case ParamIndex::pHpfSlopeSldr:
-        case ParamIndex::paramHighcutFilterSlopeSlider:
-        case ParamIndex::pHpfAvtBtn:
-        case ParamIndex::paramHighcutOnOffButton:
-        case ParamIndex::paramDelayPosButton:
-        case ParamIndex::pLpfTypeBtn:
-        case ParamIndex::paramSteppedButton:
-        case ParamIndex::paramEnvOneOnOffButton:
-        case ParamIndex::paramEnvTwoOnOffButton:
-        case ParamIndex::paramPeakTypeOneButton:
-        case ParamIndex::paramPeakTypeTwoButton:
-        case ParamIndex::paramMuButton:
-        case ParamIndex::paramAltOverDriveButton:
-        case ParamIndex::pBiasSlider:
-            return true;
-
-        default:
-            return false;
-    }
-}
-
-using P = ParamIndex;
-
-// Switches that change the signal at once (a filter's topology, the oversampling and its
-// latency, a phase, the drive's place, a cut-off that jumps): each waits for a short dip to
-// silence. The on/off switch has its own crossfade; the sidechain switch moves only control.
-constexpr ParamIndex duckedSwitchList[] = {
-    P::paramRangeInOutOneSlider, P::paramRangeInOutTwoSlider, P::paramRangeOneState, P::paramRangeTwoState,
-    P::paramNotchPeakOneState, P::paramNotchPeakTwoState, P::paramOversamplingButton, P::paramOversamplingTypeSlider,
-    P::paramEnvelopeSwitch, P::paramEnvelopeSwitch2, P::pHpfAvtBtn, P::paramHighcutOnOffButton, P::paramEnvSpeedOne,
-    P::paramEnvSpeedTwo, P::paramPhaseFlipButtonForDry, P::paramPhaseFlipButtonForWet, P::pHpfSlopeSldr,
-    P::paramHighcutFilterSlopeSlider, P::paramDrivePosSlider, P::paramRangeOneOnOffButton, P::paramRangeTwoOnOffButton,
-    P::paramOverDriveButton, P::paramSteppedButton, P::paramEnvOneOnOffButton, P::paramEnvTwoOnOffButton,
-    P::paramPeakTypeOneButton, P::paramPeakTypeTwoButton, P::paramMuButton, P::paramDelayPosButton, P::pLpfTypeBtn,
-    P::paramAltOverDriveButton,
-};
-
-constexpr EngineSettings::Changes flagsOf (const ParamIndex* first, const ParamIndex* last) noexcept
-{
-    EngineSettings::Changes flags = 0;
-
-    for (; first != last; ++first)
-        flags |= EngineSettings::flag (*first);
-
-    return flags;
-}
-
-// The order the audio thread derives settings in when several changed in one block, and the
-// order preparing runs them all: a setting that reads others comes after them.
-constexpr ParamIndex applyOrder[] = {
-    P::pHpfSldr, P::paramHighCutoff, P::paramNotchPeakOne, P::paramNotchPeakTwo, P::pHpfResSldr,
-    P::paramHighCutResonance, P::pHpfSteppedSldr, P::paramHighcutSteppedSlider, P::paramRangeInOutOneSlider,
-    P::paramRangeInOutTwoSlider, P::paramRangeOneState, P::paramRangeTwoState, P::paramNotchPeakOneState,
-    P::paramNotchPeakTwoState, P::paramMixKnob, P::paramMainOutVol, P::paramMasterOutSlider,
-    P::paramOversamplingButton, P::paramOversamplingTypeSlider, P::paramDriveSlider, P::paramAttackSliderOne,
-    P::paramReleaseSliderOne, P::paramAmountSliderOne, P::paramAttackSliderTwo, P::paramReleaseSliderTwo,
-    P::paramAmountSliderTwo, P::pHpfEnvLevelSldr, P::paramEnvLevelHighcutSlider, P::paramEnvelopeSwitch,
-    P::paramEnvelopeSwitch2, P::pHpfAvtBtn, P::paramHighcutOnOffButton, P::paramEnvSpeedOne, P::paramEnvSpeedTwo,
-    P::pHpfSlopeSldr, P::paramHighcutFilterSlopeSlider, P::paramWetDelaySlider, P::paramMuButton,
-    P::paramAltOverDriveButton, P::pLpfTypeBtn, P::pBiasSlider,
-    // These derive nothing of their own beyond rerunning settings above.
-    P::paramOnOffToggle, P::paramPhaseFlipButtonForDry, P::paramPhaseFlipButtonForWet, P::paramSideChainButton,
-    P::paramDrivePosSlider, P::paramRangeOneOnOffButton, P::paramRangeTwoOnOffButton, P::paramOverDriveButton,
-    P::paramDelayPosButton, P::paramSteppedButton, P::paramEnvOneOnOffButton, P::paramEnvTwoOnOffButton,
-    P::paramPeakTypeOneButton, P::paramPeakTypeTwoButton, P::paramInfoDump
-};
-
-static_assert (std::size (applyOrder) == (size_t) vela::numParameters);
-} // namespace
+// deriveSettings runs on the audio thread at the start of a block (or while preparing) and
+// derives every stage's settings from the values that block took, in the order and with the
+// shared work the parameter effects table gives, so no stage is ever touched by another thread.
 
 //==============================================================================
 void VelaEngine::setParameter (ParamIndex param, float value) noexcept
@@ -110,13 +18,6 @@ void VelaEngine::setParameter (ParamIndex param, float value) noexcept
         return;
 
     settings.store (param, value);
-}
-
-const EngineSettings::Changes VelaEngine::duckedSwitches = flagsOf (std::begin (duckedSwitchList), std::end (duckedSwitchList));
-
-bool VelaEngine::countsAsEdit (ParamIndex param) noexcept
-{
-    return isEdit (param);
 }
 
 int VelaEngine::getLatencySamples() const noexcept
@@ -137,14 +38,25 @@ EngineSettings::Changes VelaEngine::takeSettings() noexcept
 }
 
 //==============================================================================
-void VelaEngine::applySettings (EngineSettings::Changes changes) noexcept
+void VelaEngine::deriveSettings (EngineSettings::Changes changes) noexcept
 {
-    if (changes == 0)
+    if ((changes & vela::derivedParameters) == 0)
         return;
 
-    for (const auto index : applyOrder)
-        if ((changes & EngineSettings::flag (index)) != 0)
-            applySetting (index);
+    for (const auto& row : vela::parameterEffects)
+        if ((changes & vela::derivedParameters & EngineSettings::flag (row.index)) != 0)
+            applySetting (row.index);
+
+    // The work several settings share, once, after all of them.
+    if ((changes & vela::parametersFeeding (vela::driveWork)) != 0)
+        applyDriveSettings (setting (ParamIndex::paramDriveSlider), 1.0f);
+
+    // An "OD Type" change: the overdrive modules start again from cleared states.
+    if ((changes & vela::parametersFeeding (vela::driveModulesWork)) != 0)
+        overdrive.resetDriveModules (overdriveWorkingPoint());
+
+    if ((changes & vela::parametersFeeding (vela::resonanceWork)) != 0)
+        applyResonanceSettings();
 }
 
 void VelaEngine::applySetting (ParamIndex param) noexcept
@@ -156,27 +68,27 @@ void VelaEngine::applySetting (ParamIndex param) noexcept
     {
         case ParamIndex::pHpfSldr:
             if (value0 (ParamIndex::paramSteppedButton) != 0.0f)
-                hpfSmoother.jumpTo (value);
+                hpfSmoother.jumpToHz (value);
             else
-                hpfSmoother.setTarget (value);
+                hpfSmoother.setTargetHz (value);
             lastHpfValue = value;
             break;
 
         case ParamIndex::paramHighCutoff:
             if (value0 (ParamIndex::paramSteppedButton) != 0.0f)
-                lpfSmoother.jumpTo (value);
+                lpfSmoother.jumpToHz (value);
             else
-                lpfSmoother.setTarget (value);
+                lpfSmoother.setTargetHz (value);
             lastLpfValue = value;
             break;
 
         case ParamIndex::paramNotchPeakOne:
-            notchPeakOneSmoother.setTarget (value);
+            notchPeakOneSmoother.setTargetHz (value);
             lastNotchPeakOneValue = value;
             break;
 
         case ParamIndex::paramNotchPeakTwo:
-            notchPeakTwoSmoother.setTarget (value);
+            notchPeakTwoSmoother.setTargetHz (value);
             lastNotchPeakTwoValue = value;
             break;
 
@@ -225,24 +137,22 @@ void VelaEngine::applySetting (ParamIndex param) noexcept
         case ParamIndex::paramHighCutResonance:
             // The harmonics stage follows whichever resonance moved last.
             harmonicsResonance = value;
-            resonanceSettingsPending = true;
             break;
 
         case ParamIndex::paramMainOutVol:
-            wetOutputGain.setLevel (decibelsToGain (value));
+            wetOutputGain.setLevelDecibels (value);
             break;
 
         case ParamIndex::paramMasterOutSlider:
-            masterGain.setLevel (decibelsToGain (value));
+            masterGain.setLevelDecibels (value);
             break;
 
         case ParamIndex::paramOversamplingButton:
         case ParamIndex::paramOversamplingTypeSlider:
-            updateOSDelayForDryBuffer();
+            selectOversamplerAndDryDelay();
             break;
 
         case ParamIndex::paramDriveSlider:
-            driveSettingsPending = true;
             overdrive.updateDriveModules (value);
             break;
 
@@ -256,15 +166,15 @@ void VelaEngine::applySetting (ParamIndex param) noexcept
             break;
 
         case ParamIndex::paramEnvelopeSwitch:
-            hpfSmoother.jumpTo (value0 (ParamIndex::pHpfSldr));
-            notchPeakOneSmoother.jumpTo (value0 (ParamIndex::paramNotchPeakOne));
+            hpfSmoother.jumpToHz (value0 (ParamIndex::pHpfSldr));
+            notchPeakOneSmoother.jumpToHz (value0 (ParamIndex::paramNotchPeakOne));
             applySetting (value != 0.0f ? ParamIndex::paramNotchPeakOne : ParamIndex::pHpfSldr);
             updateSpeedValuesForFilterKnobs (preparedSampleRate.load());
             break;
 
         case ParamIndex::paramEnvelopeSwitch2:
-            notchPeakTwoSmoother.jumpTo (value0 (ParamIndex::paramNotchPeakTwo));
-            lpfSmoother.jumpTo (value0 (ParamIndex::paramHighCutoff));
+            notchPeakTwoSmoother.jumpToHz (value0 (ParamIndex::paramNotchPeakTwo));
+            lpfSmoother.jumpToHz (value0 (ParamIndex::paramHighCutoff));
             applySetting (value != 0.0f ? ParamIndex::paramNotchPeakTwo : ParamIndex::paramHighCutoff);
             updateSpeedValuesForFilterKnobs (preparedSampleRate.load());
             break;
@@ -319,16 +229,14 @@ void VelaEngine::applySetting (ParamIndex param) noexcept
             break;
 
         case ParamIndex::paramAltOverDriveButton:
-            // The modules start again from cleared states, after the drive settings.
-            driveModulesPreparePending = true;
-            break;
+            break; // shared work: the modules start again from cleared states
 
         case ParamIndex::pBiasSlider:
-            biasGain.setLevel (decibelsToGain (value));
-            biasCompensation.setLevel (value >= 100.0f ? 0.0 : std::pow (10.0, -(double) value / 20.0));
+            biasGain.setLevelDecibels (value);
+            biasCompensation.setLevelDecibels (-(double) value);
             break;
 
-        // Read by the block where they act.
+        // Read by the block where they act, or not by the signal path at all.
         case ParamIndex::paramInfoDump:
         case ParamIndex::pHpfSteppedSldr:
         case ParamIndex::paramHighcutSteppedSlider:
@@ -348,7 +256,7 @@ void VelaEngine::applySetting (ParamIndex param) noexcept
     }
 }
 
-void VelaEngine::updateOSDelayForDryBuffer()
+void VelaEngine::selectOversamplerAndDryDelay() noexcept
 {
     const bool oversampling = setting (ParamIndex::paramOversamplingButton) != 0.0f;
     const int type = (int) setting (ParamIndex::paramOversamplingTypeSlider);

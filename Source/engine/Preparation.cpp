@@ -19,7 +19,7 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
     const int channels = juce::jmax (1, inputChannels);
     const auto spec = specFor (sampleRate, blockSize, channels);
 
-    // 1-3. Rate-dependent limits and the shared sample-rate context.
+    // Rate-dependent limits and the shared sample-rate context.
     lpfMaximum = lpfMaximumFor ((int) sampleRate);
 
     if (sampleRate > 0.0 && sampleRate != sampleRateContext.getSampleRate())
@@ -34,27 +34,21 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
 
     allocateBuffers (blockSize);
 
-    // Every stored value, nothing left flagged: everything below derives from them.
+    // Every stored value, nothing left flagged: the stages are sized below, then everything is
+    // derived from these values at the end, through the same step as every block.
     settings.takeAll (current);
     current[(size_t) ParamIndex::paramHighCutoff] = juce::jmin (current[(size_t) ParamIndex::paramHighCutoff], lpfMaximum.load());
 
-    // 4-5. The drive section's modules.
+    // The drive section's modules.
     prepareDriveModules (rate, blockSize);
     overdrive.updateFilterFrequencies();
     overdrive.prepareSideSaturatorModule (rate, blockSize, layout.mainInputs, layout.mainOutputs, overdriveWorkingPoint());
 
-    // 6. Base frequencies.
-    lastHpfValue = setting (ParamIndex::pHpfSldr);
-    lastLpfValue = setting (ParamIndex::paramHighCutoff);
-    lastNotchPeakOneValue = setting (ParamIndex::paramNotchPeakOne);
-    lastNotchPeakTwoValue = setting (ParamIndex::paramNotchPeakTwo);
-
-    // 7. Mixer.
-    mixer.setMix (setting (ParamIndex::paramMixKnob));
+    // Mixer.
     mixer.prepareToPlay (sampleRate, blockSize, channels);
 
-    // 8-9. The HPF/LPF stages (their sections at the current cut-offs, and the resonance
-    // peaks, designed at step 22) and the crosstalk's band-pass.
+    // The HPF/LPF stages (their sections at the current cut-offs; the resonance peaks are
+    // designed below) and the crosstalk's band-pass.
     const auto svfSpec = specFor ((double) rate, blockSize, juce::jmax (1, outputChannels));
     const double hpf = setting (ParamIndex::pHpfSldr);
     const double lpf = juce::jlimit (40.0, (double) lpfMaximum.load(), (double) setting (ParamIndex::paramHighCutoff));
@@ -63,44 +57,25 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
 
     character.prepare (specFor ((double) rate, blockSize, channels));
 
-    // 10. Filter bank: a provisional notch/peak design that the curve handlers replace below.
+    // Filter bank; the first control step designs it.
     filterBank.prepare (sampleRate, blockSize, channels);
-    filterBank.updateHpfFilter ((float) hpf);
-    filterBank.updateHighCutoffFilter (setting (ParamIndex::paramHighCutoff));
-    filterBank.updateNotchPeakFilter1 (lastNotchPeakOneValue, (Vela::Balance) notchPeakOneCurve.balance, 5.0f,
-                                       (int) setting (ParamIndex::paramPeakTypeOneButton),
-                                       (int) setting (ParamIndex::paramMuButton));
-    filterBank.updateNotchPeakFilter2 (lastNotchPeakTwoValue, (Vela::Balance) notchPeakTwoCurve.balance, 5.0f,
-                                       (int) setting (ParamIndex::paramPeakTypeTwoButton),
-                                       (int) setting (ParamIndex::paramMuButton));
-    filterBank.setBypassed (Vela::notchPeak1, setting (ParamIndex::paramRangeInOutOneSlider) < 0.5f);
-    filterBank.setBypassed (Vela::notchPeak2, setting (ParamIndex::paramRangeInOutTwoSlider) < 0.5f);
 
-    // 11-13. Ramp lengths, "Mu" pre-compressors and envelope detectors.
-    updateSpeedValuesForFilterKnobs (rate);
+    // "Mu" pre-compressors and envelope detectors.
     followers.prepare (spec);
-    updateDetectorSettings();
 
-    // 14. Harmonics saturator H2 follows the LPF resonance.
-    resonanceSettingsPending = true;
-
-    // 15. Output gains start at their levels, without a ramp.
+    // Output gains.
     wetOutputGain.prepare (spec);
     masterGain.prepare (spec);
-    wetOutputGain.setLevelWithoutRamp (decibelsToGain (setting (ParamIndex::paramMainOutVol)));
-    masterGain.setLevelWithoutRamp (decibelsToGain (setting (ParamIndex::paramMasterOutSlider)));
 
-    // 16. Wet limiter.
+    // Wet limiter.
     wetLimiter.prepare (spec);
 
-    // 17-19. The colour stages' oversamplers and the dry delays, with room for the longest latency.
+    // The colour stages' oversamplers and the dry delays, with room for the longest latency.
     colour.prepare (rate, blockSize, channels, outputChannels);
     inputDelay.prepare (channels, colour.getLongestLatency(), blockSize);
-    updateOSDelayForDryBuffer();
 
-    // 20. Drive cascade (posted, applied below) and the drive section's compensation: the
-    // section fades in from silence over the start fade, whatever the block size.
-    driveSettingsPending = true;
+    // The drive section's compensation: the section fades in from silence over the start
+    // fade, whatever the block size.
     driveSection.prepare (spec);
     crossfader.setLength (driveSection.getStartFadeLength());
     switchDuck.prepare (switchDuckLengthFor (sampleRate));
@@ -110,35 +85,38 @@ void VelaEngine::prepare (double sampleRate, int samplesPerBlock, const BusLayou
     samplesToControlStep = controlPeriod;
     waitingSwitches = 0;
 
-    // 21. Wet delay.
-    wetDelay.setDelayMs (setting (ParamIndex::paramWetDelaySlider));
+    // Wet delay.
     wetDelay.prepare (spec);
 
-    // 22. Resonance peaks at the current cut-offs.
-    updateHpfResShelfFilter ({}, (float) hpf);
-    updateHighcutResShelfFilter ({}, setting (ParamIndex::paramHighCutoff));
+    // Resonance peaks at the current cut-offs (their glides start here).
+    updateHpfResShelfFilter ((float) hpf);
+    updateHighcutResShelfFilter (setting (ParamIndex::paramHighCutoff));
 
-    // 23-24. Mojo drives and the drive tone filter follow the drive knob (applied below).
-
-    // 25. Output limiter.
+    // Output limiter.
     outputLimiter.prepare (spec);
 
-    // 26. Limiter meter.
+    // Limiter meter.
     telemetry.limiterMeterDb.store (0.0f);
 
-    // 27-28. Bias without a ramp, then every setting derived from the values, in the fixed order.
-    const double bias = setting (ParamIndex::pBiasSlider);
+    // Bias.
     biasGain.prepare (spec);
     biasCompensation.prepare (spec);
 
-    // The bias and its compensation glide in decibels, so their product stays 1 on the way.
-    biasGain.setGlidesInDecibels (true);
-    biasCompensation.setGlidesInDecibels (true);
-    biasGain.setLevelWithoutRamp (decibelsToGain (bias));
-    biasCompensation.setLevelWithoutRamp (bias >= 100.0 ? 0.0 : std::pow (10.0, -bias / 20.0));
-    applySettings (~EngineSettings::Changes { 0 });
+    // Every setting derived from the values, as a block derives the ones it takes, and
+    // the gliding stages put at their settings.
+    deriveSettings (~EngineSettings::Changes { 0 });
+    settleGlides();
 
-    // What those left pending applies before the first block. The on/off state of the last
-    // block is left alone: a switch made before this call still gets its crossfade.
-    applyPostedSettings();
+    // Anything stored meanwhile. The on/off state of the last block is left alone: a switch
+    // made before this call still gets its crossfade.
+    applyChangedSettings();
+}
+
+void VelaEngine::settleGlides() noexcept
+{
+    for (auto* gain : { &wetOutputGain, &masterGain, &biasGain, &biasCompensation })
+        gain->reset();
+
+    mixer.reset();
+    wetDelay.reset();
 }

@@ -15,6 +15,10 @@ VelaEngine::VelaEngine (const BusLayout& buses, const ParameterValues& initialVa
     wetLimiter.setReleaseMs (1.0);
     wetLimiter.setMode (MLimiter<double>::withOutputGainAndClip);
 
+    // The bias and its compensation glide in decibels, so their product stays 1 on the way.
+    biasGain.setGlidesInDecibels (true);
+    biasCompensation.setGlidesInDecibels (true);
+
     allocateBuffers (preparedBlockSize);
     filterBank.prepare (44100.0, 1024, 1);
 }

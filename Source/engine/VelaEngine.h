@@ -90,9 +90,6 @@ public:
     /** Samples of each half of a switch's dip (5 ms). */
     static int switchDuckLengthFor (double sampleRate) noexcept { return juce::jmax (1, juce::roundToInt (0.005 * sampleRate)); }
 
-    /** The switches that wait for a dip to silence before they take effect. */
-    static const EngineSettings::Changes duckedSwitches;
-
     /** Stores a new parameter value; the next block derives its settings from it. Only
         stores: it never calls out, so it is safe on any thread. */
     void setParameter (vela::ParamIndex index, float value) noexcept;
@@ -116,63 +113,25 @@ public:
         host must be told. Any thread. */
     int getLatencySamples() const noexcept;
 
-    /** Whether a change of this parameter counts as an edit of the loaded preset. */
-    static bool countsAsEdit (vela::ParamIndex index) noexcept;
-
     /** What the editor, the tools and the tests read: cut-offs, envelopes, drift, limiter
         meter, oversampler and latency (any thread). */
     const EngineTelemetry& getTelemetry() const noexcept { return telemetry; }
-
-    //==============================================================================
-    /** This block's sidechain channels (none when the bus is missing or disabled). */
-    const juce::AudioBuffer<double>& getSidechainBuffer() const noexcept { return sidechainBuffer; }
-
-    /** The block size the buffers are currently sized for. */
-    int getPreparedBlockSize() const noexcept { return preparedBlockSize; }
-
-    /** The sample rate of the last prepare, truncated. */
-    int getPreparedSampleRate() const noexcept { return preparedSampleRate.load(); }
-
-    /** The upper LPF limit for the current sample rate. */
-    float getLpfMaximum() const noexcept { return lpfMaximum.load(); }
-
-    /** Ramp lengths of the wet limiter's output gain, the limiter meter and the wet delay. */
-    int getWetLimiterRampLength() const noexcept { return wetLimiter.getOutputGainRampLength(); }
-    int getLimiterMeterRampLength() const noexcept { return outputLimiter.getMeterRampLength(); }
-    int getWetDelayRampLength() const noexcept { return wetDelay.getRampLength(); }
-
-    /** Samples of the fixed fades: the drive section's fade-in after preparation and the
-        on/off crossfade (10 ms, about an ordinary 512-sample block). */
-    static int startFadeLengthFor (double sampleRate) noexcept { return DriveSection::startFadeLengthFor (sampleRate); }
-    int getStartFadeLength() const noexcept { return driveSection.getStartFadeLength(); }
-
-    /** The overdrive path's dynamics module, for inspection between blocks. */
-    const DynamicsModule& getOverdriveDynamics() const noexcept { return overdrive.getDynamics(); }
-
-    /** The level compensation the drive section applied to its last block. */
-    float getDriveSectionGain() const noexcept { return driveSection.getGain(); }
 
     /** Asks the audio thread to restart the drive section's level-compensation ramp (current
         and target 0, no steps left) at the start of its next block. Any thread; the ramp
         itself is only ever touched by the audio thread. */
     void requestDriveCompensationReset() noexcept { driveCompensationResetPending.store (true); }
-    bool isDriveCompensationResetPending() const noexcept { return driveCompensationResetPending.load(); }
+
+    /** Replaces the drift's random source (an int in [0, n)) and millisecond clock, and seeds
+        the overdrive modules' own drift from them. Call while no block runs; renders that must
+        repeat use it. */
+    void setDriftSources (std::function<int (int)> nextInt, std::function<juce::int64()> nowMs);
 
     //==============================================================================
-    // Filter bank and resonance peaks.
-    /** Sets the HPF resonance peak to frequencyHz (5 Hz if not above 0) with the gain and Q of
-        the HPF resonance. The int carries nothing. */
-    void updateHpfResShelfFilter (int, float frequencyHz);
-
-    /** As updateHpfResShelfFilter for the LPF peak; the frequency is first limited to the LPF range. */
-    void updateHighcutResShelfFilter (int, float frequencyHz);
+    // Rules the editor shares with the signal path.
 
     /** Upper LPF limit for a sample rate: 20000 Hz below 48 kHz, 22000 Hz at 48 kHz, 24000 Hz above. */
     static float lpfMaximumFor (int sampleRate) noexcept;
-
-    const Vela& getFilterBank() const noexcept { return filterBank; }
-    const MIIR2& getHpfResonancePeak() const noexcept { return filters.getHpfResonancePeak(); }
-    const MIIR2& getLpfResonancePeak() const noexcept { return filters.getLpfResonancePeak(); }
 
     /** The parameters' ranges the signal path limits to (the HPF, the LPF's lower end, and
         both resonances). */
@@ -181,44 +140,31 @@ public:
     static constexpr FloatRange hpfResonanceRange { 0.3f, 10.0f };
     static constexpr FloatRange lpfResonanceRange { 0.3f, 10.0f };
 
-    /** Ramp lengths of the four cut-off smoothers from the speed, route, active and "Mu"
-        switches; every smoother is reset to its parameter's value. */
-    void updateSpeedValuesForFilterKnobs (int sampleRate);
-
-    /** Drive of cascade stage 1..6 for a drive knob value: (1.099 - 0.1 stage) drive + 0.001. */
-    static float driveCascadeDrive (int stage, float drive) noexcept { return DriveSection::cascadeDrive (stage, drive); }
-
-    /** Drive of the second harmonics saturator for a resonance value (0 below 9). */
-    static float harmonicsDriveFor (float resonance) noexcept;
-
     /** The stepped-mode frequencies: the HPF step for x, and the LPF step (lpfMax at the top). */
     static float hpfStep (float x) noexcept;
     static float lpfStep (float x, float lpfMax) noexcept;
 
-    /** Replaces the drift's random source (an int in [0, n)) and millisecond clock, and seeds
-        the overdrive modules' own drift from them. Call while no block runs; tests use it to
-        make renders repeatable. */
-    void setDriftSources (std::function<int (int)> nextInt, std::function<juce::int64()> nowMs);
-
-    /** The factor of the last drift step (1 before the first). Audio thread or tests. */
-    float getDriftFactor() const noexcept { return driftFactor; }
-
-    /** Ramp length in blocks of a cut-off smoother: HPF, LPF, N/P1, N/P2 (audio thread or tests). */
-    int getCutoffRampLength (int filter) const noexcept
-    {
-        const FrequencySmoother* s[] = { &hpfSmoother, &lpfSmoother, &notchPeakOneSmoother, &notchPeakTwoSmoother };
-        return s[juce::jlimit (0, 3, filter)]->getRampLength();
-    }
-
-    /** Which JUCE oversampler (0 = x1 .. 3 = x8) an OS setting uses at a sample rate. */
-    static int oversamplerIndexFor (bool oversamplingOn, int type, int sampleRate) noexcept
-    {
-        return ColourStages::oversamplerIndexFor (oversamplingOn, type, sampleRate);
-    }
-
 private:
-    /** Oversampler index, dry delays and the latency to post, from the OS switches. */
-    void updateOSDelayForDryBuffer();
+    // The tests' view of the inner stages (engine/EngineProbe.h).
+    friend class EngineProbe;
+
+    /** Ramp lengths of the four cut-off smoothers from the speed, route, active and "Mu"
+        switches; every smoother is reset to its parameter's value. */
+    void updateSpeedValuesForFilterKnobs (int sampleRate);
+
+    /** Sets the HPF resonance peak to frequencyHz (5 Hz if not above 0) with the gain and Q of
+        the HPF resonance. */
+    void updateHpfResShelfFilter (float frequencyHz);
+
+    /** As updateHpfResShelfFilter for the LPF peak; the frequency is first limited to the LPF range. */
+    void updateHighcutResShelfFilter (float frequencyHz);
+
+    /** Drive of the second harmonics saturator for a resonance value (0 below 9). */
+    static float harmonicsDriveFor (float resonance) noexcept;
+
+    /** Selects the colour stages' oversamplers for the OS switches, publishes the choice and
+        delays the dry side by the latency they add. */
+    void selectOversamplerAndDryDelay() noexcept;
 
     /** One smoothing step and one filter design, from the current targets. */
     void updateFiltersForBlock();
@@ -233,18 +179,26 @@ private:
 
     double svfCutoffLimit() const noexcept { return 0.49 * (double) juce::jmax (1, preparedSampleRate.load()); }
 
-    /** Derives the settings of every changed parameter, in a fixed order (audio thread). */
-    void applySettings (EngineSettings::Changes changes) noexcept;
+    /** The derivation step of a block (and of the preparation), driven by the parameter
+        effects table (engine/ParameterEffects.h): the settings of every changed parameter the
+        table marks as derived, in its order, then the shared work they feed, once. Audio thread. */
+    void deriveSettings (EngineSettings::Changes changes) noexcept;
 
     /** Derives the stages' settings that follow one parameter's stored value (audio thread). */
     void applySetting (vela::ParamIndex index) noexcept;
+
+    /** Shared work: the filters' resonances and the harmonics drive from both resonances. */
+    void applyResonanceSettings() noexcept;
+
+    /** Preparing: the stages that glide to a new setting (the gains, the mix and the wet
+        delay) start where the derived settings put them. */
+    void settleGlides() noexcept;
 
     /** A setting as this block (or the preparation) took it: every derivation reads these. */
     float setting (vela::ParamIndex index) const noexcept { return current[(size_t) index]; }
 
     /** The changed settings into this block's copy, the LPF kept at the rate's limit. */
     EngineSettings::Changes takeSettings() noexcept;
-    static double decibelsToGain (double dB) noexcept { return dB <= -100.0 ? 0.0 : std::pow (10.0, dB / 20.0); }
 
     //==============================================================================
     // Declared before every module that listens to it, so it outlives them.
@@ -278,14 +232,12 @@ private:
 
     //==============================================================================
     // The wet chain and its stages.
-    /** The changed settings, then what they left pending, at the start of a block. */
-    void applyPostedSettings() noexcept;
+    /** The changed settings at the start of a block: the ducked switches wait, the rest are derived. */
+    void applyChangedSettings() noexcept;
 
     /** The switches that waited for the dip, now that it is silent. */
     void applyWaitingSwitches() noexcept;
 
-    /** Work several settings share, done once after all of them. */
-    void finishSharedSettings() noexcept;
     void processDriveSection (juce::AudioBuffer<double>& wet);
     void processColourStage (juce::AudioBuffer<double>& wet, int stage);
     void processHighPassStage (juce::AudioBuffer<double>& wet);
@@ -346,10 +298,7 @@ private:
     std::function<int (int)> driftRandom = [random = juce::Random()] (int n) mutable { return random.nextInt (n); };
     std::function<juce::int64()> driftClock = [] { return (juce::int64) juce::Time::getMillisecondCounter(); };
 
-    // Work several settings share, done once after all of them in applyPostedSettings.
-    bool driveSettingsPending = true;
-    bool resonanceSettingsPending = true;
-    bool driveModulesPreparePending = false;
+    // The resonance that moved last, which the harmonics stage follows.
     float harmonicsResonance = 0.707f;
 
     std::atomic<int> preparedSampleRate { 44100 }; // read on any thread for the latency
