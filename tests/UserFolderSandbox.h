@@ -6,7 +6,6 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
-#include <string>
 
 namespace vela::test
 {
@@ -21,30 +20,10 @@ struct UserFolderSandbox
         ::setenv (presetFolderVariable, folder.getChildFile ("Presets").getFullPathName().toRawUTF8(), 1);
         ::setenv (configFolderVariable, folder.getChildFile ("VelaSystem").getFullPathName().toRawUTF8(), 1);
         ::setenv (guideFolderVariable, folder.getChildFile ("User Guides").getFullPathName().toRawUTF8(), 1);
-
-        // A process that ends through exit() (Xlib's handler for a lost display, for one) skips
-        // main's destructors: the folder goes then too.
-        path() = folder.getFullPathName().toStdString();
-        std::atexit ([] { removeFolder(); });
     }
 
-    ~UserFolderSandbox() { removeFolder(); }
+    ~UserFolderSandbox() { folder.deleteRecursively(); }
 
     juce::File folder;
-
-private:
-    static std::string& path()
-    {
-        static std::string p;
-        return p;
-    }
-
-    static void removeFolder()
-    {
-        if (! path().empty())
-            juce::File (path()).deleteRecursively();
-
-        path().clear();
-    }
 };
 } // namespace vela::test
