@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
+#include <string>
 
 namespace hosttest
 {
@@ -24,6 +26,20 @@ inline std::unique_ptr<juce::AudioPluginInstance> loadBuilt (juce::AudioPluginFo
     return plugin;
 }
 #endif
+
+/** Sets an environment variable for one scope. */
+struct ScopedVariable
+{
+    ScopedVariable (const char* n, const juce::String& value) : name (n), previous (getenv (n) != nullptr ? getenv (n) : "")
+    {
+        setenv (name, value.toRawUTF8(), 1);
+    }
+
+    ~ScopedVariable() { setenv (name, previous.c_str(), 1); }
+
+    const char* name;
+    std::string previous;
+};
 
 /** The plug-in's 56 parameter identifiers, as a host lists them. */
 inline const char* const allIds[] = {

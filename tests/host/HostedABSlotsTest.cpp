@@ -20,20 +20,6 @@ constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int settleMs = 1100;   // longer than every timer the editor starts when it opens
 
-/** Sets an environment variable for one scope. */
-struct ScopedVariable
-{
-    ScopedVariable (const char* n, const juce::String& value) : name (n), previous (getenv (n) != nullptr ? getenv (n) : "")
-    {
-        setenv (name, value.toRawUTF8(), 1);
-    }
-
-    ~ScopedVariable() { setenv (name, previous.c_str(), 1); }
-
-    const char* name;
-    std::string previous;
-};
-
 /** The preset name in what the host saved: JUCE's VST3 hosting keeps the plug-in's component
     state in base64 inside an XML element; the plug-in's own blob in it is XML text. */
 juce::String presetNameIn (const juce::MemoryBlock& hostState)
@@ -105,7 +91,7 @@ TEST (HostedABSlots, BAfterAProjectIsReopenedHoldsTheRestoredSettings)
     {
         const vela::test::TemporaryFolder startingOnIt;
         ASSERT_TRUE (factory.getChildFile ("Stepped Gate Filter.VelaPreset").copyFileTo (startingOnIt.folder.getChildFile ("Stepped Gate Filter.VelaPreset")));
-        const ScopedVariable presetDir ("VELA_PRESET_DIR", startingOnIt.folder.getFullPathName());
+        const hosttest::ScopedVariable presetDir ("VELA_PRESET_DIR", startingOnIt.folder.getFullPathName());
         auto plugin = hosttest::loadBuilt (formats, velahost::Format::vst3, rate, blockSize);
         ASSERT_NE (plugin, nullptr);
         plugin->prepareToPlay (rate, blockSize);
@@ -117,7 +103,7 @@ TEST (HostedABSlots, BAfterAProjectIsReopenedHoldsTheRestoredSettings)
 
     // Reopened: a new instance (on the factory presets, starting on Default) restores it,
     // then the window opens.
-    const ScopedVariable presetDir ("VELA_PRESET_DIR", presets.folder.getFullPathName());
+    const hosttest::ScopedVariable presetDir ("VELA_PRESET_DIR", presets.folder.getFullPathName());
     auto plugin = hosttest::loadBuilt (formats, velahost::Format::vst3, rate, blockSize);
     ASSERT_NE (plugin, nullptr);
     plugin->prepareToPlay (rate, blockSize);

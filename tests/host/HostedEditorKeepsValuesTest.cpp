@@ -85,20 +85,6 @@ juce::Array<juce::File> factoryPresets()
     return files;
 }
 
-/** Sets an environment variable for one scope. */
-struct ScopedVariable
-{
-    ScopedVariable (const char* n, const juce::String& value) : name (n), previous (getenv (n) != nullptr ? getenv (n) : "")
-    {
-        setenv (name, value.toRawUTF8(), 1);
-    }
-
-    ~ScopedVariable() { setenv (name, previous.c_str(), 1); }
-
-    const char* name;
-    std::string previous;
-};
-
 struct HostedEditor : public ::testing::TestWithParam<std::tuple<Format, double>>
 {
     juce::AudioPluginFormatManager formats;
@@ -128,7 +114,7 @@ struct HostedEditor : public ::testing::TestWithParam<std::tuple<Format, double>
 
         juce::MemoryBlock state;
         {
-            const ScopedVariable presets ("VELA_PRESET_DIR", folder.getFullPathName());
+            const hosttest::ScopedVariable presets ("VELA_PRESET_DIR", folder.getFullPathName());
             auto plugin = load();
 
             if (plugin != nullptr)
