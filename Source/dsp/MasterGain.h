@@ -25,7 +25,6 @@ public:
 
     /** Sets the level and puts the gain there at once: the next block starts without a glide. */
     void setLevelWithoutRamp (double linearGain) noexcept;
-    void setLevelDecibelsWithoutRamp (double dB) noexcept { setLevelWithoutRamp (vela::decibelsToGain (dB)); }
 
     /** A fixed factor applied on top of the level. */
     void setScale (float newScale) noexcept { scale = newScale; }
