@@ -119,9 +119,9 @@ TEST (GainAndMix, LinearRampsAndLinearMixLaw)
         {
             auto g = std::make_shared<MasterGain>();
             g->setScale (scale);
-            g->setLevelWithoutRamp (previous);
+            g->setLevelGainWithoutRamp (previous);
             g->prepare ({ fs, N, 2 });
-            g->setLevel (level);
+            g->setLevelGain (level);
             return [g] (juce::AudioBuffer<double>& block, const juce::AudioBuffer<double>&) { g->process (block); };
         };
     };
@@ -131,7 +131,7 @@ TEST (GainAndMix, LinearRampsAndLinearMixLaw)
         return [=]
         {
             auto mixer = std::make_shared<DSPMixer>();
-            mixer->setMix (knob);
+            mixer->setDryProportion (knob);
             mixer->prepareToPlay (fs, N, 2);
             return [mixer] (juce::AudioBuffer<double>& block, const juce::AudioBuffer<double>& wet)
             {
@@ -204,16 +204,16 @@ TEST (GainAndMix, GlideRestartsFromWhereItStandsWhateverTheBlocks)
     {
         SCOPED_TRACE ("first block " + std::to_string (sizes.front()));
         MasterGain gain;
-        gain.setLevelWithoutRamp (1.0);
+        gain.setLevelGainWithoutRamp (1.0);
         gain.prepare ({ fs, 2000, 1 });
         juce::AudioBuffer<double> ones (1, length);
         juce::FloatVectorOperations::fill (ones.getWritePointer (0), 1.0, length);
 
         const std::pair<int, std::function<void()>> events[] = {
-            { 0, [&] { gain.setLevel (0.0); } },
-            { 240, [&] { gain.setLevel (0.5); } },
-            { 1500, [&] { gain.setLevelWithoutRamp (2.0); } },
-            { 1600, [&] { gain.setLevel (2.0); } },
+            { 0, [&] { gain.setLevelGain (0.0); } },
+            { 240, [&] { gain.setLevelGain (0.5); } },
+            { 1500, [&] { gain.setLevelGainWithoutRamp (2.0); } },
+            { 1600, [&] { gain.setLevelGain (2.0); } },
             { length, [] {} },
         };
 
@@ -244,7 +244,7 @@ TEST (GainAndMix, MixGlideIsTheSameWhateverTheBlocks)
     const auto render = [] (int block)
     {
         DSPMixer mixer;
-        mixer.setMix (1.0f);
+        mixer.setDryProportion (1.0f);
         mixer.prepareToPlay (fs, maxBlock, 1);
         juce::AudioBuffer<double> out (1, length), wet (1, maxBlock);
         out.clear();
@@ -255,9 +255,9 @@ TEST (GainAndMix, MixGlideIsTheSameWhateverTheBlocks)
         for (int start = 0; start < length;)
         {
             if (start == 0)
-                mixer.setMix (0.0f);
+                mixer.setDryProportion (0.0f);
             else if (start == 1000)
-                mixer.setMix (0.5f);
+                mixer.setDryProportion (0.5f);
 
             const int n = juce::jmin (block, (start < 1000 ? 1000 : length) - start);
             juce::AudioBuffer<double> piece (out.getArrayOfWritePointers(), 1, start, n);
@@ -282,9 +282,9 @@ TEST (GainAndMix, MixChangeGlidesOverFiftyMilliseconds)
 {
     constexpr int N = 480; // 10 ms
     DSPMixer mixer;
-    mixer.setMix (1.0f);
+    mixer.setDryProportion (1.0f);
     mixer.prepareToPlay (fs, N, 1);
-    mixer.setMix (0.0f);
+    mixer.setDryProportion (0.0f);
 
     juce::MidiBuffer midi;
     juce::AudioBuffer<double> dry (1, N), wet (1, N);
@@ -362,9 +362,9 @@ TEST (GainMixDelay, PerBlockProcessingDoesNotAllocate)
 
     for (int block = 0; block < 3; ++block)
     {
-        gain.setLevel (0.5 + 0.1 * block);
+        gain.setLevelGain (0.5 + 0.1 * block);
         gain.process (buffer);
-        mixer.setMix (0.3f * (float) block);
+        mixer.setDryProportion (0.3f * (float) block);
         mixer.setWetSamples (wet);
         mixer.processBlock (buffer, midi);
         line.setDelaySamples (20 + block);

@@ -35,7 +35,7 @@ void DSPMixer::reset() noexcept
 
 void DSPMixer::applyMix() noexcept
 {
-    const double wet = wetProportionFor (getMix());
+    const double wet = wetProportionFor (getDryProportion());
 
     if (wet != appliedWetProportion)
     {

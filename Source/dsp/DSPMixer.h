@@ -21,8 +21,8 @@ public:
     void reset() noexcept;
 
     /** The dry/wet knob: 1 is all dry, 0 all wet; clamped to [0, 1]. */
-    void setMix (float dryProportion) noexcept { mix = dryProportion; }
-    float getMix() const noexcept { return mix; }
+    void setDryProportion (float dryProportion) noexcept { mix = dryProportion; }
+    float getDryProportion() const noexcept { return mix; }
 
     /** The wet proportion handed to the mixer: clamp (1 - mix, 0, 1). */
     static double wetProportionFor (float dryProportion) noexcept;

@@ -7,9 +7,9 @@ int MasterGain::rampLengthFor (double sampleRate) noexcept
     return juce::jmax (1, (int) std::ceil (rampSeconds * sampleRate));
 }
 
-void MasterGain::setLevelWithoutRamp (double linearGain) noexcept
+void MasterGain::setLevelGainWithoutRamp (double linearGain) noexcept
 {
-    setLevel (linearGain);
+    setLevelGain (linearGain);
     reset();
 }
 

@@ -20,11 +20,11 @@ public:
     static int rampLengthFor (double sampleRate) noexcept;
 
     /** Sets the level to glide to from the next block on. */
-    void setLevel (double linearGain) noexcept { level = linearGain; }
-    void setLevelDecibels (double dB) noexcept { setLevel (vela::decibelsToGain (dB)); }
+    void setLevelGain (double linearGain) noexcept { level = linearGain; }
+    void setLevelDecibels (double dB) noexcept { setLevelGain (vela::decibelsToGain (dB)); }
 
     /** Sets the level and puts the gain there at once: the next block starts without a glide. */
-    void setLevelWithoutRamp (double linearGain) noexcept;
+    void setLevelGainWithoutRamp (double linearGain) noexcept;
 
     /** A fixed factor applied on top of the level. */
     void setScale (float newScale) noexcept { scale = newScale; }

@@ -50,7 +50,7 @@ public:
 
 private:
     std::array<std::unique_ptr<CascadeSaturator>, 6> cascade;
-    MIIR2 toneFilter { MIIR2::peak };
+    MIIR2 toneFilter;
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> compensation;
     int compensationRampLength = 0;

@@ -48,8 +48,8 @@ public:
     const MIIR2& getLpfResonancePeak() const noexcept { return lpfResonancePeak; }
 
 private:
-    MIIR2 hpfResonancePeak { MIIR2::peak };
-    MIIR2 lpfResonancePeak { MIIR2::peak };
+    MIIR2 hpfResonancePeak;
+    MIIR2 lpfResonancePeak;
     AnalogFilterModule analogLeft, analogRight;
     vela::TPTFilter<double> hpfSvfOne, hpfSvfTwo, lpfSvfOne, lpfSvfTwo;
 };

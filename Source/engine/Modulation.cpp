@@ -73,14 +73,14 @@ void VelaEngine::processEnvelopeFollowers (int numSamples)
     const bool stepped = setting (ParamIndex::paramSteppedButton) != 0.0f;
     const float lpfMax = lpfMaximum.load();
 
-    auto notchTarget = [] (float base, bool attacking, int direction, float e, float amount, bool active)
+    auto notchTarget = [] (float base, bool attacking, int direction, float e, float amount, bool active, FloatRange range)
     {
         float f = base;
 
         if (direction != 0 && attacking)
             f += e * amount * 10000.0f;
 
-        return active ? juce::jlimit (20.0f, 20000.0f, f) : base;
+        return active ? juce::jlimit (range.start, range.end, f) : base;
     };
 
     // 6. EF1: notch/peak 1 or the HPF.
@@ -90,7 +90,7 @@ void VelaEngine::processEnvelopeFollowers (int numSamples)
 
         if (setting (ParamIndex::paramEnvelopeSwitch) != 0.0f)
         {
-            notchPeakOneSmoother.setTargetHzNow (notchTarget (lastNotchPeakOneValue, attackingOne, dirOne, e1, amount, active));
+            notchPeakOneSmoother.setTargetHzNow (notchTarget (lastNotchPeakOneValue, attackingOne, dirOne, e1, amount, active, notchPeakOneRange));
         }
         else
         {
@@ -145,7 +145,7 @@ void VelaEngine::processEnvelopeFollowers (int numSamples)
         }
         else
         {
-            notchPeakTwoSmoother.setTargetHzNow (notchTarget (lastNotchPeakTwoValue, attackingTwo, dirTwo, e2, amount, active));
+            notchPeakTwoSmoother.setTargetHzNow (notchTarget (lastNotchPeakTwoValue, attackingTwo, dirTwo, e2, amount, active, notchPeakTwoRange));
         }
     }
 

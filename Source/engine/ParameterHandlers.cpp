@@ -130,7 +130,7 @@ void VelaEngine::applySetting (ParamIndex param) noexcept
         }
 
         case ParamIndex::paramMixKnob:
-            mixer.setMix (value);
+            mixer.setDryProportion (value);
             break;
 
         case ParamIndex::pHpfResSldr:

@@ -133,10 +133,12 @@ public:
     /** Upper LPF limit for a sample rate: 20000 Hz below 48 kHz, 22000 Hz at 48 kHz, 24000 Hz above. */
     static float lpfMaximumFor (int sampleRate) noexcept;
 
-    /** The parameters' ranges the signal path limits to (the HPF, the LPF's lower end, and
-        both resonances). */
+    /** The parameters' ranges the signal path limits to (the HPF, the LPF's lower end, both
+        notch/peak filters and both resonances). */
     static constexpr FloatRange hpfRange { 20.0f, 7500.0f };
     static constexpr FloatRange lpfRange { 40.0f, 24000.0f };
+    static constexpr FloatRange notchPeakOneRange { 20.0f, 20000.0f };
+    static constexpr FloatRange notchPeakTwoRange { 20.0f, 20000.0f };
     static constexpr FloatRange hpfResonanceRange { 0.3f, 10.0f };
     static constexpr FloatRange lpfResonanceRange { 0.3f, 10.0f };
 

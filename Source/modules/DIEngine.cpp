@@ -24,7 +24,7 @@ void SaturatorModule::updateDrift() noexcept
     bandPassDI.updateCoefficients ((double) sampleRate);
 
     setFilterCutoff (highShelfFilter, getParameter (Param::highpassShelfingFreq) * f);
-    highShelfGain.setLevel (getParameter (Param::highpassShelfingGain) * f);
+    highShelfGain.setLevelGain (getParameter (Param::highpassShelfingGain) * f);
     setFilterCutoff (diHighpassFilter, diHighpass * (1.0f + 5.0f * r));
 
     driftPrevious = r;

@@ -54,10 +54,10 @@ DynamicsModule::DynamicsModule (int numChannels)
         saturators[i].stkReset();
     }
 
-    inputGain.setLevelWithoutRamp (getParameter (Param::inputGain));
-    outputGain.setLevelWithoutRamp (getParameter (Param::outputGain));
-    masterGain.setLevelWithoutRamp (getParameter (Param::masterGain));
-    mixer.setMix (getParameter (Param::mix));
+    inputGain.setLevelGainWithoutRamp (getParameter (Param::inputGain));
+    outputGain.setLevelGainWithoutRamp (getParameter (Param::outputGain));
+    masterGain.setLevelGainWithoutRamp (getParameter (Param::masterGain));
+    mixer.setDryProportion (getParameter (Param::mix));
 
     compressor.setThresholdDecibels (getParameter (Param::threshold));
     compressor.setRatio (getParameter (Param::ratio));
@@ -127,9 +127,9 @@ void DynamicsModule::prepareToPlay (double newSampleRate, int newBlockSize, int 
 void DynamicsModule::reset() noexcept
 {
     // The scratch buffers are not cleared: every block fills them before reading them.
-    inputGain.setLevelWithoutRamp (getParameter (Param::inputGain));
-    outputGain.setLevelWithoutRamp (getParameter (Param::outputGain));
-    masterGain.setLevelWithoutRamp (getParameter (Param::masterGain));
+    inputGain.setLevelGainWithoutRamp (getParameter (Param::inputGain));
+    outputGain.setLevelGainWithoutRamp (getParameter (Param::outputGain));
+    masterGain.setLevelGainWithoutRamp (getParameter (Param::masterGain));
 
     // The class drives set here stand until the next input or output gain above 1.
     const float inDrive = dynamics::preparedClassDrive (getParameter (Param::inputGain));
@@ -191,7 +191,7 @@ void DynamicsModule::setParameter (Param p, float newValue) noexcept
     // The others are read where they are used (switches, knee, cap, slot gains), or stored only.
     if (p == Param::outputGain)
     {
-        outputGain.setLevel (newValue);
+        outputGain.setLevelGain (newValue);
 
         // Above unity the output gain also drives the input class saturators.
         if (newValue > 1.0f)
@@ -203,7 +203,7 @@ void DynamicsModule::setParameter (Param p, float newValue) noexcept
     }
     else if (p == Param::inputGain)
     {
-        inputGain.setLevel (newValue);
+        inputGain.setLevelGain (newValue);
 
         // And the input gain the output ones.
         if (newValue > 1.0f)
@@ -215,7 +215,7 @@ void DynamicsModule::setParameter (Param p, float newValue) noexcept
     }
     else if (p == Param::mix)
     {
-        mixer.setMix (newValue);
+        mixer.setDryProportion (newValue);
     }
     else if (p == Param::threshold)
     {
@@ -235,7 +235,7 @@ void DynamicsModule::setParameter (Param p, float newValue) noexcept
     }
     else if (p == Param::masterGain)
     {
-        masterGain.setLevel (newValue);
+        masterGain.setLevelGain (newValue);
     }
     else if (p == Param::clipperRelease)
     {

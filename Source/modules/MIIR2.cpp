@@ -45,7 +45,7 @@ void MIIR2::Smoother::advance (int numSamples) noexcept
 }
 
 //==============================================================================
-MIIR2::MIIR2 (FilterType)
+MIIR2::MIIR2()
     : filters { juce::dsp::IIR::Filter<double> (new Coefficients (1.0, 0.0, 0.0, 1.0, 0.0, 0.0)),
                 juce::dsp::IIR::Filter<double> (new Coefficients (1.0, 0.0, 0.0, 1.0, 0.0, 0.0)) }
 {

@@ -40,8 +40,8 @@ public:
         void advance (int numSamples) noexcept;
     };
 
-    /** The type argument is not used: every MIIR2 starts as a peak filter (see setType). */
-    explicit MIIR2 (FilterType unusedType = peak);
+    /** Starts as a peak filter (see setType). */
+    MIIR2();
 
     /** Stores the sample rate and block size, sets every ramp's length from the sample rate and
         settles it on the active value, resets both filters and redesigns. */

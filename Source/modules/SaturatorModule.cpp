@@ -59,7 +59,7 @@ SaturatorModule::SaturatorModule (int channels)
     diHighpassFilter.setCutoffFrequency (getParameter (Param::diHighpass));
 
     settleGainsOnParameters();
-    mixer.setMix (getParameter (Param::mix));
+    mixer.setDryProportion (getParameter (Param::mix));
 }
 
 SaturatorModule::~SaturatorModule() = default;
@@ -71,12 +71,12 @@ std::pair<float, float> SaturatorModule::cascadeDrivesFor (float saturation) noe
 
 void SaturatorModule::settleGainsOnParameters() noexcept
 {
-    outputGain.setLevelWithoutRamp (getParameter (Param::outputGain));
-    trimGain.setLevelWithoutRamp (getParameter (Param::trim));
-    inputMSGain.setLevelWithoutRamp (getParameter (Param::inVolMS));
-    outputMSGain.setLevelWithoutRamp (getParameter (Param::outVolMS));
-    highShelfGain.setLevelWithoutRamp (getParameter (Param::highpassShelfingGain));
-    secondShelfGain.setLevelWithoutRamp (getParameter (Param::secondShelfingFilterGain));
+    outputGain.setLevelGainWithoutRamp (getParameter (Param::outputGain));
+    trimGain.setLevelGainWithoutRamp (getParameter (Param::trim));
+    inputMSGain.setLevelGainWithoutRamp (getParameter (Param::inVolMS));
+    outputMSGain.setLevelGainWithoutRamp (getParameter (Param::outVolMS));
+    highShelfGain.setLevelGainWithoutRamp (getParameter (Param::highpassShelfingGain));
+    secondShelfGain.setLevelGainWithoutRamp (getParameter (Param::secondShelfingFilterGain));
 }
 
 void SaturatorModule::setFilterCutoff (Filter& filter, double frequencyHz) noexcept
@@ -200,23 +200,23 @@ void SaturatorModule::setParameter (Param p, float newValue) noexcept
     else if (p == Param::saturation)
         applySaturation();
     else if (p == Param::outputGain)
-        outputGain.setLevel (newValue);
+        outputGain.setLevelGain (newValue);
     else if (p == Param::trim)
-        trimGain.setLevel (newValue);
+        trimGain.setLevelGain (newValue);
     else if (p == Param::inVolMS)
-        inputMSGain.setLevel (newValue);
+        inputMSGain.setLevelGain (newValue);
     else if (p == Param::outVolMS)
-        outputMSGain.setLevel (newValue);
+        outputMSGain.setLevelGain (newValue);
     else if (p == Param::highpassShelfingGain)
-        highShelfGain.setLevel (newValue);
+        highShelfGain.setLevelGain (newValue);
     else if (p == Param::secondShelfingFilterGain)
-        secondShelfGain.setLevel (newValue);
+        secondShelfGain.setLevelGain (newValue);
     else if (p == Param::highpassShelfingFreq)
         applyHighShelfCutoff();
     else if (p == Param::secondShelfingFilterFreq)
         applySecondShelfCutoff();
     else if (p == Param::mix)
-        mixer.setMix (newValue);
+        mixer.setDryProportion (newValue);
     else if (p == Param::lpButton)
         applyLowpassBypass();
     else if (p == Param::hpButton)

@@ -108,9 +108,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout VelaProcessor::createParamet
     {
         auto spec = row;
 
-        // These four ranges are the signal path's own.
+        // These ranges are the signal path's own.
         if (*spec.id == pHpfSldr)              { spec.start = VelaEngine::hpfRange.start;          spec.end = VelaEngine::hpfRange.end; }
         if (*spec.id == paramHighCutoff)       { spec.start = VelaEngine::lpfRange.start;          spec.end = VelaEngine::lpfRange.end; }
+        if (*spec.id == paramNotchPeakOne)     { spec.start = VelaEngine::notchPeakOneRange.start; spec.end = VelaEngine::notchPeakOneRange.end; }
+        if (*spec.id == paramNotchPeakTwo)     { spec.start = VelaEngine::notchPeakTwoRange.start; spec.end = VelaEngine::notchPeakTwoRange.end; }
         if (*spec.id == pHpfResSldr)           { spec.start = VelaEngine::hpfResonanceRange.start; spec.end = VelaEngine::hpfResonanceRange.end; }
         if (*spec.id == paramHighCutResonance) { spec.start = VelaEngine::lpfResonanceRange.start; spec.end = VelaEngine::lpfResonanceRange.end; }
 
