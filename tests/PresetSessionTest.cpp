@@ -95,7 +95,7 @@ struct Rig
 };
 
 /** A preset folder with Default, Bright, Dark and Warm (mix 0.1 .. 0.4), list order
-    Default, Bright, Dark, Warm. */
+    Default, Bright, Dark, Warm; Dark's file has the red dot lit. */
 class PresetSessionTest : public ::testing::Test
 {
 protected:
@@ -108,6 +108,8 @@ protected:
         for (auto [name, mix] : mixes)
         {
             vela::test::setParameter (maker, P::paramMixKnob, mix);
+            // Dark was saved with its dot lit (as an older version could): loaded, it is out all the same.
+            maker.setEXTRAState (juce::String (name) == "Dark" ? 1 : 0, Globals::pRedDotState, Globals::pEXTRATree);
             juce::MemoryBlock state;
             maker.getStateInformation (state);
             ASSERT_TRUE (preset (name).replaceWithData (state.getData(), state.getSize()));
@@ -181,7 +183,7 @@ TEST_F (PresetSessionTest, AnEditLightsTheDot)
 
     vela::test::setParameter (rig.processor, P::paramMixKnob, 0.6f);
     EXPECT_TRUE (rig.session.isRedDotLit());
-    EXPECT_EQ (rig.session.load (3, true).outcome, Outcome::applied);
+    EXPECT_EQ (rig.session.load (2, true).outcome, Outcome::applied);
     EXPECT_FALSE (rig.session.isRedDotLit());
 }
 
