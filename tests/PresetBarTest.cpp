@@ -151,7 +151,7 @@ TEST_F (PresetBar, SaveAsAddsSelectsAndAppliesThePreset)
         { "/p/Pad.velapreset", "/p/Pad.VelaPreset" }, { "/p/My.Pad", "/p/My.Pad.VelaPreset" },
     };
     for (auto [typed, saved] : names)
-        EXPECT_EQ (PresetManagerGui::withPresetExtension (juce::File (typed)).getFullPathName(), saved) << typed;
+        EXPECT_EQ (PresetSession::withPresetExtension (juce::File (typed)).getFullPathName(), saved) << typed;
 
     auto& b = openBar();
     setMix (*processor, 0.55f);

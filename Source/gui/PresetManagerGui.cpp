@@ -4,24 +4,14 @@
 #include "presets/Globals.h"
 #include "presets/PresetManager.h"
 #include "presets/UserFolders.h"
-#include "util/CheckedFileWrite.h"
 
 const char* const PresetManagerGui::saveErrorTitle = "Error whilst saving";
 const char* const PresetManagerGui::saveErrorMessage = "Couldn't write to the specified file!";
 const char* const PresetManagerGui::nothingSelectedMessage = "No preset is selected, so there is no file to save over. Use Save As to save these settings under a name.";
 const char* const PresetManagerGui::loadErrorTitle = "Error whilst loading";
 
-namespace
-{
-    /** An extra entry read as a whole number; the missing-entry answer reads as 0. */
-    int entryAsInt (VelaProcessor& p, const juce::String& id, const juce::String& tree)
-    {
-        return (int) p.getEXTRAState (id, tree);
-    }
-} // namespace
-
 PresetManagerGui::PresetManagerGui (VelaProcessor& p)
-    : processor (p), presetFolder (vela::presetFolder())
+    : processorState (p), session (processorState, p.getPresetManager()), presetFolder (vela::presetFolder())
 {
     const std::pair<juce::TextButton*, const char*> buttons[] = {
         { &overwriteButton, "Save preset" }, { &saveAsButton, "Save preset as" },
@@ -66,47 +56,33 @@ PresetManagerGui::~PresetManagerGui()
 }
 
 //==============================================================================
-juce::Array<juce::File> PresetManagerGui::presetList()
+void PresetManagerGui::scanPresets()
 {
-    // Listing, default first and sorting only: nothing is rewritten.
-    auto& manager = processor.getPresetManager();
-    auto files = manager.fillTheFileArray ({});
-    files = manager.pushTheDefaultToTop (files);
-    return manager.sortThePresetsAlphabetically (files);
+    // A preset that cannot be rewritten keeps its old content; the list is built all the same.
+    session.scan();
+    showPresets();
 }
 
-void PresetManagerGui::scanPresets()
+void PresetManagerGui::showPresets()
 {
     repaint();
 
-    // A preset that cannot be rewritten keeps its old content; the list is built all the same.
-    const auto files = processor.getPresetManager().scan();
-
+    const auto& files = session.getPresets();
     presetCombo.clear (juce::sendNotificationAsync);
 
     for (int i = 0; i < files.size(); ++i)
         presetCombo.addItem (PresetManager::presetNameOf (files.getReference (i)), i + 1);
 
-    scannedPresets = files;
-
-    int index = entryAsInt (processor, Globals::pPresetIndex, Globals::pEXTRATree);
+    const int index = session.presetIndex();
     presetCombo.setText (juce::isPositiveAndBelow (index, files.size()) ? PresetManager::presetNameOf (files.getReference (index))
                                                                         : juce::String(),
                          juce::sendNotificationAsync);
-
-    index = entryAsInt (processor, Globals::pPresetIndex, Globals::pEXTRATree);
     presetCombo.setSelectedId (presetCombo.getItemId (index), juce::sendNotificationAsync);
-}
-
-void PresetManagerGui::clearRedDot()
-{
-    processor.setEXTRAState (0, Globals::pRedDotState, Globals::pEXTRATree);
-    processor.clearParametersTouched();
 }
 
 bool PresetManagerGui::isRedDotLit()
 {
-    return (bool) processor.getEXTRAState (Globals::pRedDotState, Globals::pEXTRATree);
+    return session.isRedDotLit();
 }
 
 void PresetManagerGui::presetMenuChanged()
@@ -142,60 +118,39 @@ void PresetManagerGui::comboBoxChanged (juce::ComboBox* box)
 
 void PresetManagerGui::loadSelectedPreset()
 {
-    const auto files = presetList();
-    const int k = presetCombo.getSelectedItemIndex();
+    // Until the user has used the list, a selection change only records the index.
+    const bool usersChoice = presetMenuLook.presetMenuUsed == 1;
+    const auto loaded = session.load (presetCombo.getSelectedItemIndex(), usersChoice);
 
-    if (! juce::isPositiveAndBelow (k, files.size()))
+    if (loaded.outcome == PresetSession::LoadOutcome::noSuchPreset)
         return;
 
-    juce::MemoryBlock data;
-    const auto loaded = PresetManager::loadPresetFile (files.getReference (k), data);
-
-    if (loaded.failed())
+    if (loaded.outcome == PresetSession::LoadOutcome::unreadable)
     {
         // Only the user's own choice is answered; while the bar is built the selection just
         // shows the index the state holds.
-        if (presetMenuLook.presetMenuUsed == 1)
+        if (usersChoice)
         {
             selectPresetInUse();
-            showAlert (juce::translate (loadErrorTitle), loaded.getErrorMessage());
+            showAlert (juce::translate (loadErrorTitle), loaded.result.getErrorMessage());
         }
 
         return;
     }
 
-    processor.setEXTRAState (k, Globals::pPresetIndex, Globals::pEXTRATree);
+    if (loaded.outcome == PresetSession::LoadOutcome::applied && onPresetApplied)
+        onPresetApplied();
 
-    // Until the user has used the list, a selection change only records the index.
-    if (presetMenuLook.presetMenuUsed == 1)
-    {
-        processor.setEXTRAState (0, Globals::pVersion, Globals::pVersionTree);
-        processor.setStateInformation (data.getData(), (int) data.getSize());
-
-        // The file brings its own extra entries, whose index may be stale or missing: the
-        // state must name the preset that was just loaded.
-        processor.setEXTRAState (k, Globals::pPresetIndex, Globals::pEXTRATree);
-        clearRedDot();
-        processor.requestDriveCompensationReset();
-
-        if (onPresetApplied)
-            onPresetApplied();
-    }
-
-    const auto name = processor.getEXTRAState (Globals::pPresetName, Globals::pPresetNameTree).toString();
-
-    // A state without a name entry keeps the list's own text rather than showing the
-    // missing-entry answer.
-    if (! name.equalsIgnoreCase ("false") && name != Globals::invalidTree)
-        presetCombo.setText (name, juce::sendNotificationAsync);
+    // A state without a name entry keeps the list's own text.
+    if (const auto name = session.presetName())
+        presetCombo.setText (*name, juce::sendNotificationAsync);
 }
 
 void PresetManagerGui::selectPresetInUse()
 {
     // Without a notification: the settings stay as they are (after a failed load, or a restore
     // that brought them), and a later save goes to the preset they came from.
-    const int index = entryAsInt (processor, Globals::pPresetIndex, Globals::pEXTRATree);
-    presetCombo.setSelectedId (presetCombo.getItemId (index), juce::dontSendNotification);
+    presetCombo.setSelectedId (presetCombo.getItemId (session.presetIndex()), juce::dontSendNotification);
     presetMenuChanged();
     repaint();
 }
@@ -234,29 +189,6 @@ void PresetManagerGui::stepSelection (int delta)
     comboBoxChanged (&presetCombo);
 }
 
-PresetManagerGui::SavedMarkers PresetManagerGui::markAsSaved (const juce::String& name)
-{
-    SavedMarkers before { processor.getEXTRAState (Globals::pPresetName, Globals::pPresetNameTree), isRedDotLit() };
-    processor.setEXTRAState (name, Globals::pPresetName, Globals::pPresetNameTree);
-    clearRedDot();
-    return before;
-}
-
-void PresetManagerGui::restoreMarkers (const SavedMarkers& before)
-{
-    // The settings were not saved as a preset of the list: they keep the name of the preset
-    // they came from and, if they differed from it, the red dot.
-    if (before.name.toString() != Globals::invalidTree)
-        processor.setEXTRAState (before.name, Globals::pPresetName, Globals::pPresetNameTree);
-    else
-        processor.removeEXTRAState (Globals::pPresetName, Globals::pPresetNameTree);
-
-    if (before.redDotLit)
-        processor.setEXTRAState (1, Globals::pRedDotState, Globals::pEXTRATree);
-
-    repaint();
-}
-
 void PresetManagerGui::reportSaveFailure (const juce::Result& result)
 {
     showAlert (juce::translate (saveErrorTitle), juce::translate (saveErrorMessage) + "\n\n" + result.getErrorMessage());
@@ -265,36 +197,22 @@ void PresetManagerGui::reportSaveFailure (const juce::Result& result)
 void PresetManagerGui::overwriteSelectedPreset()
 {
     const int k = presetCombo.getSelectedItemIndex();
-    const auto text = presetCombo.getItemText (k);
-    juce::File target;
 
-    // The folder may have changed since the list was built: only the file that carries the
-    // item's name is ever overwritten.
-    if (k >= 0)
-        for (const auto& f : presetList())
-            if (PresetManager::presetNameOf (f) == text)
-            {
-                target = f;
-                break;
-            }
-
-    // Nothing is written in either case, so nothing may look saved.
+    // Nothing is written, so nothing may look saved.
     if (k < 0)
     {
         showAlert (juce::translate (saveErrorTitle), juce::translate (nothingSelectedMessage));
         return;
     }
 
-    if (target == juce::File())
+    const auto saved = session.overwrite (presetCombo.getItemText (k));
+    repaint();
+
+    if (saved.failed())
     {
-        reportSaveFailure (juce::Result::fail ("The preset " + text.quoted() + " is no longer in the preset folder."));
+        reportSaveFailure (saved);
         return;
     }
-
-    if (! saveCurrentStateInto (target, text))
-        return;
-
-    repaint();
 
     if (onPresetApplied)
         onPresetApplied();
@@ -312,20 +230,6 @@ juce::String PresetManagerGui::saveDialogPattern (const juce::String& extension)
         return "*" + Globals::presetExtention;
 
     return composed;
-}
-
-juce::File PresetManagerGui::withPresetExtension (const juce::File& chosen)
-{
-    const auto name = chosen.getFileName();
-
-    if (name.endsWith (Globals::presetExtention))
-        return chosen;
-
-    // "Pad.velapreset" becomes "Pad.VelaPreset": the folder is listed with the exact extension.
-    const auto stem = name.endsWithIgnoreCase (Globals::presetExtention)
-                          ? name.dropLastCharacters (Globals::presetExtention.length())
-                          : name;
-    return chosen.getSiblingFile (stem + Globals::presetExtention);
 }
 
 void PresetManagerGui::askUserToSavePreset (const juce::String& extension)
@@ -364,80 +268,37 @@ void PresetManagerGui::confirmOverwrite (const juce::File& existing, std::functi
 
 void PresetManagerGui::savePresetAs (const juce::File& chosen)
 {
-    const auto file = withPresetExtension (chosen);
+    const auto target = session.saveAsTarget (chosen);
 
-    // The dialog warned about the name as typed; with the extension added it may name another,
-    // existing preset, which must not be replaced without asking.
-    if (file != chosen && file.exists())
+    if (target.askBeforeReplacing)
     {
         juce::Component::SafePointer<PresetManagerGui> safeThis (this);
-        confirmOverwrite (file, [safeThis, file] (bool replace) {
+        confirmOverwrite (target.file, [safeThis, file = target.file] (bool replace) {
             if (safeThis != nullptr && replace)
-                safeThis->writeNewPreset (file);
+                safeThis->finishSaveAs (file);
         });
         return;
     }
 
-    writeNewPreset (file);
+    finishSaveAs (target.file);
 }
 
-std::optional<PresetManagerGui::SavedMarkers> PresetManagerGui::saveCurrentStateInto (const juce::File& file, const juce::String& name)
+void PresetManagerGui::finishSaveAs (const juce::File& file)
 {
-    const auto before = markAsSaved (name);
+    const auto saved = session.saveAs (file);
+    repaint();
 
-    juce::MemoryBlock state;
-    processor.getStateInformation (state);
-    const auto written = vela::writeFileChecked (file, state);
-
-    if (written.failed())
+    if (saved.result.failed())
     {
-        restoreMarkers (before);
-        reportSaveFailure (written);
-        return std::nullopt;
-    }
-
-    return before;
-}
-
-void PresetManagerGui::writeNewPreset (const juce::File& file)
-{
-    const auto markers = saveCurrentStateInto (file, PresetManager::presetNameOf (file));
-
-    if (! markers)
-        return;
-
-    const auto& before = *markers;
-
-    // Only a file of the list becomes the preset in use; a copy saved anywhere else is just a
-    // file, and the list (and the settings) stay as they were.
-    bool inList = false;
-
-    for (const auto& f : presetList())
-        inList = inList || vela::isSameFile (f, file);
-
-    if (! inList)
-    {
-        restoreMarkers (before);
+        reportSaveFailure (saved.result);
         return;
     }
 
-    scanPresets();
+    if (saved.rescanned)
+        showPresets();
 
-    for (int j = 0; j < scannedPresets.size(); ++j)
-    {
-        if (! vela::isSameFile (scannedPresets.getReference (j), file))
-            continue;
-
-        juce::MemoryBlock saved;
-
-        if (PresetManager::loadPresetFile (scannedPresets.getReference (j), saved).wasOk())
-            processor.setStateInformation (saved.getData(), (int) saved.getSize());
-
-        processor.setEXTRAState (j, Globals::pPresetIndex, Globals::pEXTRATree);
-        processor.infoDumpToggleRequest = true;
-        presetCombo.setSelectedId (j + 1, juce::sendNotificationAsync);
-        break;
-    }
+    if (saved.selected >= 0)
+        presetCombo.setSelectedId (saved.selected + 1, juce::sendNotificationAsync);
 }
 
 //==============================================================================
@@ -446,11 +307,12 @@ void PresetManagerGui::timerCallback (int timerID)
     if (timerID != 1)
         return;
 
-    const int redDot = entryAsInt (processor, Globals::pRedDotState, Globals::pEXTRATree);
+    // The dot is drawn from the marker itself: a change only needs a repaint.
+    const bool redDot = session.isRedDotLit();
 
     if (redDot != cachedRedDot)
     {
-        cachedRedDot = processor.getParametersTouched() ? 1 : 0;
+        cachedRedDot = redDot;
         repaint();
     }
 }

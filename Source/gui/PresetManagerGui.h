@@ -2,18 +2,23 @@
 
 #include "ArtFrames.h"
 #include "MyLookAndFeel.h"
+#include "plugin/ProcessorPresetState.h"
+#include "presets/PresetSession.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 class VelaProcessor;
 
 /** The preset strip in the editor's top bar: the preset list, previous and next arrows, a
     button that saves over the selected preset, one that saves under a new name, and a red dot
     while the settings differ from the loaded preset.
+
+    A view of the preset session (presets/PresetSession), which loads, saves and writes every
+    marker: the strip passes the user's gestures on, shows what the session answers and tells
+    the user what failed. The save dialog and the questions are the strip's.
 
     Loading or overwriting a preset calls `onPresetApplied`, which the editor answers with fresh
     A/B slots.
@@ -42,23 +47,15 @@ public:
     /** Selects the preset the state's index names, loading nothing. */
     void selectPresetInUse();
 
-    /** Marks the current settings as saved. */
-    void clearRedDot();
-
     /** Lets the selected item reload its preset when it is chosen again. */
     void presetMenuChanged();
 
     /** Asks for a file name and saves the current settings there. */
     void askUserToSavePreset (const juce::String& extension);
 
-    /** What the save dialog's completion does: adds the preset extension to the chosen name
-        (asking first if that names a file that already exists), writes the current state there
-        and, if the file is in the preset folder, selects and applies it. */
+    /** What the save dialog's completion does: the session's Save As of the chosen name, after
+        asking when the session says so; a preset of the folder is then selected in the list. */
     void savePresetAs (const juce::File& chosen);
-
-    /** The file a name typed into the save dialog stands for: it always ends in the preset
-        extension, added when the name lacks it. */
-    static juce::File withPresetExtension (const juce::File& chosen);
 
     /** The pattern the save dialog filters with. */
     static juce::String saveDialogPattern (const juce::String& extension);
@@ -70,7 +67,8 @@ public:
     juce::TextButton& getSaveAsButton() noexcept { return saveAsButton; }
     juce::TextButton& getPreviousButton() noexcept { return previousButton; }
     juce::TextButton& getNextButton() noexcept { return nextButton; }
-    const juce::Array<juce::File>& getScannedPresets() const noexcept { return scannedPresets; }
+    const juce::Array<juce::File>& getScannedPresets() const noexcept { return session.getPresets(); }
+    PresetSession& getSession() noexcept { return session; }
     const juce::File& getPresetFolder() const noexcept { return presetFolder; }
     juce::FileChooser* getPresetChooser() const noexcept { return presetChooser.get(); }
 
@@ -106,34 +104,20 @@ protected:
     virtual void confirmOverwrite (const juce::File& existing, std::function<void (bool)> onAnswer);
 
 private:
-    juce::Array<juce::File> presetList();
+    void showPresets();
     void loadSelectedPreset();
     void stepSelection (int delta);
     void overwriteSelectedPreset();
-    void writeNewPreset (const juce::File& file);
+    void finishSaveAs (const juce::File& file);
 
-    /** The name entry and red dot as they were before a save marked the settings as saved. */
-    struct SavedMarkers
-    {
-        juce::var name;
-        bool redDotLit = false;
-    };
-
-    SavedMarkers markAsSaved (const juce::String& name);
-    void restoreMarkers (const SavedMarkers& before);
-
-    /** Marks the preset as saved and writes the current state into the file; on failure the
-        markers are restored, the user is told, and nothing is returned. */
-    std::optional<SavedMarkers> saveCurrentStateInto (const juce::File& file, const juce::String& name);
-
-    VelaProcessor& processor;
+    ProcessorPresetState processorState;
+    PresetSession session;
 
     // The look outlives the list that uses it.
     MyLookAndFeel presetMenuLook;
     juce::ComboBox presetCombo;
     juce::TextButton overwriteButton, saveAsButton, previousButton, nextButton;
     juce::File presetFolder;
-    juce::Array<juce::File> scannedPresets;
     std::unique_ptr<juce::FileChooser> presetChooser;
 
     juce::Rectangle<int> overwriteBox, saveAsBox, nextBox, previousBox;
@@ -141,7 +125,7 @@ private:
     ArtFrames saveAsArt { "preset_save_as" }, saveAsDownArt { "preset_save_as_down" };
     ArtFrames previousArt { "preset_previous" }, previousDownArt { "preset_previous_down" };
     ArtFrames nextArt { "preset_next" }, nextDownArt { "preset_next_down" };
-    int cachedRedDot = 0;
+    bool cachedRedDot = false;
 
     const juce::Colour menuColour { 0xffc9c9c9 };
 
