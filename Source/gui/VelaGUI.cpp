@@ -1,13 +1,11 @@
 #include "VelaGUI.h"
 
 #include "GuiLayout.h"
-#include "engine/SteppedFrequencies.h"
+#include "PanelInterlocks.h"
 #include "plugin/VelaProcessor.h"
 #include "presets/Globals.h"
 
 using vela::ParamIndex;
-
-
 
 //==============================================================================
 VelaGUI::VelaGUI (VelaProcessor& p)
@@ -123,16 +121,6 @@ juce::NormalisableRange<double> VelaGUI::rangeWithSkewOf (const juce::String& id
 }
 
 //==============================================================================
-int VelaGUI::hpfStepFor (float frequency) noexcept
-{
-    return vela::steps::hpfStepOf (frequency);
-}
-
-int VelaGUI::lpfStepFor (float frequency) noexcept
-{
-    return vela::steps::lpfStepOf (frequency);
-}
-
 float VelaGUI::limiterLedOpacity (float reductionDb) noexcept
 {
     return juce::jlimit (0.0f, 5.0f, reductionDb) / 5.0f;
@@ -162,10 +150,9 @@ void VelaGUI::applySteppedOverlay (bool steppedModeOn)
         overlay->setAlpha (0.0f);
     }
 
-    // Stepped, the LPF knob turns finer under the overlay; otherwise it feels like every knob.
     const int index = knobs.indexOf (lpfKnob);
-    const int normal = juce::jmax (1, (int) (knobPlaces.getReference (index).dragWidths * (float) lpfKnob->getWidth()));
-    lpfKnob->setMouseDragSensitivity (steppedModeOn ? 1200 : normal);
+    lpfKnob->setMouseDragSensitivity (PanelInterlocks::lpfDragSensitivity (steppedModeOn, knobPlaces.getReference (index).dragWidths,
+                                                                           lpfKnob->getWidth()));
 }
 
 void VelaGUI::setAsGesture (juce::Slider& s, double value)
@@ -181,44 +168,43 @@ void VelaGUI::snapFrequencyToStep (const juce::Slider& steppedKnob)
 
     if (&steppedKnob == hpfSteppedKnob)
     {
-        if (step >= 0 && step <= 10)
-            setAsGesture (*hpfKnob, vela::steps::hpfHz[step]);
+        if (const auto hz = PanelInterlocks::hpfFrequencyOfStep (step))
+            setAsGesture (*hpfKnob, *hz);
     }
     else
     {
         updateLpfLimit (true);
 
-        if (step >= 1 && step <= 10)
-            setAsGesture (*lpfKnob, vela::steps::lpfHz[step - 1]);
-        else if (step == 11)
-            setAsGesture (*lpfKnob, processor.getLpfRangeEnd());
+        if (const auto hz = PanelInterlocks::lpfFrequencyOfStep (step, processor.getLpfRangeEnd()))
+            setAsGesture (*lpfKnob, *hz);
     }
 }
 
 void VelaGUI::enterSteppedMode()
 {
-    setAsGesture (*hpfSteppedKnob, hpfStepFor ((float) hpfKnob->getValue()));
+    setAsGesture (*hpfSteppedKnob, PanelInterlocks::hpfStepFor ((float) hpfKnob->getValue()));
     snapFrequencyToStep (*hpfSteppedKnob);
-    setAsGesture (*lpfSteppedKnob, lpfStepFor ((float) lpfKnob->getValue()));
+    setAsGesture (*lpfSteppedKnob, PanelInterlocks::lpfStepFor ((float) lpfKnob->getValue()));
     snapFrequencyToStep (*lpfSteppedKnob);
 }
 
 void VelaGUI::updateLpfLimit (bool clampStoredValue)
 {
-    const float limit = processor.getLpfRangeEnd();
     auto* parameter = state.getParameter (VelaProcessor::paramHighCutoff);
+    const auto limit = PanelInterlocks::lpfLimitFor (parameter->convertFrom0to1 (parameter->getValue()),
+                                                     processor.getLpfRangeEnd(), clampStoredValue);
 
-    if (clampStoredValue && parameter->convertFrom0to1 (parameter->getValue()) > limit)
+    if (limit.clampStoredTo.has_value())
     {
         // Written to the parameter, not the knob: the knob may already stand at the limit.
         parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (limit));
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) *limit.clampStoredTo));
         parameter->endChangeGesture();
     }
 
-    lpfKnob->setNormalisableRange (rangeWithSkewOf (VelaProcessor::paramHighCutoff, 20.0, limit));
+    lpfKnob->setNormalisableRange (rangeWithSkewOf (VelaProcessor::paramHighCutoff, limit.range.start, limit.range.end));
     lpfKnob->setValue (parameter->convertFrom0to1 (parameter->getValue()), juce::dontSendNotification);
-    lpfKnob->setDoubleClickReturnValue (true, limit);
+    lpfKnob->setDoubleClickReturnValue (true, limit.doubleClickValue);
 }
 
 void VelaGUI::applyDecadeRange (int which, bool convertFrequency)
@@ -232,35 +218,15 @@ void VelaGUI::applyDecadeRange (int which, bool convertFrequency)
     if (! button (first ? VelaProcessor::paramRangeOneOnOffButton : VelaProcessor::paramRangeTwoOnOffButton).getToggleState())
         return;
 
-    float f = processor.getParameterValue (first ? ParamIndex::paramNotchPeakOne : ParamIndex::paramNotchPeakTwo);
-    const int r = juce::roundToInt (rangeKnob.getValue());
-    double start = 20.0, end = 20000.0;
-
-    if (r == 0)
-    {
-        start = 20.0; end = 200.0;
-        if (f >= 200.0f && f < 2000.0f)        f /= 10.0f;
-        else if (f >= 2000.0f && f < 20000.0f) f /= 100.0f;
-    }
-    else if (r == 1)
-    {
-        start = 200.0; end = 2000.0;
-        if (f < 200.0f)                        f *= 10.0f;
-        else if (f >= 2000.0f && f < 20000.0f) f /= 10.0f;
-    }
-    else if (r == 2)
-    {
-        start = 2000.0; end = 20000.0;
-        if (f >= 20.0f && f < 200.0f)          f *= 100.0f;
-        else if (f >= 200.0f && f < 2000.0f)   f *= 10.0f;
-    }
-
-    frequencyKnob.setNormalisableRange (rangeWithSkewOf (frequencyID, start, end));
+    const float current = processor.getParameterValue (first ? ParamIndex::paramNotchPeakOne : ParamIndex::paramNotchPeakTwo);
+    const int position = juce::roundToInt (rangeKnob.getValue());
+    const auto range = PanelInterlocks::decadeRange (true, position);
+    frequencyKnob.setNormalisableRange (rangeWithSkewOf (frequencyID, range.start, range.end));
 
     // Only the user's own move of the range carries the frequency into the new decade; a
     // pushed range (restore, preset, host) leaves the stored frequency as it is.
     if (convertFrequency)
-        setAsGesture (frequencyKnob, f);
+        setAsGesture (frequencyKnob, PanelInterlocks::frequencyInDecade (current, position));
     else
         frequencyKnob.setValue (stored, juce::dontSendNotification);
 }
@@ -272,10 +238,10 @@ void VelaGUI::checkSallenKey()
     if (on == lastSallenKeyState)
         return;
 
-    // The alternative LPF has no selectable slope.
+    const auto look = PanelInterlocks::lpfSlopeKnobFor (on != 0);
     auto& slope = knob (VelaProcessor::paramHighcutFilterSlopeSlider);
-    slope.setEnabled (on == 0);
-    slope.setAlpha (on != 0 ? 0.0f : 1.0f);
+    slope.setEnabled (look.enabled);
+    slope.setAlpha (look.alpha);
     lastSallenKeyState = on;
 }
 
@@ -316,7 +282,7 @@ void VelaGUI::sliderDragEnded (juce::Slider* s)
 void VelaGUI::updateFilterRing (juce::Button* b)
 {
     const bool powered = button (VelaProcessor::paramOnOffToggle).getToggleState();
-    const int active = (b->getToggleState() && powered) ? 1 : 0;
+    const int active = PanelInterlocks::isRingLit (powered, b->getToggleState()) ? 1 : 0;
 
     if (b == getButton (VelaProcessor::pHpfAvtBtn))                    rings[0]->ringActive = active;
     else if (b == getButton (VelaProcessor::paramHighcutOnOffButton))  rings[1]->ringActive = active;
@@ -327,25 +293,21 @@ void VelaGUI::updateFilterRing (juce::Button* b)
 void VelaGUI::setPower (bool on)
 {
     using P = VelaProcessor;
-    const int disabledArt = on ? 0 : 1;
 
     for (const auto& id : { P::paramRangeOneOnOffButton, P::paramRangeTwoOnOffButton, P::paramOverDriveButton,
                             P::paramEnvOneOnOffButton, P::paramEnvTwoOnOffButton, P::paramHighcutOnOffButton,
                             P::pHpfAvtBtn, P::paramRangeInOutOneSlider, P::paramRangeInOutTwoSlider })
-        getButtonLook (button (id))->disableButtonImage (disabledArt);
+        getButtonLook (button (id))->disableButtonImage (PanelInterlocks::disabledArtFor (on));
 
-    if (on)
+    const auto lit = PanelInterlocks::litRings (on, { button (P::pHpfAvtBtn).getToggleState(), button (P::paramHighcutOnOffButton).getToggleState(),
+                                                      button (P::paramRangeInOutOneSlider).getToggleState(),
+                                                      button (P::paramRangeInOutTwoSlider).getToggleState() });
+
+    for (int i = 0; i < rings.size(); ++i)
+        rings[i]->ringActive = lit[(size_t) i] ? 1 : 0;
+
+    if (! on)
     {
-        for (const auto& id : { P::pHpfAvtBtn, P::paramHighcutOnOffButton, P::paramRangeInOutOneSlider, P::paramRangeInOutTwoSlider })
-            updateFilterRing (&button (id));
-
-        rings[4]->ringActive = 1;
-    }
-    else
-    {
-        for (auto* r : rings)
-            r->ringActive = 0;
-
         knob (P::paramNotchPeakOneState).repaint();
         knob (P::paramNotchPeakTwoState).repaint();
     }
@@ -384,8 +346,9 @@ void VelaGUI::handleButton (juce::Button* b, bool fromUser)
         }
         else
         {
+            const auto full = PanelInterlocks::decadeRange (false, 0);
             auto& frequency = knob (frequencyID);
-            frequency.setNormalisableRange (rangeWithSkewOf (frequencyID, 20.0, 20000.0));
+            frequency.setNormalisableRange (rangeWithSkewOf (frequencyID, full.start, full.end));
             frequency.setValue (state.getRawParameterValue (frequencyID)->load(), juce::dontSendNotification);
         }
     }

@@ -13,6 +13,8 @@ class VelaProcessor;
 /** The main control panel: every sound control of the editor with its parameter binding, the
     interlocks between them (stepped modes, decade ranges, the LPF's upper limit, the
     alternative LPF, the power switch) and the invisible hotspots over the printed labels.
+    What an interlock decides is in PanelInterlocks; this class reads the controls, asks it and
+    applies the answer.
 
     Only the user's own gestures move parameters here. Values pushed by the host, a restore, a
     preset or A/B reach the controls through their attachments and change nothing else: an
@@ -82,10 +84,6 @@ public:
     //==============================================================================
     const float baseWidth = 839.0f;
     const float baseHeight = 563.0f;
-
-    /** Step index for an HPF (0 .. 10) or LPF (1 .. 11) frequency. */
-    static int hpfStepFor (float frequency) noexcept;
-    static int lpfStepFor (float frequency) noexcept;
 
     juce::Slider* hpfKnob = nullptr;
     juce::Slider* hpfSteppedKnob = nullptr;
