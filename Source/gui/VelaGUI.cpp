@@ -46,12 +46,10 @@ VelaGUI::VelaGUI (VelaProcessor& p)
         handleButton (&button (id), false);
 
     checkSallenKey();
-    startTimer (0, 30);
 }
 
 VelaGUI::~VelaGUI()
 {
-    stopTimer (0);
     rings.clear();
     sliderAttachments.clear();
     buttonAttachments.clear();
@@ -124,6 +122,11 @@ juce::NormalisableRange<double> VelaGUI::rangeWithSkewOf (const juce::String& id
 float VelaGUI::limiterLedOpacity (float reductionDb) noexcept
 {
     return juce::jlimit (0.0f, 5.0f, reductionDb) / 5.0f;
+}
+
+int VelaGUI::limiterLedLevel (float reductionDb) noexcept
+{
+    return juce::roundToInt (limiterLedOpacity (reductionDb) * (float) limiterLedLevels);
 }
 
 void VelaGUI::initialiseSteppedKnob (juce::Slider& s, bool isHpf)
@@ -284,10 +287,19 @@ void VelaGUI::updateFilterRing (juce::Button* b)
     const bool powered = button (VelaProcessor::paramOnOffToggle).getToggleState();
     const int active = PanelInterlocks::isRingLit (powered, b->getToggleState()) ? 1 : 0;
 
-    if (b == getButton (VelaProcessor::pHpfAvtBtn))                    rings[0]->ringActive = active;
-    else if (b == getButton (VelaProcessor::paramHighcutOnOffButton))  rings[1]->ringActive = active;
-    else if (b == getButton (VelaProcessor::paramRangeInOutOneSlider)) rings[2]->ringActive = active;
-    else if (b == getButton (VelaProcessor::paramRangeInOutTwoSlider)) rings[3]->ringActive = active;
+    int ring = -1;
+
+    if (b == getButton (VelaProcessor::pHpfAvtBtn))                    ring = 0;
+    else if (b == getButton (VelaProcessor::paramHighcutOnOffButton))  ring = 1;
+    else if (b == getButton (VelaProcessor::paramRangeInOutOneSlider)) ring = 2;
+    else if (b == getButton (VelaProcessor::paramRangeInOutTwoSlider)) ring = 3;
+
+    // Drawn whole now: a partial repaint before the next tick would record the new frame as drawn.
+    if (ring >= 0 && rings[ring]->ringActive != active)
+    {
+        rings[ring]->ringActive = active;
+        rings[ring]->repaint();
+    }
 }
 
 void VelaGUI::setPower (bool on)
@@ -373,18 +385,46 @@ void VelaGUI::handleButton (juce::Button* b, bool fromUser)
     }
 }
 
-void VelaGUI::timerCallback (int timerID)
+int VelaGUI::refreshIndicators()
 {
-    if (timerID == 0)
+    // One reading of the processor serves every ring.
+    const auto inputs = LedCircleComponent::readInputs (processor);
+    int repainted = 0;
+
+    for (auto* ring : rings)
+        if (ring->refresh (inputs))
+        {
+            ++repainted;
+
+            // The drive ring's box reaches a few rows into the LED's: the LED is drawn whole
+            // with it, so that a partial draw is never taken for the LED's last drawn level.
+            if (ring == rings[PanelInterlocks::driveRing])
+                drawnLedLevel = -1;
+        }
+
+    if (isShowing() && limiterLedLevel (processor.getTelemetry().getLimiterMeterValue()) != drawnLedLevel)
+    {
         repaint (limiterLedBounds);
+        ++repainted;
+    }
+
+    return repainted;
 }
 
 //==============================================================================
 void VelaGUI::paint (juce::Graphics& g)
 {
+    // Most paints are for a ring or a knob elsewhere on the panel: only one that reaches the
+    // LED draws it and counts as its last drawn level.
+    if (! g.clipRegionIntersects (limiterLedBounds))
+        return;
+
+    const float reduction = processor.getTelemetry().getLimiterMeterValue();
+    drawnLedLevel = limiterLedLevel (reduction);
+
     const auto box = limiterLedBounds.toFloat();
     limiterLed.draw (g, 0, box);
-    g.setOpacity (limiterLedOpacity (processor.getTelemetry().getLimiterMeterValue()));
+    g.setOpacity (limiterLedOpacity (reduction));
     limiterLed.draw (g, 1, box);
 }
 

@@ -22,8 +22,7 @@ class VelaProcessor;
     wheel, double-click or typed value, a click on a switch or a printed label). */
 class VelaGUI : public juce::Component,
                 public juce::Slider::Listener,
-                public juce::Button::Listener,
-                public juce::MultiTimer
+                public juce::Button::Listener
 {
 public:
     explicit VelaGUI (VelaProcessor&);
@@ -35,7 +34,6 @@ public:
     void sliderDragStarted (juce::Slider*) override;
     void sliderDragEnded (juce::Slider*) override;
     void buttonClicked (juce::Button*) override;
-    void timerCallback (int timerID) override;
 
     /** Limits the LPF knob to the sample rate's upper frequency (the engine's limit). With
         clampStoredValue a stored LPF above the limit is lowered to it, as one complete gesture
@@ -80,6 +78,17 @@ public:
 
     /** The LED's lit-frame opacity for a gain reduction in dB. */
     static float limiterLedOpacity (float reductionDb) noexcept;
+
+    /** The LED's opacity in the steps that tell one drawing from another (limiterLedLevels of
+        them over its travel); a change within a step is not drawn again. */
+    static int limiterLedLevel (float reductionDb) noexcept;
+    static constexpr int limiterLedLevels = 64;
+
+    /** The editor's tick: reads the processor once, and repaints only the rings whose lit LED
+        moved and the limiter LED when its level is not the one last drawn, each within its own
+        bounds. Returns how many it repainted; nothing moving, it repaints nothing and allocates
+        nothing. */
+    int refreshIndicators();
 
     //==============================================================================
     const float baseWidth = 839.0f;
@@ -150,6 +159,7 @@ private:
 
     ArtFrames limiterLed;   // unlit and lit frames
     juce::Rectangle<int> limiterLedBounds;
+    int drawnLedLevel = -1;   // limiterLedLevel of the last paint that reached the LED; -1 to draw it again
 
     // Indexed by LedCircleComponent::KnobTypes.
     juce::OwnedArray<LedCircleComponent> rings;
