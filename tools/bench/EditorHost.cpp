@@ -15,8 +15,8 @@
 // With --cpu-seconds the memory is not measured: the message loop runs for S seconds, blocked
 // between events as a host's loop is, first without the editor and then, once it has opened and
 // settled, with it; the process's CPU time (getrusage) over each is the cost. With --audio an
-// audio thread runs the plug-in in real time over the bench signal (48 kHz / 512) with both
-// envelope followers on at full amount and the master output at +12 dB, so that the filter rings
+// audio thread runs the plug-in in real time over the bench signal (48 kHz / 512) with EF1 on the
+// HPF and EF2 on the LPF at full amount and the master output at +12 dB, so that those two rings
 // move and the limiter LED lights; the audio thread times itself. Prints, in percent of one core:
 //   RESULT label=editor_cpu_idle|editor_cpu_audio seconds=.. process_pct=.. audio_pct=.. host_pct=.. editor_pct=..
 // process_pct with the editor open, audio_pct the audio thread's own then, host_pct the rest of
@@ -98,10 +98,11 @@ int main (int argc, char** argv)
     {
         if (withAudio)
         {
-            // Both followers moving their filters as hard as they can, and the output into the limiter.
+            // EF1 opening the HPF and EF2 closing the LPF (from its open default) as far as they
+            // go, both rings lit by default; the output driven into the limiter.
             for (const auto& [id, normalised] : { std::pair { "ov_vela_env1onoff", 1.0f }, { "ov_vela_env2onoff", 1.0f },
-                                                  { "ov_vela_amount", 1.0f }, { "ov_vela_amount2", 1.0f },
-                                                  { "ov_vela_masterout", 1.0f } })
+                                                  { "ov_vela_envsw", 0.0f }, { "ov_vela_amount", 1.0f },
+                                                  { "ov_vela_amount2", 0.0f }, { "ov_vela_masterout", 1.0f } })
             {
                 if (auto* parameter = velahost::findParameter (*plugin, id))
                     parameter->setValueNotifyingHost (normalised);

@@ -343,8 +343,10 @@ def main():
               (fmt.upper(), kib_to_mb(f["added_rss_kib"]), kib_to_mb(f["rss_before_kib"]), kib_to_mb(f["rss_open_kib"]), f["create_ms"]))
     if "idle" in editor_cpu:
         f = editor_cpu["idle"]
-        print("   editor open, nothing moving: %.2f %% of one core (%s in JUCE's host, process CPU over %s s under %s)" %
-              (float(f["editor_pct"]), f["format"].upper(), f["seconds"], "the display" if os.environ.get("DISPLAY") else "Xvfb"))
+        print("   editor open, nothing moving: %.2f %% of one core (%s in JUCE's host, process CPU over %s s under %s,"
+              " less the %.2f %% the host takes without the editor)" %
+              (float(f["editor_pct"]), f["format"].upper(), f["seconds"], "the display" if os.environ.get("DISPLAY") else "Xvfb",
+               float(f["host_pct"])))
     if "audio" in editor_cpu:
         f = editor_cpu["audio"]
         print("   editor open, audio moving the rings: %.2f %% of one core, beside the audio thread's own %.2f %% "
