@@ -14,7 +14,8 @@ class VelaProcessor;
     interlocks between them (stepped modes, decade ranges, the LPF's upper limit, the
     alternative LPF, the power switch) and the invisible hotspots over the printed labels.
     What an interlock decides is in PanelInterlocks; this class reads the controls, asks it and
-    applies the answer.
+    applies the answer (VelaGUIInterlocks.cpp). The controls and their places are built in
+    VelaGUIControls.cpp; layout, painting and the indicators' refresh are in VelaGUI.cpp.
 
     Only the user's own gestures move parameters here. Values pushed by the host, a restore, a
     preset or A/B reach the controls through their attachments and change nothing else: an
