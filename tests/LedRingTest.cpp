@@ -380,3 +380,36 @@ TEST (LedRing, PanelRedrawsOnlyWhatMoved)
     draw();
     EXPECT_EQ (panel.refreshIndicators(), 0);
 }
+
+// With nothing to draw the editor's tick slows to the pace of its own checks; a ring that moves
+// or a press on the editor brings it back.
+TEST (LedRing, EditorTickRestsWhileNothingMoves)
+{
+    EditorRig rig;
+    auto& editor = *rig.editor;
+    editortest::PointerOnWindow window (editor);
+    ASSERT_EQ (editor.getTimerInterval (0), VelaEditor::movingTickMs);
+
+    auto settle = [&] {
+        for (int i = 0; i < 100 && editor.getTimerInterval (0) != VelaEditor::restingTickMs; ++i)
+        {
+            pumpMessages (5);
+            window.peer->performAnyPendingRepaintsNow();
+            editor.timerCallback (0);
+        }
+    };
+
+    settle();
+    EXPECT_EQ (editor.getTimerInterval (0), VelaEditor::restingTickMs);
+
+    rig.setParameter (P::paramDriveSlider, 0.9f);
+    pumpMessages (20);
+    editor.timerCallback (0);
+    EXPECT_EQ (editor.getTimerInterval (0), VelaEditor::movingTickMs);
+
+    settle();
+    ASSERT_EQ (editor.getTimerInterval (0), VelaEditor::restingTickMs);
+    editor.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                        &editor, &editor, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false));
+    EXPECT_EQ (editor.getTimerInterval (0), VelaEditor::movingTickMs);
+}

@@ -283,7 +283,7 @@ void VelaEditor::paceTick (bool moving)
     quietTicks = moving ? 0 : juce::jmin (quietTicks + 1, restAfterTicks);
     const int interval = quietTicks >= restAfterTicks ? restingTickMs : movingTickMs;
 
-    // A tick a test stopped stays stopped.
+    // A stopped tick (one a caller drives by hand) stays stopped.
     if (isTimerRunning (0) && getTimerInterval (0) != interval)
         startTimer (0, interval);
 }
