@@ -2,7 +2,8 @@
 # `make bench`: builds Release and prints the benchmark table (tools/bench/run_bench.py):
 # Google Benchmark figures, the built LV2 beside its open-source peers in a lilv host,
 # silence against signal, construction, memory, the editor (first open, the memory it adds in
-# process and through JUCE's hosting of the built VST3 and LV2), the binaries' sizes, and the goals.
+# process and through JUCE's hosting of the built VST3 and LV2, the CPU it takes open with nothing
+# moving and with audio moving its rings), the binaries' sizes, and the goals.
 #
 #   scripts/bench.sh [--callgrind] [--keep DIR] [--passes N] [--no-peers]
 #     --callgrind   count instructions per frame in the LV2 host (repeatable on a busy

@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "gui/PanelInterlocks.h"
 
 #include <functional>
 
@@ -97,8 +98,8 @@ TEST (EditorInterlocks, StepTablesMatchTheirThresholds)
                            Row { 1499.0f, 6, 3 }, Row { 6249.0f, 9, 8 }, Row { 6250.0f, 10, 8 }, Row { 8999.0f, 10, 9 },
                            Row { 14999.0f, 10, 10 }, Row { 15000.0f, 10, 11 } })
     {
-        EXPECT_EQ (VelaGUI::hpfStepFor (r.f), r.hpf) << r.f;
-        EXPECT_EQ (VelaGUI::lpfStepFor (r.f), r.lpf) << r.f;
+        EXPECT_EQ (PanelInterlocks::hpfStepFor (r.f), r.hpf) << r.f;
+        EXPECT_EQ (PanelInterlocks::lpfStepFor (r.f), r.lpf) << r.f;
     }
 }
 

@@ -42,7 +42,7 @@ void runEditorByItself (VelaEditor& editor)
         pumpMessages (0);
         editor.timerCallback (0);
         editor.timerCallback (4);
-        editor.getPanel().timerCallback (0);
+        editor.getPanel().refreshIndicators();
         EditorRig::paint (editor);
     }
 

@@ -160,8 +160,8 @@ TEST (LedRing, FollowsTheMovingCutoffOfTheRoutedFilter)
     const float cutoff = p.getTelemetry().getSmoothedCutoff (0);
     for (int i = 0; i < 50; ++i)
     {
-        hpfRing.timerCallback (0);
-        notchRing.timerCallback (0);
+        hpfRing.refresh();
+        notchRing.refresh();
     }
 
     EXPECT_EQ (p.getTelemetry().getSmoothedCutoff (0), cutoff);   // the rings only read
@@ -171,14 +171,14 @@ TEST (LedRing, FollowsTheMovingCutoffOfTheRoutedFilter)
 
     // When the level falls the cut-off falls back towards the knob, and the ring with it.
     rig.run (40, 0.0f);
-    hpfRing.timerCallback (0);
+    hpfRing.refresh();
     EXPECT_NE (p.getTelemetry().getSmoothedCutoff (0), cutoff);
     EXPECT_NEAR (hpfRing.getValue(), hpfValue (juce::jlimit (20.0f, 7500.0f, p.getTelemetry().getSmoothedCutoff (0))), 1.0e-6f);
 
     setParameter (p, P::paramEnvelopeSwitch, 1.0f);
     rig.run (100, 0.3f);
-    hpfRing.timerCallback (0);
-    notchRing.timerCallback (0);
+    hpfRing.refresh();
+    notchRing.refresh();
 
     EXPECT_NEAR (hpfRing.getValue(), hpfValue (80.0f), 1.0e-6f);
     ASSERT_GT (p.getTelemetry().getSmoothedCutoff (2), 1500.0f);
@@ -201,7 +201,7 @@ TEST (LedRing, SteppedHpfRingJumpsBetweenTheElevenSteps)
     for (int step = 0; step < 60; ++step)
     {
         rig.run (4, 0.02f + 0.01f * (float) step);
-        ring.timerCallback (0);
+        ring.refresh();
         seen.insert (ring.getValue());
         EXPECT_EQ (allowed.count (ring.getValue()), 1u) << ring.getValue();
     }
@@ -237,7 +237,7 @@ TEST (LedRing, PanelPlacesAndSwitchesTheRings)
         }
     }
 
-    auto frameOf = [&panel] (Ring::KnobTypes t) { auto& r = panel.getRing (t); r.timerCallback (0); return r.getFrameIndex(); };
+    auto frameOf = [&panel] (Ring::KnobTypes t) { auto& r = panel.getRing (t); r.refresh(); return r.getFrameIndex(); };
 
     rig.setParameter (P::paramDriveSlider, 0.8f);
     rig.setParameter (P::paramRangeInOutOneSlider, 1.0f);
@@ -311,7 +311,7 @@ TEST (LedRing, LitArcFollowsTheKnobPointerAtNamedPositions)
             for (const auto& at : positions)
             {
                 rig.processor.getValueTreeState().getParameter (*r.id)->setValueNotifyingHost (at.position);
-                ring.timerCallback (0);
+                ring.refresh();
 
                 const float frameShare = (float) ring.getFrameIndex() / 79.0f;
                 const float lit = r.type == Ring::lpf ? 1.0f - frameShare : frameShare;
@@ -322,4 +322,94 @@ TEST (LedRing, LitArcFollowsTheKnobPointerAtNamedPositions)
             }
         }
     }
+}
+
+// At rest the panel's tick asks for no drawing at all; a moved ring or a newly lit limiter LED
+// asks for its own box only. The test ticks the panel itself, with the window's drawing done
+// between ticks as the peer does it (a draw waits for the display to take the one before).
+TEST (LedRing, PanelRedrawsOnlyWhatMoved)
+{
+    EditorRig rig;
+    auto& panel = rig.panel();
+    rig.editor->stopTimer (0);   // the editor's tick, which refreshes the panel
+    editortest::PointerOnWindow window (*rig.editor);
+    auto draw = [&window] {
+        for (int i = 0; i < 10; ++i)
+        {
+            pumpMessages (10);
+            window.peer->performAnyPendingRepaintsNow();
+        }
+    };
+
+    panel.refreshIndicators();   // the first tick after opening draws every ring once
+    draw();
+    EXPECT_EQ (panel.refreshIndicators(), 0);
+    draw();
+    EXPECT_EQ (panel.refreshIndicators(), 0);
+
+    // The drive knob turns: its ring is drawn, with the LED its box reaches into.
+    rig.setParameter (P::paramDriveSlider, 0.8f);
+    pumpMessages (20);
+    EXPECT_EQ (panel.refreshIndicators(), 2);
+    draw();
+    EXPECT_EQ (panel.refreshIndicators(), 0);
+
+    // The output limiter reduces gain: the LED alone.
+    rig.setParameter (P::paramMasterOutSlider, 12.0f);
+    rig.processor.prepareToPlay (rate, 512);
+    juce::AudioBuffer<float> loud (rig.processor.getTotalNumInputChannels(), 512);
+    juce::MidiBuffer midi;
+
+    for (int b = 0; b < 20; ++b)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                loud.setSample (ch, i, (i / 20) % 2 == 0 ? 0.9f : -0.9f);
+
+        rig.processor.processBlock (loud, midi);
+    }
+
+    ASSERT_GT (rig.processor.getTelemetry().getLimiterMeterValue(), 1.0f);
+    EXPECT_EQ (panel.refreshIndicators(), 1);
+    draw();
+    EXPECT_EQ (panel.refreshIndicators(), 0);
+
+    // A ring whose section switches off goes dark at once, drawn whole.
+    click (panel.getButton (P::pHpfAvtBtn));
+    EXPECT_FALSE (panel.isRingActive (0));
+    draw();
+    EXPECT_EQ (panel.refreshIndicators(), 0);
+}
+
+// With nothing to draw the editor's tick slows to the pace of its own checks; a ring that moves
+// or a press on the editor brings it back.
+TEST (LedRing, EditorTickRestsWhileNothingMoves)
+{
+    EditorRig rig;
+    auto& editor = *rig.editor;
+    editortest::PointerOnWindow window (editor);
+    ASSERT_EQ (editor.getTimerInterval (0), VelaEditor::movingTickMs);
+
+    auto settle = [&] {
+        for (int i = 0; i < 100 && editor.getTimerInterval (0) != VelaEditor::restingTickMs; ++i)
+        {
+            pumpMessages (5);
+            window.peer->performAnyPendingRepaintsNow();
+            editor.timerCallback (0);
+        }
+    };
+
+    settle();
+    EXPECT_EQ (editor.getTimerInterval (0), VelaEditor::restingTickMs);
+
+    rig.setParameter (P::paramDriveSlider, 0.9f);
+    pumpMessages (20);
+    editor.timerCallback (0);
+    EXPECT_EQ (editor.getTimerInterval (0), VelaEditor::movingTickMs);
+
+    settle();
+    ASSERT_EQ (editor.getTimerInterval (0), VelaEditor::restingTickMs);
+    editor.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                        &editor, &editor, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false));
+    EXPECT_EQ (editor.getTimerInterval (0), VelaEditor::movingTickMs);
 }

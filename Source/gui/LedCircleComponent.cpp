@@ -52,13 +52,9 @@ LedCircleComponent::LedCircleComponent (VelaProcessor& p, KnobTypes type)
     // The ring lies over its knob; the knob must keep getting the mouse.
     setInterceptsMouseClicks (false, false);
     setKnobType (type);
-    startTimer (0, 30);
 }
 
-LedCircleComponent::~LedCircleComponent()
-{
-    stopTimer (0);
-}
+LedCircleComponent::~LedCircleComponent() = default;
 
 void LedCircleComponent::setKnobType (KnobTypes type)
 {
@@ -202,29 +198,25 @@ int LedCircleComponent::getFrameIndex() const noexcept
 }
 
 //==============================================================================
-void LedCircleComponent::updateValue()
+bool LedCircleComponent::refresh()
 {
-    value = valueFor (knobType, readInputs (processor));
+    return refresh (readInputs (processor));
 }
 
-void LedCircleComponent::timerCallback (int timerID)
+bool LedCircleComponent::refresh (const Inputs& in)
 {
-    if (timerID != 0)
-        return;
-
-    updateValue();
+    value = valueFor (knobType, in);
 
     // Only a ring on screen whose LED moved (or whose size changed) is drawn again.
     if (! isShowing())
-        return;
+        return false;
 
-    const int frame = getFrameIndex();
+    if (getFrameIndex() == paintedFrame && sizeChanged == 0)
+        return false;
 
-    if (frame != paintedFrame || sizeChanged != 0)
-    {
-        sizeChanged = 0;
-        repaint();
-    }
+    sizeChanged = 0;
+    repaint();
+    return true;
 }
 
 void LedCircleComponent::paint (juce::Graphics& g)

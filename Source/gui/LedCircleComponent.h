@@ -6,14 +6,13 @@
 
 class VelaProcessor;
 
-/** An LED ring around one of the panel's main knobs. Every 30 ms it reads where its filter
-    really runs (the published, envelope-moved cut-off, or the knob's frequency when nothing
-    moves it) and lights the matching LED. It only ever reads the processor.
+/** An LED ring around one of the panel's main knobs. On each refresh (the panel's 30 ms tick)
+    it reads where its filter really runs (the published, envelope-moved cut-off, or the knob's
+    frequency when nothing moves it) and lights the matching LED. It only ever reads the processor.
 
-    The panel places it, writes its size after each layout and switches `ringActive` with the
-    power and filter-on buttons. */
-class LedCircleComponent : public juce::Component,
-                           public juce::MultiTimer
+    The panel places it, writes its size after each layout, refreshes it and switches
+    `ringActive` with the power and filter-on buttons. */
+class LedCircleComponent : public juce::Component
 {
 public:
     enum KnobTypes
@@ -32,12 +31,13 @@ public:
     void setKnobType (KnobTypes);
     KnobTypes getKnobType() const noexcept { return knobType; }
 
-    void timerCallback (int timerID) override;
     void paint (juce::Graphics&) override;
     void resized() override {}
 
-    /** Reads the processor and stores the ring's normalised value (what the timer does). */
-    void updateValue();
+    /** Reads the processor and stores the ring's normalised value; on screen, repaints the
+        ring when the LED it lights is not the one last drawn (or its size changed). Returns
+        true when it asked for a repaint. A ring that did not move costs a few reads. */
+    bool refresh();
 
     /** The normalised position the ring shows (0..1, before the ring's curve). */
     float getValue() const noexcept { return value; }
@@ -69,6 +69,9 @@ public:
 
     /** The inputs as the processor holds them now. */
     static Inputs readInputs (const VelaProcessor&);
+
+    /** refresh() with inputs read once for every ring of the panel. */
+    bool refresh (const Inputs&);
 
     /** A ring's normalised value (0..1 within its knob's range; not yet clamped). */
     static float valueFor (KnobTypes, const Inputs&) noexcept;

@@ -117,7 +117,7 @@ VelaEditor::VelaEditor (VelaProcessor& p)
     // oversampling types follow it, but no stored value is touched.
     applySampleRate ((int) processor.getSampleRate(), false);
 
-    startTimer (0, 100);
+    startTimer (0, movingTickMs);
     startTimer (4, 1000);
     checkVersionFromState();
 
@@ -267,8 +267,25 @@ bool VelaEditor::keyPressed (const juce::KeyPress&, juce::Component*)
 
 void VelaEditor::mouseDown (const juce::MouseEvent&)
 {
+    paceTick (true);
+
     if (aboutRequested != 0 && ! aboutPanel.getLinkButton().isMouseOver (true))
         aboutRequested = 0;
+}
+
+void VelaEditor::mouseDrag (const juce::MouseEvent&)
+{
+    paceTick (true);
+}
+
+void VelaEditor::paceTick (bool moving)
+{
+    quietTicks = moving ? 0 : juce::jmin (quietTicks + 1, restAfterTicks);
+    const int interval = quietTicks >= restAfterTicks ? restingTickMs : movingTickMs;
+
+    // A stopped tick (one a caller drives by hand) stays stopped.
+    if (isTimerRunning (0) && getTimerInterval (0) != interval)
+        startTimer (0, interval);
 }
 
 //==============================================================================
@@ -381,6 +398,8 @@ void VelaEditor::timerCallback (int timerID)
             aboutShown = aboutRequested;
             repaint();
         }
+
+        paceTick (mainPanel.refreshIndicators() > 0);
     }
     else if (timerID == 4)
     {

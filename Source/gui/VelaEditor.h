@@ -34,6 +34,7 @@ public:
     bool keyPressed (const juce::KeyPress&, juce::Component*) override;
     using juce::Component::keyPressed;
     void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
 
     /** Shows or hides everything but the background and the About panel. */
     void setVisibilityOfGuiParts (int visible);
@@ -53,6 +54,14 @@ public:
 
     /** The user guide for a language index (0 English, 1 German, 2 Spanish). */
     juce::File getUserGuide (int language) const { return userGuideFiles[juce::jlimit (0, 2, language)]; }
+
+    /** The editor's one tick (timer 0): while anything on the panel moved lately it runs every
+        movingTickMs, drawing the rings and the LED as they move; after restAfterTicks ticks with
+        nothing to draw it slows to restingTickMs (the pace of the editor's own checks), and a
+        press or drag on the editor or anything moving brings it back. */
+    static constexpr int movingTickMs = 30;
+    static constexpr int restingTickMs = 100;
+    static constexpr int restAfterTicks = 20;
 
     /** Size of the canvas every position is given on. */
     static constexpr int baseWidth = 839;
@@ -85,6 +94,7 @@ private:
     void storeDefaultSize();
     void applySampleRate (int sampleRate, bool changedWhileOpen);
     static void passKeysToTheHost (juce::Component&);
+    void paceTick (bool moving);
 
     VelaProcessor& processor;
 
@@ -123,6 +133,7 @@ private:
 
     juce::File userGuideFiles[3];
     int skipNextSwap = 0;
+    int quietTicks = 0;
     int constructedMarker = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelaEditor)

@@ -1,13 +1,9 @@
 #include "VelaGUI.h"
 
 #include "GuiLayout.h"
-#include "engine/SteppedFrequencies.h"
+#include "PanelInterlocks.h"
 #include "plugin/VelaProcessor.h"
 #include "presets/Globals.h"
-
-using vela::ParamIndex;
-
-
 
 //==============================================================================
 VelaGUI::VelaGUI (VelaProcessor& p)
@@ -48,12 +44,10 @@ VelaGUI::VelaGUI (VelaProcessor& p)
         handleButton (&button (id), false);
 
     checkSallenKey();
-    startTimer (0, 30);
 }
 
 VelaGUI::~VelaGUI()
 {
-    stopTimer (0);
     rings.clear();
     sliderAttachments.clear();
     buttonAttachments.clear();
@@ -123,160 +117,14 @@ juce::NormalisableRange<double> VelaGUI::rangeWithSkewOf (const juce::String& id
 }
 
 //==============================================================================
-int VelaGUI::hpfStepFor (float frequency) noexcept
-{
-    return vela::steps::hpfStepOf (frequency);
-}
-
-int VelaGUI::lpfStepFor (float frequency) noexcept
-{
-    return vela::steps::lpfStepOf (frequency);
-}
-
 float VelaGUI::limiterLedOpacity (float reductionDb) noexcept
 {
     return juce::jlimit (0.0f, 5.0f, reductionDb) / 5.0f;
 }
 
-void VelaGUI::initialiseSteppedKnob (juce::Slider& s, bool isHpf)
+int VelaGUI::limiterLedLevel (float reductionDb) noexcept
 {
-    // The overlay keeps its own parameter's stored step; it moves only under the user's hand.
-    s.setNormalisableRange (isHpf ? juce::NormalisableRange<double> (0.0, 10.0, 1.0)
-                                  : juce::NormalisableRange<double> (1.0, 11.0, 1.0));
-    s.setAlpha (0.0f);
-    s.setPopupDisplayEnabled (false, false, nullptr);
-}
-
-bool VelaGUI::isSteppedModeOn() const noexcept
-{
-    return state.getRawParameterValue (VelaProcessor::paramSteppedButton)->load() != 0.0f;
-}
-
-void VelaGUI::applySteppedOverlay (bool steppedModeOn)
-{
-    steppedOverlayShown = steppedModeOn;
-
-    for (auto* overlay : { hpfSteppedKnob, lpfSteppedKnob })
-    {
-        overlay->setVisible (steppedModeOn);
-        overlay->setAlpha (0.0f);
-    }
-
-    // Stepped, the LPF knob turns finer under the overlay; otherwise it feels like every knob.
-    const int index = knobs.indexOf (lpfKnob);
-    const int normal = juce::jmax (1, (int) (knobPlaces.getReference (index).dragWidths * (float) lpfKnob->getWidth()));
-    lpfKnob->setMouseDragSensitivity (steppedModeOn ? 1200 : normal);
-}
-
-void VelaGUI::setAsGesture (juce::Slider& s, double value)
-{
-    // A complete gesture, as a drag would make it: the host sees begin, value and end.
-    const juce::Slider::ScopedDragNotification gesture (s);
-    s.setValue (value, juce::sendNotificationSync);
-}
-
-void VelaGUI::snapFrequencyToStep (const juce::Slider& steppedKnob)
-{
-    const int step = juce::roundToInt (steppedKnob.getValue());
-
-    if (&steppedKnob == hpfSteppedKnob)
-    {
-        if (step >= 0 && step <= 10)
-            setAsGesture (*hpfKnob, vela::steps::hpfHz[step]);
-    }
-    else
-    {
-        updateLpfLimit (true);
-
-        if (step >= 1 && step <= 10)
-            setAsGesture (*lpfKnob, vela::steps::lpfHz[step - 1]);
-        else if (step == 11)
-            setAsGesture (*lpfKnob, processor.getLpfRangeEnd());
-    }
-}
-
-void VelaGUI::enterSteppedMode()
-{
-    setAsGesture (*hpfSteppedKnob, hpfStepFor ((float) hpfKnob->getValue()));
-    snapFrequencyToStep (*hpfSteppedKnob);
-    setAsGesture (*lpfSteppedKnob, lpfStepFor ((float) lpfKnob->getValue()));
-    snapFrequencyToStep (*lpfSteppedKnob);
-}
-
-void VelaGUI::updateLpfLimit (bool clampStoredValue)
-{
-    const float limit = processor.getLpfRangeEnd();
-    auto* parameter = state.getParameter (VelaProcessor::paramHighCutoff);
-
-    if (clampStoredValue && parameter->convertFrom0to1 (parameter->getValue()) > limit)
-    {
-        // Written to the parameter, not the knob: the knob may already stand at the limit.
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (limit));
-        parameter->endChangeGesture();
-    }
-
-    lpfKnob->setNormalisableRange (rangeWithSkewOf (VelaProcessor::paramHighCutoff, 20.0, limit));
-    lpfKnob->setValue (parameter->convertFrom0to1 (parameter->getValue()), juce::dontSendNotification);
-    lpfKnob->setDoubleClickReturnValue (true, limit);
-}
-
-void VelaGUI::applyDecadeRange (int which, bool convertFrequency)
-{
-    const bool first = which == 1;
-    auto& rangeKnob = knob (first ? VelaProcessor::paramRangeOneState : VelaProcessor::paramRangeTwoState);
-    auto& frequencyKnob = knob (first ? VelaProcessor::paramNotchPeakOne : VelaProcessor::paramNotchPeakTwo);
-    const auto& frequencyID = first ? VelaProcessor::paramNotchPeakOne : VelaProcessor::paramNotchPeakTwo;
-    const auto stored = (double) state.getRawParameterValue (frequencyID)->load();
-
-    if (! button (first ? VelaProcessor::paramRangeOneOnOffButton : VelaProcessor::paramRangeTwoOnOffButton).getToggleState())
-        return;
-
-    float f = processor.getParameterValue (first ? ParamIndex::paramNotchPeakOne : ParamIndex::paramNotchPeakTwo);
-    const int r = juce::roundToInt (rangeKnob.getValue());
-    double start = 20.0, end = 20000.0;
-
-    if (r == 0)
-    {
-        start = 20.0; end = 200.0;
-        if (f >= 200.0f && f < 2000.0f)        f /= 10.0f;
-        else if (f >= 2000.0f && f < 20000.0f) f /= 100.0f;
-    }
-    else if (r == 1)
-    {
-        start = 200.0; end = 2000.0;
-        if (f < 200.0f)                        f *= 10.0f;
-        else if (f >= 2000.0f && f < 20000.0f) f /= 10.0f;
-    }
-    else if (r == 2)
-    {
-        start = 2000.0; end = 20000.0;
-        if (f >= 20.0f && f < 200.0f)          f *= 100.0f;
-        else if (f >= 200.0f && f < 2000.0f)   f *= 10.0f;
-    }
-
-    frequencyKnob.setNormalisableRange (rangeWithSkewOf (frequencyID, start, end));
-
-    // Only the user's own move of the range carries the frequency into the new decade; a
-    // pushed range (restore, preset, host) leaves the stored frequency as it is.
-    if (convertFrequency)
-        setAsGesture (frequencyKnob, f);
-    else
-        frequencyKnob.setValue (stored, juce::dontSendNotification);
-}
-
-void VelaGUI::checkSallenKey()
-{
-    const int on = button (VelaProcessor::pLpfTypeBtn).getToggleState() ? 1 : 0;
-
-    if (on == lastSallenKeyState)
-        return;
-
-    // The alternative LPF has no selectable slope.
-    auto& slope = knob (VelaProcessor::paramHighcutFilterSlopeSlider);
-    slope.setEnabled (on == 0);
-    slope.setAlpha (on != 0 ? 0.0f : 1.0f);
-    lastSallenKeyState = on;
+    return juce::roundToInt (limiterLedOpacity (reductionDb) * (float) limiterLedLevels);
 }
 
 void VelaGUI::saveCurrentPluginWindowSize()
@@ -285,143 +133,46 @@ void VelaGUI::saveCurrentPluginWindowSize()
     processor.setEXTRAState (getHeight(), Globals::pWindowHeight, Globals::pEXTRATree);
 }
 
-//==============================================================================
-void VelaGUI::sliderValueChanged (juce::Slider* s)
+int VelaGUI::refreshIndicators()
 {
-    if (s == hpfSteppedKnob || s == lpfSteppedKnob)
-    {
-        if (isInUserGesture (s) && isSteppedModeOn())
-            snapFrequencyToStep (*s);
-    }
-    else if (s == getKnob (VelaProcessor::paramRangeOneState))
-    {
-        applyDecadeRange (1, isInUserGesture (s));
-    }
-    else if (s == getKnob (VelaProcessor::paramRangeTwoState))
-    {
-        applyDecadeRange (2, isInUserGesture (s));
-    }
-}
+    // One reading of the processor serves every ring.
+    const auto inputs = LedCircleComponent::readInputs (processor);
+    int repainted = 0;
 
-void VelaGUI::sliderDragStarted (juce::Slider* s)
-{
-    slidersInGesture.add (s);
-}
-
-void VelaGUI::sliderDragEnded (juce::Slider* s)
-{
-    slidersInGesture.removeFirstMatchingValue (s);
-}
-
-void VelaGUI::updateFilterRing (juce::Button* b)
-{
-    const bool powered = button (VelaProcessor::paramOnOffToggle).getToggleState();
-    const int active = (b->getToggleState() && powered) ? 1 : 0;
-
-    if (b == getButton (VelaProcessor::pHpfAvtBtn))                    rings[0]->ringActive = active;
-    else if (b == getButton (VelaProcessor::paramHighcutOnOffButton))  rings[1]->ringActive = active;
-    else if (b == getButton (VelaProcessor::paramRangeInOutOneSlider)) rings[2]->ringActive = active;
-    else if (b == getButton (VelaProcessor::paramRangeInOutTwoSlider)) rings[3]->ringActive = active;
-}
-
-void VelaGUI::setPower (bool on)
-{
-    using P = VelaProcessor;
-    const int disabledArt = on ? 0 : 1;
-
-    for (const auto& id : { P::paramRangeOneOnOffButton, P::paramRangeTwoOnOffButton, P::paramOverDriveButton,
-                            P::paramEnvOneOnOffButton, P::paramEnvTwoOnOffButton, P::paramHighcutOnOffButton,
-                            P::pHpfAvtBtn, P::paramRangeInOutOneSlider, P::paramRangeInOutTwoSlider })
-        getButtonLook (button (id))->disableButtonImage (disabledArt);
-
-    if (on)
-    {
-        for (const auto& id : { P::pHpfAvtBtn, P::paramHighcutOnOffButton, P::paramRangeInOutOneSlider, P::paramRangeInOutTwoSlider })
-            updateFilterRing (&button (id));
-
-        rings[4]->ringActive = 1;
-    }
-    else
-    {
-        for (auto* r : rings)
-            r->ringActive = 0;
-
-        knob (P::paramNotchPeakOneState).repaint();
-        knob (P::paramNotchPeakTwoState).repaint();
-    }
-
-    // The indicators' art and the rings change together.
-    repaint();
-}
-
-void VelaGUI::buttonClicked (juce::Button* b)
-{
-    const auto* attachment = buttonAttachments[buttons.indexOf (dynamic_cast<juce::ToggleButton*> (b))];
-    handleButton (b, attachment == nullptr || ! attachment->isApplyingParameterValue());
-}
-
-void VelaGUI::handleButton (juce::Button* b, bool fromUser)
-{
-    using P = VelaProcessor;
-
-    if (b == getButton (P::paramOnOffToggle))
-    {
-        setPower (b->getToggleState());
-    }
-    else if (b == getButton (P::pHpfAvtBtn) || b == getButton (P::paramHighcutOnOffButton)
-             || b == getButton (P::paramRangeInOutOneSlider) || b == getButton (P::paramRangeInOutTwoSlider))
-    {
-        updateFilterRing (b);
-    }
-    else if (b == getButton (P::paramRangeOneOnOffButton) || b == getButton (P::paramRangeTwoOnOffButton))
-    {
-        const bool first = b == getButton (P::paramRangeOneOnOffButton);
-        const auto& frequencyID = first ? P::paramNotchPeakOne : P::paramNotchPeakTwo;
-
-        if (b->getToggleState())
+    for (auto* ring : rings)
+        if (ring->refresh (inputs))
         {
-            applyDecadeRange (first ? 1 : 2, fromUser);
+            ++repainted;
+
+            // The drive ring's box reaches a few rows into the LED's: the LED is drawn whole
+            // with it, so that a partial draw is never taken for the LED's last drawn level.
+            if (ring == rings[PanelInterlocks::driveRing])
+                drawnLedLevel = -1;
         }
-        else
-        {
-            auto& frequency = knob (frequencyID);
-            frequency.setNormalisableRange (rangeWithSkewOf (frequencyID, 20.0, 20000.0));
-            frequency.setValue (state.getRawParameterValue (frequencyID)->load(), juce::dontSendNotification);
-        }
-    }
-    else if (b == windowSizeButton)
+
+    if (isShowing() && limiterLedLevel (processor.getTelemetry().getLimiterMeterValue()) != drawnLedLevel)
     {
-        if (auto* look = getButtonLook (*b); look != nullptr && look->isPressIgnored())
-            return;
-
-        saveCurrentPluginWindowSize();
-        processor.infoDumpToggleRequest = true;
-    }
-    else if (const int index = labelHotspots.indexOf (dynamic_cast<juce::TextButton*> (b)); index >= 0)
-    {
-        const auto& h = hotspots.getReference (index);
-
-        if (h.click != nullptr)
-            h.click->triggerClick();
-        else if (h.slider != nullptr && h.async)
-            h.slider->setValue (h.value, juce::sendNotificationAsync);
-        else if (h.slider != nullptr)
-            setAsGesture (*h.slider, h.value);
-    }
-}
-
-void VelaGUI::timerCallback (int timerID)
-{
-    if (timerID == 0)
         repaint (limiterLedBounds);
+        ++repainted;
+    }
+
+    return repainted;
 }
 
 //==============================================================================
 void VelaGUI::paint (juce::Graphics& g)
 {
+    // Most paints are for a ring or a knob elsewhere on the panel: only one that reaches the
+    // LED draws it and counts as its last drawn level.
+    if (! g.clipRegionIntersects (limiterLedBounds))
+        return;
+
+    const float reduction = processor.getTelemetry().getLimiterMeterValue();
+    drawnLedLevel = limiterLedLevel (reduction);
+
     const auto box = limiterLedBounds.toFloat();
     limiterLed.draw (g, 0, box);
-    g.setOpacity (limiterLedOpacity (processor.getTelemetry().getLimiterMeterValue()));
+    g.setOpacity (limiterLedOpacity (reduction));
     limiterLed.draw (g, 1, box);
 }
 

@@ -13,6 +13,9 @@ class VelaProcessor;
 /** The main control panel: every sound control of the editor with its parameter binding, the
     interlocks between them (stepped modes, decade ranges, the LPF's upper limit, the
     alternative LPF, the power switch) and the invisible hotspots over the printed labels.
+    What an interlock decides is in PanelInterlocks; this class reads the controls, asks it and
+    applies the answer (VelaGUIInterlocks.cpp). The controls and their places are built in
+    VelaGUIControls.cpp; layout, painting and the indicators' refresh are in VelaGUI.cpp.
 
     Only the user's own gestures move parameters here. Values pushed by the host, a restore, a
     preset or A/B reach the controls through their attachments and change nothing else: an
@@ -20,8 +23,7 @@ class VelaProcessor;
     wheel, double-click or typed value, a click on a switch or a printed label). */
 class VelaGUI : public juce::Component,
                 public juce::Slider::Listener,
-                public juce::Button::Listener,
-                public juce::MultiTimer
+                public juce::Button::Listener
 {
 public:
     explicit VelaGUI (VelaProcessor&);
@@ -33,7 +35,6 @@ public:
     void sliderDragStarted (juce::Slider*) override;
     void sliderDragEnded (juce::Slider*) override;
     void buttonClicked (juce::Button*) override;
-    void timerCallback (int timerID) override;
 
     /** Limits the LPF knob to the sample rate's upper frequency (the engine's limit). With
         clampStoredValue a stored LPF above the limit is lowered to it, as one complete gesture
@@ -79,13 +80,20 @@ public:
     /** The LED's lit-frame opacity for a gain reduction in dB. */
     static float limiterLedOpacity (float reductionDb) noexcept;
 
+    /** The LED's opacity in the steps that tell one drawing from another (limiterLedLevels of
+        them over its travel); a change within a step is not drawn again. */
+    static int limiterLedLevel (float reductionDb) noexcept;
+    static constexpr int limiterLedLevels = 64;
+
+    /** The editor's tick: reads the processor once, and repaints only the rings whose lit LED
+        moved and the limiter LED when its level is not the one last drawn, each within its own
+        bounds. Returns how many it repainted; nothing moving, it repaints nothing and allocates
+        nothing. */
+    int refreshIndicators();
+
     //==============================================================================
     const float baseWidth = 839.0f;
     const float baseHeight = 563.0f;
-
-    /** Step index for an HPF (0 .. 10) or LPF (1 .. 11) frequency. */
-    static int hpfStepFor (float frequency) noexcept;
-    static int lpfStepFor (float frequency) noexcept;
 
     juce::Slider* hpfKnob = nullptr;
     juce::Slider* hpfSteppedKnob = nullptr;
@@ -152,6 +160,7 @@ private:
 
     ArtFrames limiterLed;   // unlit and lit frames
     juce::Rectangle<int> limiterLedBounds;
+    int drawnLedLevel = -1;   // limiterLedLevel of the last paint that reached the LED; -1 to draw it again
 
     // Indexed by LedCircleComponent::KnobTypes.
     juce::OwnedArray<LedCircleComponent> rings;

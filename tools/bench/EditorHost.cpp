@@ -1,7 +1,9 @@
 // vela_editor_host: the editor opened the way a DAW opens it, through JUCE's VST3 or LV2 hosting
-// of the built binary, and the resident memory of the host process before and after.
+// of the built binary, and the resident memory of the host process before and after, or the
+// CPU time the open editor costs the process.
 //
 //   vela_editor_host --format vst3|lv2 --bundle PATH [--uri URI] [--settle-ms N]
+//                    [--cpu-seconds S [--audio]]
 //
 // Loads the plug-in at 48 kHz / 512, prepares it, lets the message loop settle, then opens the
 // editor in a window of its own and runs the message loop for --settle-ms (1000) so that the
@@ -9,8 +11,20 @@
 // more, for a busy machine). Needs a display (xvfb-run on a headless machine). Prints one line:
 //   RESULT label=editor_FORMAT rss_before_kib=.. rss_open_kib=.. added_rss_kib=.. create_ms=..
 // create_ms is the time until the host has the editor and its window (the plug-in draws after).
+//
+// With --cpu-seconds the memory is not measured: the message loop runs for S seconds, blocked
+// between events as a host's loop is, first without the editor and then, once it has opened and
+// settled, with it; the process's CPU time (getrusage) over each is the cost. With --audio an
+// audio thread runs the plug-in in real time over the bench signal (48 kHz / 512) with EF1 on the
+// HPF and EF2 on the LPF at full amount and the master output at +12 dB, so that those two rings
+// move and the limiter LED lights; the audio thread times itself. Prints, in percent of one core:
+//   RESULT label=editor_cpu_idle|editor_cpu_audio seconds=.. process_pct=.. audio_pct=.. host_pct=.. editor_pct=..
+// process_pct with the editor open, audio_pct the audio thread's own then, host_pct the rest of
+// the process without the editor (JUCE's hosting: its parameter timer, the message loop), and
+// editor_pct what opening the editor added to the rest.
 #include "../../tests/IgnoreXErrors.h"
 #include "../../tests/MessagePump.h"
+#include "EditorCpu.h"
 #include "host/PluginHost.h"
 #include "ResidentMemory.h"
 
@@ -31,6 +45,8 @@ int main (int argc, char** argv)
 {
     juce::String format, bundle, uri;
     int settleMs = 1000;
+    double cpuSeconds = 0.0;
+    bool withAudio = false;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -41,6 +57,8 @@ int main (int argc, char** argv)
         else if (a == "--bundle") bundle = next();
         else if (a == "--uri") uri = next();
         else if (a == "--settle-ms") settleMs = juce::jmax (0, next().getIntValue());
+        else if (a == "--cpu-seconds") cpuSeconds = juce::jmax (0.0, next().getDoubleValue());
+        else if (a == "--audio") withAudio = true;
         else
         {
             std::fprintf (stderr, "vela_editor_host: unknown option %s (see the top of tools/bench/EditorHost.cpp)\n", argv[i]);
@@ -50,7 +68,7 @@ int main (int argc, char** argv)
 
     if ((format != "vst3" && format != "lv2") || bundle.isEmpty() || (format == "lv2" && uri.isEmpty()))
     {
-        std::fprintf (stderr, "usage: vela_editor_host --format vst3|lv2 --bundle PATH [--uri URI] [--settle-ms N]\n");
+        std::fprintf (stderr, "usage: vela_editor_host --format vst3|lv2 --bundle PATH [--uri URI] [--settle-ms N] [--cpu-seconds S [--audio]]\n");
         return 2;
     }
 
@@ -72,6 +90,33 @@ int main (int argc, char** argv)
     vela::test::pumpMessages (300);
     const double before = residentKiB();
 
+    // For the CPU: the host's own loop (and the audio) without the editor first, to take away.
+    std::unique_ptr<velabench::RealTimeAudio> audio;
+    velabench::CpuShare withoutEditor;
+
+    if (cpuSeconds > 0.0)
+    {
+        if (withAudio)
+        {
+            // EF1 opening the HPF and EF2 closing the LPF (from its open default) as far as they
+            // go, both rings lit by default; the output driven into the limiter.
+            for (const auto& [id, normalised] : { std::pair { "ov_vela_env1onoff", 1.0f }, { "ov_vela_env2onoff", 1.0f },
+                                                  { "ov_vela_envsw", 0.0f }, { "ov_vela_amount", 1.0f },
+                                                  { "ov_vela_amount2", 0.0f }, { "ov_vela_masterout", 1.0f } })
+            {
+                if (auto* parameter = velahost::findParameter (*plugin, id))
+                    parameter->setValueNotifyingHost (normalised);
+                else
+                    std::fprintf (stderr, "vela_editor_host: no parameter %s\n", id);
+            }
+
+            audio = std::make_unique<velabench::RealTimeAudio> (*plugin, 48000.0, 512);
+            vela::test::pumpMessages (1000);   // the followers under way
+        }
+
+        withoutEditor = velabench::measureMessageLoop (cpuSeconds, audio.get());
+    }
+
     const double t0 = wallMs();
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
 
@@ -86,18 +131,33 @@ int main (int argc, char** argv)
     const double createMs = wallMs() - t0;
 
     vela::test::pumpMessages (settleMs);
-    double open = residentKiB();
 
-    for (int steady = 0, step = 0; steady < 3 && step < 50; ++step)
+    if (cpuSeconds > 0.0)
     {
-        vela::test::pumpMessages (100);
-        const double now = residentKiB();
-        steady = now == open ? steady + 1 : 0;
-        open = now;
-    }
+        const auto withEditor = velabench::measureMessageLoop (cpuSeconds, audio.get());
+        audio.reset();
 
-    std::printf ("RESULT label=editor_%s rss_before_kib=%.0f rss_open_kib=%.0f added_rss_kib=%.0f create_ms=%.1f\n",
-                 format.toRawUTF8(), before, open, open - before, createMs);
+        // The editor's share: the process less its audio thread, less the same without the editor.
+        const double host = withoutEditor.processPercent - withoutEditor.audioPercent;
+        std::printf ("RESULT label=editor_cpu_%s seconds=%.1f process_pct=%.3f audio_pct=%.3f host_pct=%.3f editor_pct=%.3f\n",
+                     withAudio ? "audio" : "idle", cpuSeconds, withEditor.processPercent, withEditor.audioPercent, host,
+                     withEditor.processPercent - withEditor.audioPercent - host);
+    }
+    else
+    {
+        double open = residentKiB();
+
+        for (int steady = 0, step = 0; steady < 3 && step < 50; ++step)
+        {
+            vela::test::pumpMessages (100);
+            const double now = residentKiB();
+            steady = now == open ? steady + 1 : 0;
+            open = now;
+        }
+
+        std::printf ("RESULT label=editor_%s rss_before_kib=%.0f rss_open_kib=%.0f added_rss_kib=%.0f create_ms=%.1f\n",
+                     format.toRawUTF8(), before, open, open - before, createMs);
+    }
 
     editor->removeFromDesktop();
     editor.reset();

@@ -8,7 +8,8 @@ Runs, in one go, and prints as one table with ratios:
   3. silence against signal;
   4. construction of 50 instances with 20 presets, heap of one instance; the editor: its first
      open in a process, the resident memory it adds in process and through real hosts (the
-     built VST3 and LV2 loaded by JUCE's hosting), and the size of the plug-in binaries;
+     built VST3 and LV2 loaded by JUCE's hosting), the CPU the open editor takes with nothing
+     moving and with audio moving its rings, and the size of the plug-in binaries;
 and the goals, judged on figures of this run.
 
 With --callgrind, parts 2 and 3 count instructions per frame under callgrind instead of
@@ -55,6 +56,9 @@ CALLGRIND_GOALS = [("defaults", 1835), ("od", 3700), ("os_hd", 8300), ("all_on",
 EDITOR_MEMORY_GOAL_MB = 60.0    # resident memory the editor adds when a host opens it (1 MB = 10^6 bytes)
 BINARY_GOAL_MB = 8.0            # each plug-in binary (the VST3's and the LV2's .so)
 FIRST_OPEN_GOAL_MS = 300.0      # the editor built and drawn, the first time in a process
+EDITOR_IDLE_GOAL_PCT = 0.2      # % of one core an open editor takes with nothing moving
+EDITOR_MOVING_GOAL_PCT = 2.0    # ... and with audio moving its rings (the audio thread's own apart)
+EDITOR_CPU_SECONDS = 10         # the stretch of the message loop each is measured over
 
 
 def run(cmd, env=None):
@@ -190,6 +194,27 @@ class Bench:
                 print("  editor through the %s host failed: %s" % (fmt, str(e).splitlines()[0]), file=sys.stderr)
         return results
 
+    def run_editor_cpu(self):
+        """The open editor's CPU in a host's process (the VST3 in JUCE's host, or the LV2 without
+        a VST3): 'idle' with nothing moving, 'audio' with an audio thread moving the rings."""
+        if self.vst3 and os.path.exists(self.vst3):
+            target = ["--format", "vst3", "--bundle", self.vst3]
+        elif os.path.exists(self.bundle):
+            target = ["--format", "lv2", "--bundle", self.bundle, "--uri", self.uri]
+        else:
+            return {}
+        results = {}
+        for mode, extra in (("idle", []), ("audio", ["--audio"])):
+            cmd = self.with_display([self.editor_host] + target + ["--cpu-seconds", str(EDITOR_CPU_SECONDS)] + extra)
+            if cmd is None:
+                return {}
+            try:
+                results[mode] = result_fields(run(cmd, env=self.sandbox_env()))
+                results[mode]["format"] = target[1]
+            except RuntimeError as e:
+                print("  editor CPU (%s) failed: %s" % (mode, str(e).splitlines()[0]), file=sys.stderr)
+        return results
+
     def binary_sizes(self):
         """Bytes of each plug-in binary (the .so a host loads)."""
         sizes = {}
@@ -240,6 +265,7 @@ def main():
     construction = bench.run_construction()
     editor = bench.run_editor()
     hosted = bench.run_editor_hosts()
+    editor_cpu = bench.run_editor_cpu()
     sizes = bench.binary_sizes()
 
     unit = "Ir/frame" if args.callgrind else "ns/frame"
@@ -315,6 +341,16 @@ def main():
     for fmt, f in sorted(hosted.items()):
         print("   resident memory the editor adds, %s in JUCE's host: %.1f MB (%.1f -> %.1f MB; editor and window %s ms, then drawn)" %
               (fmt.upper(), kib_to_mb(f["added_rss_kib"]), kib_to_mb(f["rss_before_kib"]), kib_to_mb(f["rss_open_kib"]), f["create_ms"]))
+    if "idle" in editor_cpu:
+        f = editor_cpu["idle"]
+        print("   editor open, nothing moving: %.2f %% of one core (%s in JUCE's host, process CPU over %s s under %s,"
+              " less the %.2f %% the host takes without the editor)" %
+              (float(f["editor_pct"]), f["format"].upper(), f["seconds"], "the display" if os.environ.get("DISPLAY") else "Xvfb",
+               float(f["host_pct"])))
+    if "audio" in editor_cpu:
+        f = editor_cpu["audio"]
+        print("   editor open, audio moving the rings: %.2f %% of one core, beside the audio thread's own %.2f %% "
+              "(process %.2f %%)" % (float(f["editor_pct"]), float(f["audio_pct"]), float(f["process_pct"])))
     for label, (path, size) in sorted(sizes.items()):
         print("   plug-in binary, %-4s %6.2f MB  (%s)" % (label, size / 1e6, path))
     print()
@@ -351,6 +387,11 @@ def main():
     for label, (_, size) in sorted(sizes.items()):
         mb = size / 1e6
         goal_line("plug-in binary, " + label, "%.2f MB" % mb, "<= %.0f MB" % BINARY_GOAL_MB, mb <= BINARY_GOAL_MB)
+    for mode, name, goal in (("idle", "editor open, nothing moving", EDITOR_IDLE_GOAL_PCT),
+                             ("audio", "editor open, rings moving", EDITOR_MOVING_GOAL_PCT)):
+        if mode in editor_cpu:
+            pct = float(editor_cpu[mode]["editor_pct"])
+            goal_line(name, "%.2f %%" % pct, "<= %.1f %% of a core" % goal, pct <= goal)
     if editor:
         first = float(editor["first_open_ms"])
         goal_line("first editor open", "%.0f ms" % first, "<= %.0f ms" % FIRST_OPEN_GOAL_MS, first <= FIRST_OPEN_GOAL_MS)
