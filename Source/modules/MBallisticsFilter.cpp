@@ -1,6 +1,6 @@
 #include "MBallisticsFilter.h"
 
-#include "LanePair.h"
+#include "dsp/LanePair.h"
 
 #include <cmath>
 
