@@ -12,7 +12,16 @@ const double bleedTrim = std::pow (10.0, -0.045) * std::pow (10.0, -0.2);
 
 void renderThrough (juce::AudioBuffer<double>& buffer, std::initializer_list<CascadeSaturator*> stages) noexcept
 {
-    // Stage after stage over the whole channel: each stage keeps its own state per channel.
+    // Stage after stage over the whole channel: each stage keeps its own state per channel,
+    // so a stereo pair may also go stage by stage, both channels at once.
+    if (buffer.getNumChannels() == 2)
+    {
+        for (auto* stage : stages)
+            stage->renderPair (buffer.getWritePointer (0), buffer.getWritePointer (1), buffer.getNumSamples());
+
+        return;
+    }
+
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
         for (auto* stage : stages)
             stage->renderBlock (buffer.getWritePointer (ch), buffer.getNumSamples(), ch);
