@@ -2,6 +2,7 @@
 
 #include "FilterDesign.h"
 #include "LanePair.h"
+#include "SimdClones.h"
 
 #include <algorithm>
 #include <limits>
@@ -46,6 +47,45 @@ struct ChainCoefficients
 {
     V c[Vela::numSections][5];
 };
+#if VELA_LANE_PAIRS
+using Pair = vela::LanePair<double>::type;
+using Mask = vela::LanePair<double>::mask;
+
+/** As Vela::processChannel, lane by lane; the bypass is a select of bits, which rounds nothing.
+    Built for AVX2 too: its three-operand forms save the register copies, same arithmetic. */
+VELA_SIMD_CLONES void runPairChain (const ChainCoefficients<Pair>& k, const Mask (&keepInput)[Vela::numSections],
+                                    Pair (&state1)[Vela::numSections], Pair (&state2)[Vela::numSections],
+                                    double* left, double* right, size_t numSamples) noexcept
+{
+    Pair s1[Vela::numSections], s2[Vela::numSections];
+
+    for (size_t s = 0; s < Vela::numSections; ++s)
+    {
+        s1[s] = state1[s];
+        s2[s] = state2[s];
+    }
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        Pair x = { left[i], right[i] };
+
+        for (size_t s = 0; s < Vela::numSections; ++s)
+        {
+            const Pair y = isFirstOrder (s) ? firstOrderStep (x, k.c[s], s1[s]) : secondOrderStep (x, k.c[s], s1[s], s2[s]);
+            x = (Pair) (((Mask) x & keepInput[s]) | ((Mask) y & ~keepInput[s]));
+        }
+
+        left[i] = x[0];
+        right[i] = x[1];
+    }
+
+    for (size_t s = 0; s < Vela::numSections; ++s)
+    {
+        state1[s] = s1[s];
+        state2[s] = s2[s];
+    }
+}
+#endif
 } // namespace
 
 Vela::Vela()
@@ -194,9 +234,6 @@ void Vela::processChannel (double* samples, size_t numSamples, double* channelSt
 void Vela::processPair (double* left, double* right, size_t numSamples, double* stateLeft, double* stateRight) noexcept
 {
 #if VELA_LANE_PAIRS
-    using Pair = vela::LanePair<double>::type;
-    using Mask = vela::LanePair<double>::mask;
-
     ChainCoefficients<Pair> k;
     Pair s1[numSections], s2[numSections];
     Mask keepInput[numSections];
@@ -213,20 +250,7 @@ void Vela::processPair (double* left, double* right, size_t numSamples, double* 
         s2[s] = Pair { stateLeft[2 * s + 1], stateRight[2 * s + 1] };
     }
 
-    // As processChannel, lane by lane; the bypass is a select of bits, which rounds nothing.
-    for (size_t i = 0; i < numSamples; ++i)
-    {
-        Pair x = { left[i], right[i] };
-
-        for (size_t s = 0; s < numSections; ++s)
-        {
-            const Pair y = isFirstOrder (s) ? firstOrderStep (x, k.c[s], s1[s]) : secondOrderStep (x, k.c[s], s1[s], s2[s]);
-            x = (Pair) (((Mask) x & keepInput[s]) | ((Mask) y & ~keepInput[s]));
-        }
-
-        left[i] = x[0];
-        right[i] = x[1];
-    }
+    runPairChain (k, keepInput, s1, s2, left, right, numSamples);
 
     for (size_t s = 0; s < numSections; ++s)
     {

@@ -1,6 +1,6 @@
 #include "CascadeSaturator.h"
 
-#include "SimdClones.h"
+#include "dsp/SimdClones.h"
 #include "dsp/LanePair.h"
 
 #include <algorithm>
