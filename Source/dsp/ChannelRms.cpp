@@ -1,6 +1,7 @@
 #include "ChannelRms.h"
 
 #include "LanePair.h"
+#include "SimdClones.h"
 
 #include <cmath>
 
@@ -13,6 +14,25 @@ double rmsOf (double sumOfSquares, int numSamples) noexcept
 {
     return std::sqrt (sumOfSquares / numSamples);
 }
+
+#if VELA_LANE_PAIRS
+using Pair = LanePair<double>::type;
+
+/** Both channels' sums of squares, each in sample order; built for AVX2 too (the same
+    operations, fewer register copies). */
+VELA_SIMD_CLONES Pair pairSquares (const double* a, const double* b, int numSamples) noexcept
+{
+    Pair squares = {};
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const Pair x = { a[i], b[i] };
+        squares += x * x;
+    }
+
+    return squares;
+}
+#endif
 } // namespace
 
 double summedChannelRms (const juce::AudioBuffer<double>& buffer) noexcept
@@ -27,19 +47,9 @@ double summedChannelRms (const juce::AudioBuffer<double>& buffer) noexcept
     int ch = 0;
 
 #if VELA_LANE_PAIRS
-    using Pair = LanePair<double>::type;
-
     for (; ch + 1 < numChannels; ch += 2)
     {
-        const double* a = buffer.getReadPointer (ch);
-        const double* b = buffer.getReadPointer (ch + 1);
-        Pair squares = {};
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const Pair x = { a[i], b[i] };
-            squares += x * x;
-        }
+        const Pair squares = pairSquares (buffer.getReadPointer (ch), buffer.getReadPointer (ch + 1), numSamples);
 
         sum += rmsOf (squares[0], numSamples);
         sum += rmsOf (squares[1], numSamples);

@@ -1,6 +1,7 @@
 #include "NonFiniteGuard.h"
 
 #include "LanePair.h"
+#include "SimdClones.h"
 
 #include <cfloat>
 #include <cmath>
@@ -22,18 +23,16 @@ inline Doubles magnitude (Doubles x) noexcept
 {
     return (Doubles) ((Bits) x & ~(Bits) (Doubles { -0.0, -0.0 }));
 }
-} // namespace
-#endif
 
-int convertInput (const float* source, double* destination, int numSamples) noexcept
+// The pair loops, built for AVX2 too (the same operations, fewer register copies). Each
+// covers the even part of the run and returns where it stopped.
+
+// A float converts to double exactly, and only NaN and Inf fail the range test.
+VELA_SIMD_CLONES int convertPairs (const float* source, double* destination, int numSamples, int& replaced) noexcept
 {
-    int i = 0;
-    int replaced = 0;
-
-#if VELA_LANE_PAIRS
-    // A float converts to double exactly, and only NaN and Inf fail the range test.
     const Doubles largest = { (double) FLT_MAX, (double) FLT_MAX };
     Bits failed = {};
+    int i = 0;
 
     for (; i + 2 <= numSamples; i += 2)
     {
@@ -47,6 +46,52 @@ int convertInput (const float* source, double* destination, int numSamples) noex
     }
 
     replaced = (int) (failed[0] + failed[1]);
+    return i;
+}
+
+VELA_SIMD_CLONES int finitePairs (const double* samples, int numSamples, bool& finite) noexcept
+{
+    const Doubles largest = { (double) FLT_MAX, (double) FLT_MAX };
+    Bits all = ~Bits {};
+    int i = 0;
+
+    for (; i + 2 <= numSamples; i += 2)
+    {
+        Doubles x;
+        std::memcpy (&x, samples + i, sizeof (x));
+        all &= magnitude (x) <= largest;
+    }
+
+    finite = (all[0] & all[1]) != 0;
+    return i;
+}
+
+VELA_SIMD_CLONES int convertOutputPairs (const double* source, float* destination, int numSamples) noexcept
+{
+    const Doubles smallest = { (double) FLT_MIN, (double) FLT_MIN };
+    int i = 0;
+
+    for (; i + 2 <= numSamples; i += 2)
+    {
+        Doubles x;
+        std::memcpy (&x, source + i, sizeof (x));
+        const Bits tiny = magnitude (x) < smallest;
+        const Floats out = __builtin_convertvector ((Doubles) ((Bits) x & ~tiny), Floats);
+        std::memcpy (destination + i, &out, sizeof (out));
+    }
+
+    return i;
+}
+} // namespace
+#endif
+
+int convertInput (const float* source, double* destination, int numSamples) noexcept
+{
+    int i = 0;
+    int replaced = 0;
+
+#if VELA_LANE_PAIRS
+    i = convertPairs (source, destination, numSamples, replaced);
 #endif
 
     for (; i < numSamples; ++i)
@@ -71,17 +116,7 @@ bool isOutputFinite (const juce::AudioBuffer<double>& buffer, int numChannels, i
         int i = 0;
 
 #if VELA_LANE_PAIRS
-        const Doubles largest = { (double) FLT_MAX, (double) FLT_MAX };
-        Bits all = ~Bits {};
-
-        for (; i + 2 <= numSamples; i += 2)
-        {
-            Doubles x;
-            std::memcpy (&x, samples + i, sizeof (x));
-            all &= magnitude (x) <= largest;
-        }
-
-        finite = (all[0] & all[1]) != 0;
+        i = finitePairs (samples, numSamples, finite);
 #endif
 
         // NaN fails the comparison, so this one test catches NaN, Inf and float overflow.
@@ -100,16 +135,7 @@ void convertOutput (const double* source, float* destination, int numSamples) no
     int i = 0;
 
 #if VELA_LANE_PAIRS
-    const Doubles smallest = { (double) FLT_MIN, (double) FLT_MIN };
-
-    for (; i + 2 <= numSamples; i += 2)
-    {
-        Doubles x;
-        std::memcpy (&x, source + i, sizeof (x));
-        const Bits tiny = magnitude (x) < smallest;
-        const Floats out = __builtin_convertvector ((Doubles) ((Bits) x & ~tiny), Floats);
-        std::memcpy (destination + i, &out, sizeof (out));
-    }
+    i = convertOutputPairs (source, destination, numSamples);
 #endif
 
     for (; i < numSamples; ++i)

@@ -297,6 +297,29 @@ void CascadeSaturator::sineStagesOf (const double* x, float* stages, int n, doub
     }
 }
 
+#if VELA_LANE_PAIRS
+namespace
+{
+using FloatPair = vela::LanePair<float>::type;
+
+/** Two DC trackers (OnePoleLP) in the lanes of one vector, each stage minus its tracker's new
+    state; returns the states. */
+VELA_SIMD_CLONES FloatPair trackPair (float* left, float* right, int n, FloatPair k, FloatPair rest, FloatPair state) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        FloatPair stage = { left[i], right[i] };
+        state = k * state + rest * stage;
+        stage -= state;
+        left[i] = stage[0];
+        right[i] = stage[1];
+    }
+
+    return state;
+}
+} // namespace
+#endif
+
 void CascadeSaturator::renderPair (double* left, double* right, int numSamples) noexcept
 {
 #if VELA_LANE_PAIRS
@@ -304,7 +327,7 @@ void CascadeSaturator::renderPair (double* left, double* right, int numSamples) 
     {
         // renderBlock of channel 0 and channel 1, with the two DC trackers in the lanes of one
         // vector: the same arithmetic per lane, so the same samples.
-        using Pair = vela::LanePair<float>::type;
+        using Pair = FloatPair;
         const double g = drive;
         const Pair k = { dcTracker0.coefficient, dcTracker1.coefficient };
         const Pair rest = Pair { 1.0f, 1.0f } - k;
@@ -318,14 +341,7 @@ void CascadeSaturator::renderPair (double* left, double* right, int numSamples) 
             sineStagesOf (left + start, stagesLeft, n, g);
             sineStagesOf (right + start, stagesRight, n, g);
 
-            for (int i = 0; i < n; ++i)
-            {
-                Pair stage = { stagesLeft[i], stagesRight[i] };
-                state = k * state + rest * stage;
-                stage -= state;
-                stagesLeft[i] = stage[0];
-                stagesRight[i] = stage[1];
-            }
+            state = trackPair (stagesLeft, stagesRight, n, k, rest, state);
 
             sineBlendRun (left + start, stagesLeft, n, g);
             sineBlendRun (right + start, stagesRight, n, g);
