@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -317,6 +319,43 @@ TEST (CascadeSaturator, RenderDoesNotAllocate)
     }
 
     EXPECT_EQ (counter.count(), 0u);
+}
+
+TEST (CascadeSaturator, RenderPairMatchesTwoRenderBlocks)
+{
+    const auto left = testSignal (700);
+    auto right = left;
+    std::reverse (right.begin(), right.end());
+    right[100] = 5.0; // outside the fast sine's range: the long way
+
+    for (const int mode : { 0, 1 })
+        for (const float drive : { 0.00005f, 0.3f, 1.0f })
+        {
+            Context context;
+            CascadeSaturator byChannel (context.stk), byPair (context.stk);
+
+            for (auto* s : { &byChannel, &byPair })
+            {
+                s->setStageMode (mode);
+                s->setDrive (drive);
+            }
+
+            auto expected = std::array { left, right };
+            auto actual = expected;
+
+            // Uneven runs, one longer than the block path's chunk, so the trackers carry over.
+            for (const auto& [start, length] : { std::pair { 0, 5 }, std::pair { 5, 300 }, std::pair { 305, 395 } })
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    byChannel.renderBlock (expected[(size_t) ch].data() + start, length, ch);
+
+                byPair.renderPair (actual[0].data() + start, actual[1].data() + start, length);
+            }
+
+            for (size_t ch = 0; ch < 2; ++ch)
+                for (size_t i = 0; i < left.size(); ++i)
+                    ASSERT_EQ (actual[ch][i], expected[ch][i]) << "mode " << mode << " drive " << drive << " channel " << ch << " sample " << i;
+        }
 }
 
 TEST (CascadeSaturator, RenderBlockMatchesRenderSampleForSample)

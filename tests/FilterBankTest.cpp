@@ -366,3 +366,69 @@ TEST (FilterBank, ConstructedSilentAndChannelsBeyondThePreparedOnesPassUnchanged
     for (int i = 0; i < 64; ++i)
         EXPECT_EQ (buffer.getSample (1, i), i == 0 ? 1.0 : 0.0);
 }
+
+TEST (FilterBank, GivesTheSamplesOfJuceFiltersInOrderToTheBit)
+{
+    // The reference: one juce::dsp::IIR::Filter per section and channel, sharing the bank's
+    // coefficients, run section after section; a bypassed one still advances its state.
+    const double fs = 48000.0;
+    const struct { const char* name; int channels; std::array<bool, Vela::numSections> bypassed; } cases[] = {
+        { "stereo, all running", 2, { false, false, false, false, false, false } },
+        { "stereo, all bypassed", 2, { true, true, true, true, true, true } },
+        { "stereo, notches bypassed", 2, { false, false, true, true, false, false } },
+        { "mono, HPF bypassed", 1, { true, true, false, false, false, false } },
+        { "three channels, LPF bypassed", 3, { false, false, false, false, true, true } },
+    };
+
+    for (const auto& c : cases)
+    {
+        Vela vela;
+        vela.prepare (fs, 512, c.channels);
+        vela.updateHpfFilter (150.0f);
+        vela.updateHighCutoffFilter (5000.0f);
+        vela.updateNotchPeakFilter1 (700.0f, Vela::notch2, 2.0f, bellType, 0);
+        vela.updateNotchPeakFilter2 (3000.0f, Vela::peak2, 3.0f, bellType, 0);
+
+        using Filter = juce::dsp::IIR::Filter<double>;
+        std::vector<std::vector<std::unique_ptr<Filter>>> reference ((size_t) c.channels);
+
+        for (auto& channel : reference)
+            for (int s = 0; s < Vela::numSections; ++s)
+            {
+                const auto& k = vela.getCoefficients ((Vela::SectionIndex) s);
+                auto copy = new juce::dsp::IIR::Coefficients<double>();
+                copy->coefficients = k.coefficients;
+                channel.push_back (std::make_unique<Filter> (copy));
+            }
+
+        for (int s = 0; s < Vela::numSections; ++s)
+            vela.setBypassed ((Vela::SectionIndex) s, c.bypassed[(size_t) s]);
+
+        juce::Random random (17);
+        // Uneven blocks, so state carries over between calls.
+        for (const int length : { 1, 37, 512, 3 })
+        {
+            juce::AudioBuffer<double> actual (c.channels, length);
+            for (int ch = 0; ch < c.channels; ++ch)
+                for (int i = 0; i < length; ++i)
+                    actual.setSample (ch, i, random.nextDouble() * 2.0 - 1.0);
+
+            auto expected = actual;
+            for (int ch = 0; ch < c.channels; ++ch)
+                for (int s = 0; s < Vela::numSections; ++s)
+                {
+                    double* samples = expected.getWritePointer (ch);
+                    juce::dsp::AudioBlock<double> block (&samples, 1, (size_t) length);
+                    juce::dsp::ProcessContextReplacing<double> context (block);
+                    context.isBypassed = c.bypassed[(size_t) s];
+                    reference[(size_t) ch][(size_t) s]->process (context);
+                }
+
+            processThrough (vela, actual);
+
+            for (int ch = 0; ch < c.channels; ++ch)
+                for (int i = 0; i < length; ++i)
+                    ASSERT_EQ (actual.getSample (ch, i), expected.getSample (ch, i)) << c.name << ", channel " << ch << ", sample " << i;
+        }
+    }
+}

@@ -3,6 +3,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <vector>
 
 /** The digital filter bank of the wet path: a third-order Butterworth high-pass, two
     notch/peak filters and a third-order Butterworth low-pass, as six IIR sections run in
@@ -10,6 +11,10 @@
 
     Every update writes new numbers into the sections' existing coefficient objects, so it
     never allocates and never resets a filter state.
+
+    The arithmetic is that of juce::dsp::IIR::Filter, term for term; a stereo pair runs its
+    two channels in the lanes of one vector and all six sections in one pass over the block,
+    which gives the same samples in about a third of the instructions.
 */
 class Vela
 {
@@ -37,8 +42,6 @@ public:
         lpfSecondOrder,
         numSections
     };
-
-    using Section = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<double>, juce::dsp::IIR::Coefficients<double>>;
 
     /** Peak type of a band curve: 0 is "BP" (band-pass), anything else "Bell". */
     static constexpr int bandPassType = 0;
@@ -92,10 +95,18 @@ public:
     static double designQ (double q) noexcept;
 
 private:
-    void updateNotchPeak (Section& section, float frequencyHz, Balance balance, float q, int peakType, int mu) noexcept;
+    using Coefficients = juce::dsp::IIR::Coefficients<double>;
 
-    std::array<Section, numSections> sections;
+    // Each section keeps two state values per channel (a first-order one uses only the first).
+    static constexpr size_t statesPerChannel = 2 * numSections;
+
+    void updateNotchPeak (Coefficients& section, float frequencyHz, Balance balance, float q, int peakType, int mu) noexcept;
+    void processPair (double* left, double* right, size_t numSamples, double* stateLeft, double* stateRight) noexcept;
+    void processChannel (double* samples, size_t numSamples, double* channelState) noexcept;
+
+    std::array<Coefficients::Ptr, numSections> sections;
     std::array<bool, numSections> bypassed {};
+    std::vector<double> states = std::vector<double> (statesPerChannel, 0.0);
     int numChannels = 1;
     juce::dsp::ProcessSpec spec { 44100.0, 1024, 1 };
     float notchPeakFrequency1 = 500.0f;

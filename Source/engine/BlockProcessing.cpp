@@ -96,13 +96,9 @@ void VelaEngine::processPiece (juce::AudioBuffer<float>& buffer)
         // 4. Flush denormals to zero for the rest of the block.
         juce::ScopedNoDenormals noDenormals;
 
-        // 5. Dry copy, the input delayed by the latency, and cleared wet scratch.
+        // 5. Dry copy and the input delayed by the latency.
         resizeForBlock (dryBuffer, mainChannels, numSamples);
         resizeForBlock (delayedDryBuffer, mainChannels, numSamples);
-        resizeForBlock (wetScratchOne, mainChannels, numSamples);
-        resizeForBlock (wetScratchTwo, mainChannels, numSamples);
-        wetScratchOne.clear();
-        wetScratchTwo.clear();
 
         for (int ch = 0; ch < mainChannels; ++ch)
         {

@@ -12,10 +12,51 @@ const double bleedTrim = std::pow (10.0, -0.045) * std::pow (10.0, -0.2);
 
 void renderThrough (juce::AudioBuffer<double>& buffer, std::initializer_list<CascadeSaturator*> stages) noexcept
 {
-    // Stage after stage over the whole channel: each stage keeps its own state per channel.
+    // Stage after stage over the whole channel: each stage keeps its own state per channel,
+    // so a stereo pair may also go stage by stage, both channels at once.
+    if (buffer.getNumChannels() == 2)
+    {
+        for (auto* stage : stages)
+            stage->renderPair (buffer.getWritePointer (0), buffer.getWritePointer (1), buffer.getNumSamples());
+
+        return;
+    }
+
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
         for (auto* stage : stages)
             stage->renderBlock (buffer.getWritePointer (ch), buffer.getNumSamples(), ch);
+}
+
+/** wet = (wet + source blend) trim on the channels both have, wet trim on the others: what
+    addFrom and applyGain give, in one pass. Only for buffers not marked silent (JUCE's calls
+    copy rather than add into a silent one); returns false, having done nothing, otherwise. */
+bool blendAndTrim (juce::AudioBuffer<double>& wet, const juce::AudioBuffer<double>& source, double blend, double trim) noexcept
+{
+    if (wet.hasBeenCleared() || source.hasBeenCleared())
+        return false;
+
+    const int numSamples = wet.getNumSamples();
+    const int shared = juce::jmin (wet.getNumChannels(), source.getNumChannels());
+
+    for (int ch = 0; ch < wet.getNumChannels(); ++ch)
+    {
+        double* w = wet.getWritePointer (ch);
+
+        if (ch < shared)
+        {
+            const double* x = source.getReadPointer (ch);
+
+            for (int i = 0; i < numSamples; ++i)
+                w[i] = (w[i] + x[i] * blend) * trim;
+        }
+        else
+        {
+            for (int i = 0; i < numSamples; ++i)
+                w[i] *= trim;
+        }
+    }
+
+    return true;
 }
 
 void copyInto (juce::AudioBuffer<double>& dest, const juce::AudioBuffer<double>& source) noexcept
@@ -93,6 +134,9 @@ void CharacterStages::processHarmonics (juce::AudioBuffer<double>& wet) noexcept
     copyInto (harmonicsBuffer, wet);
     renderThrough (harmonicsBuffer, { &harmonicsH1, &harmonicsH2 });
 
+    if (blendAndTrim (wet, harmonicsBuffer, harmonicsBlend, harmonicsTrim))
+        return;
+
     for (int ch = 0; ch < wet.getNumChannels(); ++ch)
         wet.addFrom (ch, 0, harmonicsBuffer, ch, 0, wet.getNumSamples(), harmonicsBlend);
 
@@ -101,6 +145,9 @@ void CharacterStages::processHarmonics (juce::AudioBuffer<double>& wet) noexcept
 
 void CharacterStages::processDryBleed (juce::AudioBuffer<double>& wet, const juce::AudioBuffer<double>& dry) noexcept
 {
+    if (blendAndTrim (wet, dry, bleedBlend, bleedTrim))
+        return;
+
     for (int ch = 0; ch < juce::jmin (wet.getNumChannels(), dry.getNumChannels()); ++ch)
         wet.addFrom (ch, 0, dry, ch, 0, wet.getNumSamples(), bleedBlend);
 
@@ -133,7 +180,23 @@ void CharacterStages::processMojo (juce::AudioBuffer<double>& wet) noexcept
     renderThrough (mojoBufferOne, { &mojoM2, &mojoM4 });
     renderThrough (mojoBufferTwo, { &mojoM1, &mojoM3 });
 
-    // Only the difference the drift makes between the two pairs is added.
+    // Only the difference the drift makes between the two pairs is added; in one pass where no
+    // buffer is marked silent, the same sums as the two addFrom calls.
+    if (! wet.hasBeenCleared() && ! mojoBufferOne.hasBeenCleared() && ! mojoBufferTwo.hasBeenCleared())
+    {
+        for (int ch = 0; ch < wet.getNumChannels(); ++ch)
+        {
+            double* w = wet.getWritePointer (ch);
+            const double* one = mojoBufferOne.getReadPointer (ch);
+            const double* two = mojoBufferTwo.getReadPointer (ch);
+
+            for (int i = 0; i < wet.getNumSamples(); ++i)
+                w[i] = w[i] + (one[i] + two[i] * -1.0);
+        }
+
+        return;
+    }
+
     for (int ch = 0; ch < wet.getNumChannels(); ++ch)
     {
         mojoBufferOne.addFrom (ch, 0, mojoBufferTwo, ch, 0, wet.getNumSamples(), -1.0);

@@ -1,19 +1,13 @@
 #include "engine/DriveSection.h"
 
+#include "dsp/ChannelRms.h"
+
 namespace
 {
 /** Sum over channels of each channel's RMS (a buffer marked silent gives 0). */
 double summedRms (const juce::AudioBuffer<double>& buffer) noexcept
 {
-    if (buffer.hasBeenCleared())
-        return 0.0;
-
-    double sum = 0.0;
-
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        sum += buffer.getRMSLevel (ch, 0, buffer.getNumSamples());
-
-    return sum;
+    return vela::summedChannelRms (buffer);
 }
 } // namespace
 

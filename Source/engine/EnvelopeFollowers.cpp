@@ -110,15 +110,29 @@ void EnvelopeFollowers::processDspCompressor (juce::AudioBuffer<double>& input, 
     double sumDb = 0.0;
     int counted = 0;
 
+    // A silent channel leaves its detector where it was. The detector buffer is scratch: its
+    // samples become the levels; a stereo pair with both channels sounding runs in one pass.
+    bool sounding[2] = {};
+
+    for (int ch = 0; ch < juce::jmin (numChannels, 2); ++ch)
+        sounding[ch] = input.getMagnitude (ch, 0, numSamples) > 0.0;
+
+    const bool pair = numChannels >= 2 && sounding[0] && sounding[1];
+
+    if (pair)
+        ballistics.processLevelsPair (input.getReadPointer (0), input.getReadPointer (1),
+                                      input.getWritePointer (0), input.getWritePointer (1), numSamples);
+
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        // A silent channel leaves its detector where it was.
-        if (input.getMagnitude (ch, 0, numSamples) <= 0.0)
+        if (ch >= 2 ? input.getMagnitude (ch, 0, numSamples) <= 0.0 : ! sounding[ch])
             continue;
 
-        // The detector buffer is scratch: its samples become the levels.
         auto* levels = input.getWritePointer (ch);
-        ballistics.processLevels (ch, levels, levels, numSamples);
+
+        if (! pair || ch >= 2)
+            ballistics.processLevels (ch, levels, levels, numSamples);
+
         ++counted;
 
         double product = 1.0, log10Sum = 0.0;

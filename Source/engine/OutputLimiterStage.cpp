@@ -1,5 +1,7 @@
 #include "engine/OutputLimiterStage.h"
 
+#include "dsp/ChannelRms.h"
+
 namespace
 {
 /** Mean over channels of each channel's RMS. */
@@ -8,12 +10,7 @@ double meanRms (const juce::AudioBuffer<double>& buffer) noexcept
     if (buffer.getNumChannels() == 0)
         return 0.0;
 
-    double sum = 0.0;
-
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        sum += buffer.getRMSLevel (ch, 0, buffer.getNumSamples());
-
-    return sum / buffer.getNumChannels();
+    return vela::summedChannelRms (buffer) / buffer.getNumChannels();
 }
 
 double levelDb (double rms) noexcept

@@ -38,8 +38,7 @@ void VelaEngine::allocateBuffers (int maximumBlockSize)
     sidechainBuffer.setSize (hostChannels, maximumBlockSize);
     dryBuffer.setSize (mainChannels, maximumBlockSize);
     delayedDryBuffer.setSize (mainChannels, maximumBlockSize);
-    wetScratchOne.setSize (mainChannels, maximumBlockSize);
-    wetScratchTwo.setSize (mainChannels, maximumBlockSize);
+    wetScratch.setSize (mainChannels, maximumBlockSize);
     fadeBuffer.setSize (mainChannels, maximumBlockSize);
 
     character.allocate (mainChannels, maximumBlockSize);

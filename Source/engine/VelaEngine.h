@@ -316,7 +316,7 @@ private:
     juce::AudioBuffer<double> sidechainBuffer;
     juce::AudioBuffer<double> dryBuffer;      // the input as it came (the dry bleed)
     juce::AudioBuffer<double> delayedDryBuffer; // the input delayed by the latency
-    juce::AudioBuffer<double> wetScratchOne, wetScratchTwo;
+    juce::AudioBuffer<double> wetScratch;      // holds a mono sidechain while it is spread
     juce::AudioBuffer<double> fadeBuffer;     // the other side of an on/off crossfade
     int allocatedChannels = 0, preparedMainChannels = 1;
 

@@ -20,11 +20,11 @@ void VelaEngine::processWet (juce::AudioBuffer<double>& wet)
     // 1. A mono sidechain feeds every channel.
     if (sidechainBuffer.getNumChannels() == 1 && numChannels >= 2)
     {
-        wetScratchOne.copyFrom (0, 0, sidechainBuffer, 0, 0, numSamples);
+        wetScratch.copyFrom (0, 0, sidechainBuffer, 0, 0, numSamples);
         sidechainBuffer.setSize (numChannels, numSamples, false, false, true);
 
         for (int ch = 0; ch < numChannels; ++ch)
-            sidechainBuffer.copyFrom (ch, 0, wetScratchOne, 0, 0, numSamples);
+            sidechainBuffer.copyFrom (ch, 0, wetScratch, 0, 0, numSamples);
     }
 
     // 2. Envelope followers, modulation targets and drift.

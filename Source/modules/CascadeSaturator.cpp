@@ -1,6 +1,7 @@
 #include "CascadeSaturator.h"
 
-#include "SimdClones.h"
+#include "dsp/SimdClones.h"
+#include "dsp/LanePair.h"
 
 #include <algorithm>
 #include <cmath>
@@ -259,18 +260,7 @@ void CascadeSaturator::renderBlock (double* samples, int numSamples, int channel
     {
         const int n = std::min (chunk, numSamples - start);
         double* x = samples + start;
-
-        // 1. Branch-free, so it vectorises; 2. the rare louder input (or a NaN) goes the long way.
-        if (sineStagesRun (x, stages, n, g))
-        {
-            for (int i = 0; i < n; ++i)
-            {
-                const auto v = (float) (g * x[i]);
-
-                if (!(std::abs (v) <= sinSmallLimit))
-                    stages[i] = sineStages (v);
-            }
-        }
+        sineStagesOf (x, stages, n, g);
 
         // 3. The DC tracker runs sample by sample (OnePoleLP::process with its state held in a
         // register); then the blend with the dry sample.
@@ -290,4 +280,79 @@ void CascadeSaturator::renderBlock (double* samples, int numSamples, int channel
 
         sineBlendRun (x, stages, n, g);
     }
+}
+
+void CascadeSaturator::sineStagesOf (const double* x, float* stages, int n, double g) noexcept
+{
+    // 1. Branch-free, so it vectorises; 2. the rare louder input (or a NaN) goes the long way.
+    if (sineStagesRun (x, stages, n, g))
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const auto v = (float) (g * x[i]);
+
+            if (! (std::abs (v) <= sinSmallLimit))
+                stages[i] = sineStages (v);
+        }
+    }
+}
+
+#if VELA_LANE_PAIRS
+namespace
+{
+using FloatPair = vela::LanePair<float>::type;
+
+/** Two DC trackers (OnePoleLP) in the lanes of one vector, each stage minus its tracker's new
+    state; returns the states. */
+VELA_SIMD_CLONES FloatPair trackPair (float* left, float* right, int n, FloatPair k, FloatPair rest, FloatPair state) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        FloatPair stage = { left[i], right[i] };
+        state = k * state + rest * stage;
+        stage -= state;
+        left[i] = stage[0];
+        right[i] = stage[1];
+    }
+
+    return state;
+}
+} // namespace
+#endif
+
+void CascadeSaturator::renderPair (double* left, double* right, int numSamples) noexcept
+{
+#if VELA_LANE_PAIRS
+    if (renderFunction == &CascadeSaturator::satRender && stageFunction == &CascadeSaturator::satStageCascade)
+    {
+        // renderBlock of channel 0 and channel 1, with the two DC trackers in the lanes of one
+        // vector: the same arithmetic per lane, so the same samples.
+        using Pair = FloatPair;
+        const double g = drive;
+        const Pair k = { dcTracker0.coefficient, dcTracker1.coefficient };
+        const Pair rest = Pair { 1.0f, 1.0f } - k;
+        Pair state = { dcTracker0.state, dcTracker1.state };
+        constexpr int chunk = 256;
+        float stagesLeft[chunk], stagesRight[chunk];
+
+        for (int start = 0; start < numSamples; start += chunk)
+        {
+            const int n = std::min (chunk, numSamples - start);
+            sineStagesOf (left + start, stagesLeft, n, g);
+            sineStagesOf (right + start, stagesRight, n, g);
+
+            state = trackPair (stagesLeft, stagesRight, n, k, rest, state);
+
+            sineBlendRun (left + start, stagesLeft, n, g);
+            sineBlendRun (right + start, stagesRight, n, g);
+        }
+
+        dcTracker0.state = state[0];
+        dcTracker1.state = state[1];
+        return;
+    }
+#endif
+
+    renderBlock (left, numSamples, 0);
+    renderBlock (right, numSamples, 1);
 }

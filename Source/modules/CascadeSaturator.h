@@ -45,6 +45,10 @@ public:
         each sample in turn, with the drive read once and the stage chosen once per run. */
     void renderBlock (double* samples, int numSamples, int channel) noexcept;
 
+    /** renderBlock on channel 0 (left) and channel 1 (right) over the same run: the same
+        samples, with the sine stages' two DC trackers run together. */
+    void renderPair (double* left, double* right, int numSamples) noexcept;
+
     /** Has no effect on the audio. */
     void stkReset() override {}
 
@@ -93,6 +97,9 @@ public:
 
 private:
     static double clipCascade (double x) noexcept;
+
+    /** The sine stages of g x over a run, before the DC tracker. */
+    static void sineStagesOf (const double* x, float* stages, int n, double g) noexcept;
     static float sineStages (float x) noexcept;
 
     double rampCurrent = 0.0, rampTarget = 0.0;

@@ -1,8 +1,46 @@
 #include "MBallisticsFilter.h"
 
-#include "LanePair.h"
+#include "dsp/LanePair.h"
+
+#include "dsp/SimdClones.h"
 
 #include <cmath>
+
+#if VELA_LANE_PAIRS
+namespace
+{
+/** processLevels of two channels in the lanes of one vector; returns whether the second
+    channel's last sample used the release coefficient. Built for AVX2 too, where the
+    three-operand forms save register copies: the same arithmetic. */
+template <typename SampleType, bool rms>
+VELA_SIMD_CLONES bool pairLevels (const SampleType* input0, const SampleType* input1, SampleType* levels0, SampleType* levels1,
+                                  int numSamples, SampleType attack, SampleType release, SampleType (&envelope)[2]) noexcept
+{
+    using Pair = typename vela::LanePair<SampleType>::type;
+    using Mask = typename vela::LanePair<SampleType>::mask;
+
+    const Pair attackPair = { attack, attack }, releasePair = { release, release };
+    // std::abs clears the sign bit; so does this, lane by lane.
+    const Mask magnitudeBits = ~(Mask) (Pair { SampleType (-0.0), SampleType (-0.0) });
+    Pair env = { envelope[0], envelope[1] };
+    Mask useRelease = {};
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const Pair x = { input0[i], input1[i] };
+        const Pair d = rms ? x * x : (Pair) ((Mask) x & magnitudeBits);
+        useRelease = d <= env;
+        env = (env - d) * (useRelease ? releasePair : attackPair) + d;
+        levels0[i] = rms ? std::sqrt (env[0]) : env[0];
+        levels1[i] = rms ? std::sqrt (env[1]) : env[1];
+    }
+
+    envelope[0] = env[0];
+    envelope[1] = env[1];
+    return useRelease[1] != 0;
+}
+} // namespace
+#endif
 
 template <typename SampleType>
 MBallisticsFilter<SampleType>::MBallisticsFilter()
@@ -111,30 +149,15 @@ void MBallisticsFilter<SampleType>::processLevelsPair (const SampleType* input0,
     if (numSamples <= 0 || envelope.size() < 2)
         return;
 
-    using Pair = typename vela::LanePair<SampleType>::type;
-    using Mask = typename vela::LanePair<SampleType>::mask;
-
-    const bool rms = levelType == LevelType::rms;
     const SampleType attack = cteAT, release = cteRL;
-    const Pair attackPair = { attack, attack }, releasePair = { release, release };
-    // std::abs clears the sign bit; so does this, lane by lane.
-    const Mask magnitudeBits = ~(Mask) (Pair { SampleType (-0.0), SampleType (-0.0) });
-    Pair env = { envelope[0], envelope[1] };
-    Mask useRelease = {};
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const Pair x = { input0[i], input1[i] };
-        const Pair d = rms ? x * x : (Pair) ((Mask) x & magnitudeBits);
-        useRelease = d <= env;
-        env = (env - d) * (useRelease ? releasePair : attackPair) + d;
-        levels0[i] = rms ? std::sqrt (env[0]) : env[0];
-        levels1[i] = rms ? std::sqrt (env[1]) : env[1];
-    }
+    SampleType env[2] = { envelope[0], envelope[1] };
+    const bool lastReleasing = levelType == LevelType::rms
+                                   ? pairLevels<SampleType, true> (input0, input1, levels0, levels1, numSamples, attack, release, env)
+                                   : pairLevels<SampleType, false> (input0, input1, levels0, levels1, numSamples, attack, release, env);
 
     envelope[0] = env[0];
     envelope[1] = env[1];
-    releasing = useRelease[1] != 0 ? 1 : 0;
+    releasing = lastReleasing ? 1 : 0;
 #else
     processLevels (0, input0, levels0, numSamples);
     processLevels (1, input1, levels1, numSamples);

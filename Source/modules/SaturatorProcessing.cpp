@@ -1,6 +1,6 @@
 #include "SaturatorModule.h"
 
-#include "SimdClones.h"
+#include "dsp/SimdClones.h"
 #include "dsp/BlockPieces.h"
 
 #include <cmath>

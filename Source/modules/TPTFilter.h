@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LanePair.h"
+#include "dsp/LanePair.h"
 
 #include <juce_dsp/juce_dsp.h>
 
