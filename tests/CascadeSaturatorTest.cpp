@@ -387,11 +387,13 @@ TEST (CascadeSaturator, RenderBlockMatchesRenderSampleForSample)
                     bySample.render (x, channel);
 
                 // Uneven runs, one longer than the block path's chunk.
-                for (const auto [start, length] : { std::pair { 0, 5 }, std::pair { 5, 300 }, std::pair { 305, 395 } })
+                for (const auto& [start, length] : { std::pair { 0, 5 }, std::pair { 5, 300 }, std::pair { 305, 395 } })
                     byBlock.renderBlock (actual.data() + start, length, channel);
 
                 for (size_t i = 0; i < input.size(); ++i)
+                {
                     if (! (std::isnan (expected[i]) && std::isnan (actual[i])))
                         ASSERT_EQ (actual[i], expected[i]) << "mode " << mode << " drive " << drive << " channel " << channel << " sample " << i;
+                }
             }
 }

@@ -121,14 +121,28 @@ struct Host
     std::vector<ParamSet> pendingParams;
     Uris* uris = nullptr;
 
-    void fillAtoms (size_t k, bool withParams)
+    // URIDs are mapped once, as a real host does: mapping them for every block (the forge's
+    // init maps about twenty) was counted against every plug-in measured here.
+    LV2_Atom_Forge forge {};
+    LV2_URID patchSet = 0, patchProperty = 0, patchValue = 0, atomChunk = 0;
+
+    void mapUrids()
     {
         LV2_URID_Map map { uris, &Uris::mapCallback };
+        lv2_atom_forge_init (&forge, &map);
+        patchSet = uris->map (LV2_PATCH__Set);
+        patchProperty = uris->map (LV2_PATCH__property);
+        patchValue = uris->map (LV2_PATCH__value);
+        atomChunk = uris->map (LV2_ATOM__Chunk);
+    }
+
+    void fillAtoms (size_t k, bool withParams)
+    {
+        if (atomChunk == 0)
+            mapUrids();
 
         for (size_t a = 0; a < atomIn[k].size(); ++a)
         {
-            LV2_Atom_Forge forge;
-            lv2_atom_forge_init (&forge, &map);
             lv2_atom_forge_set_buffer (&forge, atomIn[k][a].data(), atomCapacity);
             LV2_Atom_Forge_Frame sequence;
             lv2_atom_forge_sequence_head (&forge, &sequence, 0);
@@ -139,10 +153,10 @@ struct Host
                 {
                     LV2_Atom_Forge_Frame object;
                     lv2_atom_forge_frame_time (&forge, 0);
-                    lv2_atom_forge_object (&forge, &object, 0, uris->map (LV2_PATCH__Set));
-                    lv2_atom_forge_key (&forge, uris->map (LV2_PATCH__property));
+                    lv2_atom_forge_object (&forge, &object, 0, patchSet);
+                    lv2_atom_forge_key (&forge, patchProperty);
                     lv2_atom_forge_urid (&forge, p.key);
-                    lv2_atom_forge_key (&forge, uris->map (LV2_PATCH__value));
+                    lv2_atom_forge_key (&forge, patchValue);
                     lv2_atom_forge_float (&forge, p.value);
                     lv2_atom_forge_pop (&forge, &object);
                 }
@@ -154,7 +168,7 @@ struct Host
         for (auto& out : atomOut[k])
         {
             auto* atom = reinterpret_cast<LV2_Atom*> (out.data());
-            atom->type = uris->map (LV2_ATOM__Chunk);
+            atom->type = atomChunk;
             atom->size = atomCapacity - sizeof (LV2_Atom);
         }
     }

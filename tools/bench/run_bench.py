@@ -52,7 +52,8 @@ PEER_CHAIN = ["calf_envfilter", "calf_saturator", "x42_eq"]
 BUDGET_NS = 1e9 / 48000.0  # one stereo frame at 48 kHz on one core
 
 # Instructions per stereo frame in the LV2 host (--callgrind) that each setting must not exceed.
-CALLGRIND_GOALS = [("defaults", 1835), ("od", 3700), ("os_hd", 8300), ("all_on", 10800)]
+CALLGRIND_GOALS = [("defaults", 917), ("od", 2000), ("os_hd", 3000), ("all_on", 5000)]
+CHAIN_SHARE_GOAL = 0.25         # defaults against the peer chain, in the callgrind run
 EDITOR_MEMORY_GOAL_MB = 60.0    # resident memory the editor adds when a host opens it (1 MB = 10^6 bytes)
 BINARY_GOAL_MB = 8.0            # each plug-in binary (the VST3's and the LV2's .so)
 FIRST_OPEN_GOAL_MS = 300.0      # the editor built and drawn, the first time in a process
@@ -369,6 +370,9 @@ def main():
         print("     (with \"Intel.\" 2x for \"HD\": %.2f%%; JUCE's 8x round trip for two stages alone: %.2f%%)" %
               (100 * lv2["vela_all_on_2x"] / BUDGET_NS, 100 * ref / BUDGET_NS))
     if args.callgrind:
+        if chain:
+            goal_line("defaults / peer chain", "%.2f" % (vdef / chain), "<= %.2f" % CHAIN_SHARE_GOAL,
+                      vdef <= CHAIN_SHARE_GOAL * chain)
         for name, goal in CALLGRIND_GOALS:
             v = lv2["vela_" + name]
             goal_line(name + ", Ir/frame", "{:,.0f}".format(v), "<= {:,}".format(goal), v <= goal)
