@@ -393,7 +393,9 @@ TEST (CascadeSaturator, RenderBlockMatchesRenderSampleForSample)
                 for (size_t i = 0; i < input.size(); ++i)
                 {
                     if (! (std::isnan (expected[i]) && std::isnan (actual[i])))
+                    {
                         ASSERT_EQ (actual[i], expected[i]) << "mode " << mode << " drive " << drive << " channel " << channel << " sample " << i;
+                    }
                 }
             }
 }
