@@ -77,7 +77,7 @@ const juce::Image& ArtFrames::frameFor (int index, const Placement& where)
 
     const int width = juce::jmax (1, (int) std::ceil (where.local.getRight()));
     const int height = juce::jmax (1, (int) std::ceil (where.local.getBottom()));
-    juce::Image image (juce::Image::ARGB, width, height, true);
+    juce::Image image (opaque ? juce::Image::RGB : juce::Image::ARGB, width, height, true);
 
     {
         juce::Graphics g (image);

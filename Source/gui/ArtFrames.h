@@ -44,6 +44,10 @@ public:
     int getNumCachedFrames() const noexcept { return (int) cache.size(); }
     size_t getCachedBytes() const noexcept;
 
+    /** For art with no transparent pixel (the panel's background): its frames are kept without
+        an alpha channel, so putting them down copies pixels instead of blending them. */
+    void setOpaque (bool shouldBeOpaque) { opaque = shouldBeOpaque; cache.clear(); }
+
     /** Forgets every frame drawn so far. */
     void clearCache() { cache.clear(); }
 
@@ -74,4 +78,5 @@ private:
     Placement placement;
     std::vector<Cached> cache;
     juce::uint32 useCounter = 0;
+    bool opaque = false;
 };

@@ -15,6 +15,11 @@ VelaEditor::VelaEditor (VelaProcessor& p)
 {
     auto& state = processor.getValueTreeState();
 
+    // The background covers the whole window: nothing behind it needs drawing, and its frame is
+    // copied into a repainted box rather than blended.
+    background.setOpaque (true);
+    setOpaque (true);
+
     oversamplingTypeSelector.setSliderStyle (juce::Slider::RotaryVerticalDrag);
     oversamplingTypeSelector.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     // The selector steps on click; a drag must not move it.
