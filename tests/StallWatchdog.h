@@ -11,6 +11,16 @@
 
 namespace vela::test
 {
+/** Prints the stack of every thread of this process to stderr (gdb attached to it, when the
+    machine has gdb): what a hang leaves to read. */
+inline void printEveryThreadsStack()
+{
+    std::fflush (stderr);
+    const auto command = "gdb -batch -nx -p " + std::to_string (::getpid())
+                         + " -ex 'thread apply all bt' 1>&2 2>/dev/null || echo 'gdb could not attach' 1>&2";
+    [[maybe_unused]] const int status = std::system (command.c_str());
+}
+
 /** Ends a test process that has not finished within its time, after printing the stack of
     every thread (gdb attached to the process, when the machine has it), so that a hang seen
     once under load leaves something to read. The time must be shorter than the test's CTest
@@ -36,10 +46,7 @@ public:
                 return;
 
             std::fprintf (stderr, "\n*** stall: the test ran past %d s; every thread's stack follows ***\n", seconds);
-            std::fflush (stderr);
-            const auto command = "gdb -batch -nx -p " + std::to_string (::getpid())
-                                 + " -ex 'thread apply all bt' 1>&2 2>/dev/null || echo 'gdb could not attach' 1>&2";
-            [[maybe_unused]] const int status = std::system (command.c_str());
+            printEveryThreadsStack();
             std::abort();
         });
     }

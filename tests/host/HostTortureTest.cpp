@@ -1,4 +1,5 @@
 #include "HostTestSupport.h"
+#include "StallWatchdog.h"
 #include "torture/TortureDriver.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,8 @@ T finishOrAbort (std::future<T>& f, const char* what)
 {
     if (f.wait_for (std::chrono::seconds (60)) != std::future_status::ready)
     {
-        ADD_FAILURE() << what << " did not finish: deadlock";
+        ADD_FAILURE() << what << " did not finish: deadlock; every thread's stack follows";
+        vela::test::printEveryThreadsStack();
         std::abort();
     }
 
