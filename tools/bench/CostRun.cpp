@@ -103,7 +103,11 @@ int runSetting (const Options& o)
 
     if (setting == nullptr)
     {
-        std::fprintf (stderr, "vela_cost: no setting '%s'\n", o.setting.toRawUTF8());
+        std::fprintf (stderr, "vela_cost: no setting '%s'; the settings:\n", o.setting.toRawUTF8());
+
+        for (const auto& s : velabench::benchSettings())
+            std::fprintf (stderr, "  %s  %s\n", s.name, s.description);
+
         return 2;
     }
 
