@@ -5,7 +5,8 @@
 
 Each vela_cost writes one pass of the bench signal (--dump: raw float32, interleaved stereo,
 repeatable drift); the table gives, per setting and block size, the largest sample
-difference in dB below full scale and the peak of the old output. "identical" means every
+difference and the difference's RMS level in dB below full scale, and the peak of the old
+output. "identical" means every
 bit is the same. Exit status 1 when any difference reaches -120 dBFS, the line an
 optimisation that is allowed to change the last bits must stay under.
 """
@@ -53,7 +54,7 @@ def main():
     blocks = args.block or [512]
     worst = -math.inf
 
-    print(f"{'setting':<14} {'block':>5} {'peak dBFS':>10} {'max difference':>16}")
+    print(f"{'setting':<14} {'block':>5} {'peak dBFS':>10} {'max difference':>16} {'rms difference':>16}")
     with tempfile.TemporaryDirectory() as tmp:
         for setting in settings:
             for block in blocks:
@@ -65,6 +66,8 @@ def main():
                     continue
                 peak = max((abs(x) for x in a), default=0.0)
                 diff = max((abs(x - y) for x, y in zip(a, b)), default=0.0)
+                square = sum((x - y) ** 2 for x, y in zip(a, b)) / max(1, len(a))
+                rms = f"{10 * math.log10(square):.1f} dBFS" if square > 0 else "-"
                 nan = any(math.isnan(x) != math.isnan(y) for x, y in zip(a, b))
                 if a.tobytes() == b.tobytes():
                     text = "identical"
@@ -76,7 +79,7 @@ def main():
                     worst = max(worst, db)
                     text = f"{db:.1f} dBFS"
                 peak_db = 20 * math.log10(peak) if peak > 0 else -math.inf
-                print(f"{setting:<14} {block:>5} {peak_db:>10.1f} {text:>16}", flush=True)
+                print(f"{setting:<14} {block:>5} {peak_db:>10.1f} {text:>16} {rms:>16}", flush=True)
 
     if worst >= LIMIT_DB:
         print(f"output-difference: a difference reaches {LIMIT_DB:.0f} dBFS")

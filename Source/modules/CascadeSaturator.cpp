@@ -110,29 +110,28 @@ void CascadeSaturator::cleanRender (double&, int) noexcept {}
 
 namespace
 {
-/** The clip cascade of one sample; inline so that the block loops over it vectorise. */
-inline double clipCascadeOf (double x) noexcept
+/** The clip cascade of one sample, in single precision (what it returns is single precision
+    anyway); inline so that the block loops over it vectorise, eight samples per AVX2 vector. */
+inline float clipCascadeOf (float v) noexcept
 {
     // std::clamp spelled as two selects, which compile to min/max without branches
     // (and, like std::clamp, pass a NaN through), so the loops over it vectorise.
-    const float v = (float) x;
     const float low = v < -1.0f ? -1.0f : v;
     float c = low > 1.0f ? 1.0f : low;
 
-    // A multiply by a third instead of a divide by 3: the double may differ in its last bit,
-    // which the rounding to float swallows; dividing would cost more than the rest together.
-    constexpr double third = 1.0 / 3.0;
-
+    // 1.5 c - 0.5 c^3 as c + 0.5 c (1 - c) (1 + c): the correction is at most a third of the
+    // result and 1 - c is exact near the clip point, so each stage stays within about one
+    // rounding of the exact value.
     for (int i = 0; i < 3; ++i)
-        c = (float) (1.5 * (double) c * (1.0 - (double) c * (double) c * third));
+        c = c + (0.5f * c) * ((1.0f - c) * (1.0f + c));
 
-    return (double) (c * kGainCompensate);
+    return c * kGainCompensate;
 }
 } // namespace
 
 double CascadeSaturator::clipCascade (double x) noexcept
 {
-    return clipCascadeOf (x);
+    return (double) clipCascadeOf ((float) x);
 }
 
 namespace
@@ -140,23 +139,20 @@ namespace
 /** The range over which sinSmall matches std::sin. */
 constexpr float sinSmallLimit = 2.0f;
 
-/** sin for |x| <= sinSmallLimit, within rounding of single precision: the Taylor series
-    to x^21 evaluated in double, whose remainder there is below 4e-16. It has no branches,
-    so loops over it vectorise, which the library call does not. */
-inline float sinSmall (float value) noexcept
+/** sin for |x| <= sinSmallLimit, in single precision: x + x^3 P(x^2) with the Taylor series
+    to x^15 (remainder below 4e-10 there). It has no branches, so loops over it vectorise
+    eight samples per AVX2 vector, which the library call does not. */
+inline float sinSmall (float x) noexcept
 {
-    const double x = value, x2 = x * x;
-    double p = 1.0 / 51090942171709440000.0;
-    p = p * x2 - 1.0 / 121645100408832000.0;
-    p = p * x2 + 1.0 / 355687428096000.0;
-    p = p * x2 - 1.0 / 1307674368000.0;
-    p = p * x2 + 1.0 / 6227020800.0;
-    p = p * x2 - 1.0 / 39916800.0;
-    p = p * x2 + 1.0 / 362880.0;
-    p = p * x2 - 1.0 / 5040.0;
-    p = p * x2 + 1.0 / 120.0;
-    p = p * x2 - 1.0 / 6.0;
-    return (float) (x + x * x2 * p);
+    const float x2 = x * x;
+    float p = -1.0f / 1307674368000.0f;
+    p = p * x2 + 1.0f / 6227020800.0f;
+    p = p * x2 - 1.0f / 39916800.0f;
+    p = p * x2 + 1.0f / 362880.0f;
+    p = p * x2 - 1.0f / 5040.0f;
+    p = p * x2 + 1.0f / 120.0f;
+    p = p * x2 - 1.0f / 6.0f;
+    return x + x * x2 * p;
 }
 
 /** The three sine stages, given the first stage's sine. Each later stage's input lies in
@@ -203,7 +199,7 @@ namespace
 VELA_SIMD_CLONES void clipRun (double* x, int numSamples, double g) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
-        x[i] = (1.0 - g) * x[i] + clipCascadeOf ((double) (float) (g * x[i]));
+        x[i] = (1.0 - g) * x[i] + (double) clipCascadeOf ((float) (g * x[i]));
 }
 
 /** The sine stages of g x, before the DC tracker: branch-free, right for every input within
