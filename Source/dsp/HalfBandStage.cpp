@@ -1,6 +1,10 @@
 #include "dsp/HalfBandStage.h"
 
+#include "dsp/LanePair.h"
+#include "dsp/SimdClones.h"
+
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace
@@ -67,10 +71,129 @@ void downsample (const Frame* base, size_t numOutFrames, const Frame* pairs, siz
     }
 }
 
+#if VELA_LANE_PAIRS
+// Two consecutive outputs' frames side by side in one vector of four doubles: each lane does
+// exactly the arithmetic of the two-lane kernel above, in the same order, so the same samples,
+// with half the instructions where AVX2 is there.
+using Quad = double __attribute__ ((vector_size (4 * sizeof (double))));
+
+// The helpers below pass Quads by value; they are inlined within this file, so the note that
+// the baseline build passes them differently from an AVX build concerns no interface.
+#pragma GCC diagnostic ignored "-Wpsabi"
+static_assert (sizeof (Frame) == 2 * sizeof (double), "a frame is a stereo pair of doubles");
+
+inline Quad loadTwo (const Frame* f) noexcept
+{
+    Quad q;
+    std::memcpy (&q, f, sizeof q);
+    return q;
+}
+
+inline Quad loadApart (const Frame* first, const Frame* second) noexcept
+{
+    using Two = double __attribute__ ((vector_size (2 * sizeof (double))));
+    Two a, b;
+    std::memcpy (&a, first, sizeof a);
+    std::memcpy (&b, second, sizeof b);
+    return __builtin_shufflevector (a, b, 0, 1, 2, 3);
+}
+
+inline Quad spread (const Frame& f) noexcept
+{
+    double d[2];
+    std::memcpy (d, &f, sizeof d);
+    return Quad { d[0], d[1], d[0], d[1] };
+}
+
+template <size_t Step, size_t... M>
+inline Quad sumPairsTwo (const Frame* oldest, const Frame* newest, const Quad* taps, std::index_sequence<M...>) noexcept
+{
+    // Step 1: the next output's inputs are the next frames; step 2: two frames on.
+    const auto load = [] (const Frame* f) { return Step == 1 ? loadTwo (f) : loadApart (f, f + 2); };
+    auto sum = (load (oldest) + load (newest)) * taps[0];
+    ((sum = sum + (load (oldest + Step * (M + 1)) + load (newest - Step * (M + 1))) * taps[M + 1]), ...);
+    return sum;
+}
+
+template <size_t NumPairs>
+VELA_SIMD_CLONES void upsampleTwo (const Frame* base, size_t numFrames, const Frame* pairs, size_t numPairs, Frame centre, Frame* out) noexcept
+{
+    const auto history = 2 * NumPairs - 1;
+    Quad taps[NumPairs];
+
+    for (size_t m = 0; m < NumPairs; ++m)
+        taps[m] = spread (pairs[m]);
+
+    const auto centres = spread (centre);
+    size_t i = 0;
+
+    for (; i + 1 < numFrames; i += 2)
+    {
+        const auto* newest = base + history + i;
+        const auto even = sumPairsTwo<1> (newest - history, newest, taps, std::make_index_sequence<NumPairs - 1>());
+        const auto odd = loadTwo (newest - (NumPairs - 1)) * centres;
+        const Quad first = __builtin_shufflevector (even, odd, 0, 1, 4, 5);
+        const Quad second = __builtin_shufflevector (even, odd, 2, 3, 6, 7);
+        std::memcpy (out + 2 * i, &first, sizeof first);
+        std::memcpy (out + 2 * i + 2, &second, sizeof second);
+    }
+
+    if (i < numFrames)
+        upsample<NumPairs> (base + i, 1, pairs, numPairs, centre, out + 2 * i);
+}
+
+template <size_t NumPairs>
+VELA_SIMD_CLONES void downsampleTwo (const Frame* base, size_t numOutFrames, const Frame* pairs, size_t numPairs, Frame centre, Frame* out) noexcept
+{
+    const auto history = 4 * NumPairs - 2;
+    Quad taps[NumPairs];
+
+    for (size_t m = 0; m < NumPairs; ++m)
+        taps[m] = spread (pairs[m]);
+
+    const auto centres = spread (centre);
+    size_t i = 0;
+
+    for (; i + 1 < numOutFrames; i += 2)
+    {
+        const auto* newest = base + history + 2 * i;
+        const auto* middle = newest - history / 2;
+        const auto sum = sumPairsTwo<2> (newest - history, newest, taps, std::make_index_sequence<NumPairs - 1>())
+                         + loadApart (middle, middle + 2) * centres;
+        std::memcpy (out + i, &sum, sizeof sum);
+    }
+
+    if (i < numOutFrames)
+        downsample<NumPairs> (base + 2 * i, 1, pairs, numPairs, centre, out + i);
+}
+#endif
+
 // The pair counts of JUCE's maximum-quality designs (2x to 8x) get an unrolled kernel each.
 template <bool Upward>
 HalfBandStage::KernelFunction pickKernel (size_t numPairs) noexcept
 {
+#if VELA_LANE_PAIRS
+    switch (numPairs)
+    {
+        case 8:
+            return Upward ? &upsampleTwo<8> : &downsampleTwo<8>;
+        case 9:
+            return Upward ? &upsampleTwo<9> : &downsampleTwo<9>;
+        case 12:
+            return Upward ? &upsampleTwo<12> : &downsampleTwo<12>;
+        case 13:
+            return Upward ? &upsampleTwo<13> : &downsampleTwo<13>;
+        // The longer decimators gain nothing from the paired loads (measured): they keep the
+        // two-lane kernel below.
+        case 20:
+            return Upward ? &upsampleTwo<20> : &downsample<20>;
+        case 30:
+            return Upward ? &upsampleTwo<30> : &downsample<30>;
+        default:
+            break;
+    }
+#endif
+
     switch (numPairs)
     {
         case 8:

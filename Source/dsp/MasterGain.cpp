@@ -1,5 +1,7 @@
 #include "MasterGain.h"
 
+#include "VectorOps.h"
+
 #include <cmath>
 
 int MasterGain::rampLengthFor (double sampleRate) noexcept
@@ -86,8 +88,9 @@ void MasterGain::process (juce::AudioBuffer<double>& buffer) noexcept
         // The whole block at one gain: a clear marks the buffer as silent for later stages.
         if (gain == 0.0)
             buffer.clear();
-        else
-            buffer.applyGain (gain);
+        else if (! buffer.hasBeenCleared())
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                vela::multiply (buffer.getWritePointer (ch), gain, numSamples);
 
         return;
     }
@@ -97,6 +100,6 @@ void MasterGain::process (juce::AudioBuffer<double>& buffer) noexcept
         if (gain == 0.0)
             juce::FloatVectorOperations::clear (buffer.getWritePointer (ch) + gliding, rest);
         else
-            juce::FloatVectorOperations::multiply (buffer.getWritePointer (ch) + gliding, gain, rest);
+            vela::multiply (buffer.getWritePointer (ch) + gliding, gain, rest);
     }
 }

@@ -1,5 +1,7 @@
 #include "SaturatorModule.h"
 
+#include "dsp/VectorOps.h"
+
 using Param = SaturatorModule::Param;
 
 void SaturatorModule::updateDrift() noexcept
@@ -57,7 +59,8 @@ void SaturatorModule::processDIEngine (Block block) noexcept
         copy.copyFrom (block);
         filter.process (juce::dsp::ProcessContextReplacing<double> (copy));
         gain.process (scratch);
-        block.add (copy);
+        for (size_t ch = 0; ch < (size_t) channels; ++ch)
+            vela::add (block.getChannelPointer (ch), copy.getChannelPointer (ch), numSamples);
     };
 
     if (getParameter (Param::highShelfButton) > 0.5f)

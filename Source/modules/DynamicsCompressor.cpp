@@ -59,6 +59,8 @@ void DynamicsModule::processCompressor (juce::AudioBuffer<double>& buffer, const
     auto& colour2 = saturator (colourTwo);
     double gain = 1.0;
     bool limited = false;
+    constexpr int chunk = 256;
+    double levels[chunk], gains[chunk];
 
     for (int ch = 0; ch < channels; ++ch)
     {
@@ -68,23 +70,36 @@ void DynamicsModule::processCompressor (juce::AudioBuffer<double>& buffer, const
         if (automatic)
             applyAutomaticTimes (sc, numSamples);
 
-        for (int i = 0; i < numSamples; ++i)
+        // The detector runs sample by sample (the slowed release feeds back into it), then the
+        // curve over the run at once, then the gains follow.
+        for (int start = 0; start < numSamples; start += chunk)
         {
-            const double level = ballistics.processSample (ch, sc[i]);
+            const int n = juce::jmin (chunk, numSamples - start);
 
-            if (!autoRelease)
-                updateReleaseDoubling (computer.isJustAboveThreshold (level));
-
-            gain = cap.apply (computer.gainFor (level), limited);
-            x[i] *= juce::jmin (gain, 1.0);
-
-            if (vintage)
+            for (int i = 0; i < n; ++i)
             {
-                const auto [drive1, drive2] = dynamics::colourDrives (gain, random.nextFloat());
-                colour1.setDrive (drive1);
-                colour2.setDrive (drive2);
-                colour1.render (x[i], ch);
-                colour2.render (x[i], ch);
+                levels[i] = ballistics.processSample (ch, sc[start + i]);
+
+                if (!autoRelease)
+                    updateReleaseDoubling (computer.isJustAboveThreshold (levels[i]));
+            }
+
+            computer.gainsFor (levels, gains, n);
+
+            for (int i = 0; i < n; ++i)
+            {
+                const int k = start + i;
+                gain = cap.apply (gains[i], limited);
+                x[k] *= juce::jmin (gain, 1.0);
+
+                if (vintage)
+                {
+                    const auto [drive1, drive2] = dynamics::colourDrives (gain, random.nextFloat());
+                    colour1.setDrive (drive1);
+                    colour2.setDrive (drive2);
+                    colour1.render (x[k], ch);
+                    colour2.render (x[k], ch);
+                }
             }
         }
     }

@@ -1,5 +1,7 @@
 #include "DynamicsCurves.h"
 
+#include "dsp/VectorPow.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -69,9 +71,36 @@ double GainComputer::gainFor (double level) const noexcept
     return std::pow (level * thresholdInverse, (double) q);
 }
 
-bool GainComputer::isJustAboveThreshold (double level) const noexcept
+void GainComputer::gainsFor (const double* levels, double* gains, int n) const noexcept
 {
-    return aboveReachable && (aboveLow == 0.0 || level >= aboveLow) && level < aboveHigh;
+    // gainFor for each level: those that need a power (the knee's or the hard curve's) are
+    // gathered without branches and raised together.
+    double bases[256], exponents[256];
+    int where[256];
+    const bool knee = softKnee && kneeReachable;
+
+    for (int start = 0; start < n; start += 256)
+    {
+        const int count = std::min (256, n - start);
+        int m = 0;
+
+        for (int i = 0; i < count; ++i)
+        {
+            const double level = levels[start + i];
+            const bool inKnee = knee && (kneeLow == 0.0 || level > kneeLow) && level < kneeHigh;
+            const bool unity = ! (level > 0.0) || (inKnee ? level < kneeStartGain : level < threshold);
+            gains[start + i] = 1.0;
+            bases[m] = inKnee ? level / kneeStartGain : level * thresholdInverse;
+            exponents[m] = inKnee ? kneeExponent : (double) q;
+            where[m] = start + i;
+            m += unity ? 0 : 1;
+        }
+
+        vela::powInPlace (bases, exponents, m);
+
+        for (int j = 0; j < m; ++j)
+            gains[where[j]] = bases[j];
+    }
 }
 
 double computeGain (double level, double thresholddB, double ratio, float kneeDb) noexcept

@@ -31,8 +31,14 @@ struct GainComputer
     /** The gain for a detected (linear) level. */
     double gainFor (double level) const noexcept;
 
+    /** gainFor over a run of levels, branch-free so that it vectorises. */
+    void gainsFor (const double* levels, double* gains, int n) const noexcept;
+
     /** True when 0 <= levelDb - threshold < 3, the range where the release slows down. */
-    bool isJustAboveThreshold (double level) const noexcept;
+    bool isJustAboveThreshold (double level) const noexcept
+    {
+        return aboveReachable && (aboveLow == 0.0 || level >= aboveLow) && level < aboveHigh;
+    }
 
     double threshold, thresholdInverse;
     float q;

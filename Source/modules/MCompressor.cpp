@@ -1,5 +1,9 @@
 #include "MCompressor.h"
 
+#include "dsp/SimdClones.h"
+#include "dsp/VectorPow.h"
+
+#include <algorithm>
 #include <cmath>
 
 template <typename SampleType>
@@ -25,6 +29,58 @@ SampleType MCompressor<SampleType>::computeGain (SampleType level, SampleType th
         return SampleType (1);
 
     return std::pow (level * thresholdInv, ratioInv - SampleType (1));
+}
+
+namespace
+{
+/** Whether computeGain reduces any of the levels: a vectorised scan, as most runs have none. */
+template <typename SampleType>
+VELA_SIMD_CLONES bool anyAbove (const SampleType* levels, int n, SampleType thresh) noexcept
+{
+    int above = 0;
+
+    for (int i = 0; i < n; ++i)
+        above |= ((levels[i] < thresh) | (levels[i] <= SampleType (0))) ? 0 : 1;
+
+    return above != 0;
+}
+} // namespace
+
+template <typename SampleType>
+bool MCompressor<SampleType>::gainsFor (const SampleType* levels, SampleType* gains, int n, SampleType thresh, SampleType thresholdInv,
+                                        SampleType ratioInv) noexcept
+{
+    const auto exponent = ratioInv - SampleType (1);
+
+    // At a ratio of 1 every gain is 1 (pow (x, 0) is 1 for any x, NaN included).
+    if (exponent == SampleType (0) || ! anyAbove (levels, n, thresh))
+        return false;
+
+    // The levels above the threshold are gathered (without branches) and raised together.
+    SampleType bases[256];
+    int where[256];
+
+    for (int start = 0; start < n; start += 256)
+    {
+        const int count = juce::jmin (256, n - start);
+        int m = 0;
+
+        for (int i = 0; i < count; ++i)
+        {
+            const auto level = levels[start + i];
+            gains[start + i] = SampleType (1);
+            bases[m] = level * thresholdInv;
+            where[m] = start + i;
+            m += (level < thresh || level <= SampleType (0)) ? 0 : 1;
+        }
+
+        vela::powInPlace (bases, exponent, m);
+
+        for (int j = 0; j < m; ++j)
+            gains[where[j]] = bases[j];
+    }
+
+    return true;
 }
 
 template <typename SampleType>
@@ -102,16 +158,29 @@ void MCompressor<SampleType>::process (const juce::dsp::ProcessContextReplacing<
     constexpr int chunk = 256;
     SampleType levels[2][chunk];
 
+    SampleType gains[chunk];
+
     const auto applyGains = [&] (size_t ch, int start, int n, const SampleType* channelLevels)
     {
         const auto* in = input.getChannelPointer (ch) + start;
         auto* out = output.getChannelPointer (ch) + start;
+        if (! gainsFor (channelLevels, gains, n, thresh, thresholdInv, ratioInv))
+        {
+            // Every gain is 1: the samples pass as they are.
+            if (in != out)
+                std::copy (in, in + n, out);
+
+            if (n > 0)
+                gain = SampleType (1);
+
+            return;
+        }
 
         for (int i = 0; i < n; ++i)
-        {
-            gain = computeGain (channelLevels[i], thresh, thresholdInv, ratioInv);
-            out[i] = in[i] * gain;
-        }
+            out[i] = in[i] * gains[i];
+
+        if (n > 0)
+            gain = gains[n - 1];
     };
 
     size_t ch = 0;

@@ -30,6 +30,10 @@ public:
         A level of 0 is never reduced (it would be 0·∞ against a zero threshold). */
     static SampleType computeGain (SampleType level, SampleType threshold, SampleType thresholdInverse, SampleType ratioInverse) noexcept;
 
+    /** computeGain for a run of levels; false, with `gains` left as it was, when every gain is 1. */
+    static bool gainsFor (const SampleType* levels, SampleType* gains, int n, SampleType threshold, SampleType thresholdInverse,
+                          SampleType ratioInverse) noexcept;
+
     /** Stores the rate, sizes the envelopes to the channel count and clears all state. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 

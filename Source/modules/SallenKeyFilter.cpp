@@ -19,6 +19,13 @@ float SallenKeyFilter::clampCutoff (double cutoffHz, double rateHz) noexcept
 void SallenKeyFilter::setParameters (double cutoffHz, double resonance)
 {
     const double fs = modelRate();
+
+    if (cutoffHz == designedCutoffHz && resonance == designedResonance && fs == designedRate)
+        return;
+
+    designedCutoffHz = cutoffHz;
+    designedResonance = resonance;
+    designedRate = fs;
     cutoff = clampCutoff (cutoffHz, fs);
     g = (float) prewarpedGain (cutoff, fs);
     K = feedbackFor (resonance);

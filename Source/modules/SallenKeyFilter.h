@@ -29,6 +29,8 @@ public:
 
 private:
     float cutoff = 0.0f;
+    // The arguments the coefficients were last worked out from: a held cutoff costs nothing.
+    double designedCutoffHz = -1.0, designedResonance = -1.0, designedRate = -1.0;
     float s1 = 0.0f, s2 = 0.0f;
     float g = 0.0f;
     float K = 0.0f;
