@@ -31,19 +31,35 @@ const bool hasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports ("avx2") != 0
 // The four-double pow, for processors that have AVX2; the last group is padded with 1^1.
 __attribute__ ((target ("avx2"))) void powFour (double* bases, const double* exponents, double exponent, int n) noexcept
 {
-    for (int i = 0; i < n; i += 4)
+    const DoubleFour common = { exponent, exponent, exponent, exponent };
+    int i = 0;
+
+    for (; i + 4 <= n; i += 4)
     {
-        const int count = n - i >= 4 ? 4 : n - i;
-        DoubleFour b = { 1.0, 1.0, 1.0, 1.0 }, e = { 1.0, 1.0, 1.0, 1.0 };
-        std::memcpy (&b, bases + i, (size_t) count * sizeof (double));
+        DoubleFour b, e = common;
+        std::memcpy (&b, bases + i, sizeof b);
 
         if (exponents != nullptr)
-            std::memcpy (&e, exponents + i, (size_t) count * sizeof (double));
-        else
-            e = DoubleFour { exponent, exponent, exponent, exponent };
+            std::memcpy (&e, exponents + i, sizeof e);
 
         const DoubleFour r = _ZGVdN4vv_pow (b, e);
-        std::memcpy (bases + i, &r, (size_t) count * sizeof (double));
+        std::memcpy (bases + i, &r, sizeof r);
+    }
+
+    if (const int rest = n - i; rest > 0)
+    {
+        double b[4] = { 1.0, 1.0, 1.0, 1.0 }, e[4] = { 1.0, 1.0, 1.0, 1.0 };
+
+        for (int j = 0; j < rest; ++j)
+        {
+            b[j] = bases[i + j];
+            e[j] = exponents != nullptr ? exponents[i + j] : exponent;
+        }
+
+        powFour (b, e, 0.0, 4);
+
+        for (int j = 0; j < rest; ++j)
+            bases[i + j] = b[j];
     }
 }
 } // namespace

@@ -103,21 +103,6 @@ void MBallisticsFilter<SampleType>::updateCoefficients() noexcept
 }
 
 template <typename SampleType>
-SampleType MBallisticsFilter<SampleType>::processSample (int channel, SampleType x) noexcept
-{
-    const bool rms = levelType == LevelType::rms;
-    const SampleType d = rms ? x * x : std::abs (x);
-    auto& env = envelope[(size_t) channel];
-
-    const bool useRelease = d <= env;
-    const SampleType c = useRelease ? cteRL : cteAT;
-    env = (env - d) * c + d;
-    releasing = useRelease ? 1 : 0;
-
-    return rms ? std::sqrt (env) : env;
-}
-
-template <typename SampleType>
 void MBallisticsFilter<SampleType>::processLevels (int channel, const SampleType* input, SampleType* levels, int numSamples) noexcept
 {
     if (numSamples <= 0)

@@ -2,6 +2,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <cmath>
 #include <vector>
 
 /** Envelope detector with exponential attack and release ballistics.
@@ -45,7 +46,20 @@ public:
     /** Advances one channel's envelope by one sample and returns the detected level
         (linear; the square root of the mean square in RMS mode). The channel must be
         below the prepared channel count. */
-    SampleType processSample (int channel, SampleType x) noexcept;
+    SampleType processSample (int channel, SampleType x) noexcept
+    {
+        // Inline: the dynamics module calls it once per sample.
+        const bool rms = levelType == LevelType::rms;
+        const SampleType d = rms ? x * x : std::abs (x);
+        auto& env = envelope[(size_t) channel];
+
+        const bool useRelease = d <= env;
+        const SampleType c = useRelease ? cteRL : cteAT;
+        env = (env - d) * c + d;
+        releasing = useRelease ? 1 : 0;
+
+        return rms ? std::sqrt (env) : env;
+    }
 
     /** processSample over a run of one channel's samples, writing the levels to `levels`
         (which may be `input`); the settings are read once for the run. */
