@@ -165,6 +165,40 @@ TEST (AnalogFilterModels, CutoffClampsAndResonanceMappings)
     EXPECT_DOUBLE_EQ (TransistorLadder::outputGainFor (40.0 / 9.0), 1.0 + 4.0 / 9.0);
 }
 
+TEST (AnalogFilterModels, SallenKeyRedesignsAfterAResetOrARateChangeAtTheSameSettings)
+{
+    // The coefficients are worked out again only when an argument changes; a reset (which
+    // reports the top cutoff) and a new rate must still count as changes.
+    Context c;
+    SallenKeyFilter filter (c.stk);
+    filter.setParameters (30000.0, 0.5);
+    EXPECT_FLOAT_EQ (filter.getCutoff(), (float) (0.49 * rate));
+
+    filter.setParameters (500.0, 0.5);
+    filter.reset();
+    filter.setParameters (500.0, 0.5);
+    EXPECT_FLOAT_EQ (filter.getCutoff(), 500.0f);
+
+    filter.setParameters (30000.0, 0.5);
+    c.stk.setSampleRate (2.0 * rate);
+    filter.setParameters (30000.0, 0.5);
+    EXPECT_FLOAT_EQ (filter.getCutoff(), 30000.0f); // below the new top: not clamped any more
+
+    // The same samples as a filter that never skipped a design.
+    SallenKeyFilter fresh (c.stk);
+    fresh.setParameters (30000.0, 0.5);
+    filter.reset();
+    fresh.reset();
+    filter.setParameters (30000.0, 0.5);
+    fresh.setParameters (30000.0, 0.5);
+
+    for (int i = 0; i < 64; ++i)
+    {
+        const float x = (float) std::sin (0.3 * i);
+        EXPECT_EQ (filter.tick (x), fresh.tick (x)) << i;
+    }
+}
+
 TEST (AnalogFilterModels, ResetRestoresTheTopCutoffAndSilencesTheFourPoleModels)
 {
     Context c;

@@ -9,6 +9,7 @@ void SallenKeyFilter::reset()
 {
     s1 = s2 = 0.0f;
     cutoff = (float) (0.49 * modelRate());
+    designedCutoffHz = -1.0; // the next setParameters works everything out again
 }
 
 float SallenKeyFilter::clampCutoff (double cutoffHz, double rateHz) noexcept
