@@ -98,14 +98,21 @@ TEST_P (HostLifecycle, SurvivesTheHostsThreadsAndDestructionAtAnyMoment)
 
             while (! stop)
             {
-                juce::MemoryBlock blob;
-                plugin->getStateInformation (blob);
-                ++counts.first;
-
-                if (r() % 4 == 0)
                 {
-                    plugin->setStateInformation (blob.getData(), (int) blob.getSize());
-                    ++counts.second;
+                    // JUCE's hosting wants state calls on the message thread (its LV2 host shares a
+                    // lilv world, not thread safe, with its editors): a host's save thread holds
+                    // the message thread's lock. The plug-in still meets them beside its own
+                    // message thread and the audio.
+                    const juce::MessageManagerLock hostLock;
+                    juce::MemoryBlock blob;
+                    plugin->getStateInformation (blob);
+                    ++counts.first;
+
+                    if (r() % 4 == 0)
+                    {
+                        plugin->setStateInformation (blob.getData(), (int) blob.getSize());
+                        ++counts.second;
+                    }
                 }
 
                 juce::Thread::sleep (1 + (int) (r() % 4));
@@ -141,6 +148,11 @@ TEST_P (HostLifecycle, SurvivesTheHostsThreadsAndDestructionAtAnyMoment)
         // own message thread goes on with whatever it had started.
         stop = true;
         total.add (finishOrAbort (audio, "audio thread"));
+
+        // The save thread may be waiting for the message thread's lock: keep messages going.
+        for (int waited = 0; state.wait_for (std::chrono::seconds (0)) != std::future_status::ready && waited < 60000; waited += 10)
+            pumpMessages (10);
+
         const auto counts = finishOrAbort (state, "state thread");
         saves += counts.first;
         restores += counts.second;

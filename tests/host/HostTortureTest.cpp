@@ -115,10 +115,19 @@ TEST_P (TorturedPlugin, StateEditorAndASecondInstanceWhileAudioRuns)
 
         for (; ! stop && restores < 200; ++restores)
         {
-            juce::MemoryBlock blob;
-            first->getStateInformation (blob);
-            first->setStateInformation (blob.getData(), (int) blob.getSize());
-            second->setStateInformation (blob.getData(), (int) blob.getSize());
+            {
+                // JUCE's hosting wants its state calls on the message thread: its LV2 host parses
+                // and writes state in the lilv world its editors use too, which is not thread safe
+                // (an editor opened meanwhile corrupted that world's tables and hung this test).
+                // A host's own save thread holds the message thread's lock instead. The plug-in's
+                // side still meets these calls beside its own message thread and the audio.
+                const juce::MessageManagerLock hostLock;
+                juce::MemoryBlock blob;
+                first->getStateInformation (blob);
+                first->setStateInformation (blob.getData(), (int) blob.getSize());
+                second->setStateInformation (blob.getData(), (int) blob.getSize());
+            }
+
             juce::Thread::sleep (2);
         }
 
