@@ -51,8 +51,37 @@ void ArtFrames::draw (juce::Graphics& g, int index, juce::Rectangle<float> targe
         placement = wanted;
     }
 
-    const auto& image = frameFor (index, wanted);
+    const auto& image = frameFor (firstAlike (index), wanted);
     g.drawImageTransformed (image, juce::AffineTransform::translation (origin).scaled (1.0f / scale));
+}
+
+int ArtFrames::firstAlike (int index) const
+{
+    if (strip == nullptr || strip->firstAlike == nullptr || ! juce::isPositiveAndBelow (index, strip->frames))
+        return index;
+
+    return strip->firstAlike (index);
+}
+
+juce::RectangleList<int> ArtFrames::difference (int a, int b, juce::Rectangle<float> target) const
+{
+    juce::RectangleList<int> area;
+
+    if (strip == nullptr || strip->difference == nullptr || ! juce::isPositiveAndBelow (a, strip->frames)
+        || ! juce::isPositiveAndBelow (b, strip->frames) || strip->width <= 0 || strip->getFrameHeight() <= 0)
+    {
+        area.add (target.getSmallestIntegerContainer().expanded (1));
+        return area;
+    }
+
+    const float sx = target.getWidth() / (float) strip->width, sy = target.getHeight() / (float) strip->getFrameHeight();
+
+    for (const auto& r : strip->difference (a, b))
+        area.add (juce::Rectangle<float> (target.getX() + r.getX() * sx, target.getY() + r.getY() * sy, r.getWidth() * sx, r.getHeight() * sy)
+                      .getSmallestIntegerContainer()
+                      .expanded (1));
+
+    return area;
 }
 
 const juce::Image& ArtFrames::frameFor (int index, const Placement& where)

@@ -211,12 +211,36 @@ bool LedCircleComponent::refresh (const Inputs& in)
     if (! isShowing())
         return false;
 
-    if (getFrameIndex() == paintedFrame && sizeChanged == 0)
+    const int frame = getFrameIndex();
+
+    if (sizeChanged != 0 || paintedFrame < 0)
+    {
+        sizeChanged = 0;
+        repaint();
+        return true;
+    }
+
+    // Several frames show the same LEDs; one that looks like the drawn one is not drawn again,
+    // and one that does not is drawn only around the LEDs that changed.
+    if (frames.firstAlike (frame) == frames.firstAlike (paintedFrame))
         return false;
 
-    sizeChanged = 0;
-    repaint();
+    for (const auto& area : frames.difference (paintedFrame, frame, frameBox()))
+        repaint (area);
+
     return true;
+}
+
+juce::Rectangle<float> LedCircleComponent::frameBox() const noexcept
+{
+    const auto frameSize = frames.getFrameSize();
+
+    if (frameSize.getWidth() <= 0)
+        return {};
+
+    const auto width = (float) ringWidth;
+    const auto height = width * (float) frameSize.getHeight() / (float) frameSize.getWidth();
+    return juce::Rectangle<float> (width, height).withCentre (getLocalBounds().toFloat().getCentre());
 }
 
 void LedCircleComponent::paint (juce::Graphics& g)
@@ -224,14 +248,10 @@ void LedCircleComponent::paint (juce::Graphics& g)
     const int frame = getFrameIndex();
     paintedFrame = frame;
 
-    const auto frameSize = frames.getFrameSize();
+    const auto box = frameBox();
 
-    if (! juce::isPositiveAndBelow (frame, frames.getNumFrames()) || frameSize.getWidth() <= 0)
+    if (! juce::isPositiveAndBelow (frame, frames.getNumFrames()) || box.isEmpty())
         return;
 
-    // The frame keeps its aspect at the ring's width, centred in the component.
-    const auto width = (float) ringWidth;
-    const auto height = width * (float) frameSize.getHeight() / (float) frameSize.getWidth();
-    const auto box = juce::Rectangle<float> (width, height).withCentre (getLocalBounds().toFloat().getCentre());
     frames.draw (g, frame, box);
 }

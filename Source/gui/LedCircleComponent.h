@@ -34,9 +34,10 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override {}
 
-    /** Reads the processor and stores the ring's normalised value; on screen, repaints the
-        ring when the LED it lights is not the one last drawn (or its size changed). Returns
-        true when it asked for a repaint. A ring that did not move costs a few reads. */
+    /** Reads the processor and stores the ring's normalised value; on screen, when the ring's
+        LEDs differ from those last drawn, repaints the LEDs that changed (the whole ring when
+        its size changed). Returns true when it asked for a repaint. A ring that did not move
+        costs a few reads. */
     bool refresh();
 
     /** The normalised position the ring shows (0..1, before the ring's curve). */
@@ -93,6 +94,9 @@ public:
     double ringWidth = 280.0, ringHeight = 261.0;
 
 private:
+    /** Where the frame is drawn: its aspect kept at the ring's width, centred in the component. */
+    juce::Rectangle<float> frameBox() const noexcept;
+
     VelaProcessor& processor;
     KnobTypes knobType;
     ArtFrames frames;
