@@ -211,6 +211,47 @@ TEST (LedRing, FramesDifferOnlyAroundTheLedsThatChanged)
     EXPECT_TRUE (knob.difference (3, 90, target).containsRectangle (target.getSmallestIntegerContainer()));
 }
 
+// A ring frame not kept is made from a kept one, painting only where they differ: it must be the
+// frame drawn whole, pixel for pixel, whatever the frames kept (a walk up, down and by jumps, at
+// 1x with a sub-pixel offset and at 2x).
+TEST (LedRing, FramesMadeFromKeptOnesAreTheFramesDrawnWhole)
+{
+    std::vector<int> walk;
+    for (int k = 0; k < 80; k += 3) walk.push_back (k);
+    for (int k = 79; k >= 0; k -= 7) walk.push_back (k);
+    for (int k : { 40, 3, 79, 0, 61, 12, 12, 55, 1, 78 }) walk.push_back (k);
+
+    for (const char* name : { "ring_hpf", "ring_lpf", "ring_drive" })
+    {
+        for (const float scale : { 1.0f, 2.0f })
+        {
+            ArtFrames walker (name);
+            const auto size = walker.getFrameSize();
+            const juce::Rectangle<float> target (3.37f, 2.61f, 0.5f * (float) size.getWidth(), 0.5f * (float) size.getHeight());
+            auto drawn = [&] (ArtFrames& frames, int k) {
+                juce::Image image (juce::Image::ARGB, (int) (scale * target.getRight()) + 3, (int) (scale * target.getBottom()) + 3, true);
+                juce::Graphics g (image);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                frames.draw (g, k, target);
+                return image;
+            };
+
+            for (const int k : walk)
+            {
+                ArtFrames fresh (name);
+                const auto whole = drawn (fresh, k), made = drawn (walker, k);
+                const juce::Image::BitmapData a (whole, juce::Image::BitmapData::readOnly), b (made, juce::Image::BitmapData::readOnly);
+                bool same = true;
+                for (int row = 0; row < whole.getHeight() && same; ++row)
+                    same = std::memcmp (a.getLinePointer (row), b.getLinePointer (row), (size_t) (whole.getWidth() * a.pixelStride)) == 0;
+                ASSERT_TRUE (same) << name << " frame " << k << " at " << scale << "x";
+            }
+
+            EXPECT_LE (walker.getNumCachedFrames(), ArtFrames::maxCachedFrames);
+        }
+    }
+}
+
 // EF1 on the HPF moves the HPF ring with the input while the knob stays put; routing EF1 to
 // N/P1 hands the movement to the N/P1 ring. Reading never disturbs the processor.
 TEST (LedRing, FollowsTheMovingCutoffOfTheRoutedFilter)

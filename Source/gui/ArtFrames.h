@@ -83,6 +83,10 @@ private:
 
     const juce::Image& frameFor (int index, const Placement&);
 
+    /** A frame made from a kept one by painting only where they differ; null when the strip
+        cannot tell where or nothing is kept. */
+    juce::Image derivedFrame (int index, const Placement&) const;
+
     const art::Strip* strip = nullptr;
     Placement placement;
     std::vector<Cached> cache;

@@ -221,13 +221,12 @@ bool LedCircleComponent::refresh (const Inputs& in)
     }
 
     // Several frames show the same LEDs; one that looks like the drawn one is not drawn again,
-    // and one that does not is drawn only around the LEDs that changed.
+    // and one that does not is drawn only around the LEDs that changed (one box: a repaint of
+    // many small boxes costs the renderer more than their pixels).
     if (frames.firstAlike (frame) == frames.firstAlike (paintedFrame))
         return false;
 
-    for (const auto& area : frames.difference (paintedFrame, frame, frameBox()))
-        repaint (area);
-
+    repaint (frames.difference (paintedFrame, frame, frameBox()).getBounds());
     return true;
 }
 
