@@ -205,27 +205,34 @@ bool LedCircleComponent::refresh()
 
 bool LedCircleComponent::refresh (const Inputs& in)
 {
+    const OnScreen parentOnScreen (getParentComponent() != nullptr ? *getParentComponent() : *static_cast<juce::Component*> (this));
+    return refresh (in, parentOnScreen);
+}
+
+bool LedCircleComponent::refresh (const Inputs& in, const OnScreen& panelOnScreen)
+{
     value = valueFor (knobType, in);
 
-    // Only a ring on screen whose LED moved (or whose size changed) is drawn again.
-    if (! isShowing())
+    // Only a ring on screen whose LEDs changed (or whose size changed) is drawn again. Several
+    // frames show the same LEDs: one that looks like the drawn one is not drawn again.
+    const int frame = getFrameIndex();
+    const bool whole = sizeChanged != 0 || paintedFrame < 0;
+
+    if (! whole && frames.firstAlike (frame) == frames.firstAlike (paintedFrame))
         return false;
 
-    const int frame = getFrameIndex();
+    if (! isVisible() || ! panelOnScreen())
+        return false;
 
-    if (sizeChanged != 0 || paintedFrame < 0)
+    if (whole)
     {
         sizeChanged = 0;
         repaint();
         return true;
     }
 
-    // Several frames show the same LEDs; one that looks like the drawn one is not drawn again,
-    // and one that does not is drawn only around the LEDs that changed (one box: a repaint of
-    // many small boxes costs the renderer more than their pixels).
-    if (frames.firstAlike (frame) == frames.firstAlike (paintedFrame))
-        return false;
-
+    // Drawn only around the LEDs that changed (one box: a repaint of many small boxes costs the
+    // renderer more than their pixels).
     repaint (frames.difference (paintedFrame, frame, frameBox()).getBounds());
     return true;
 }

@@ -71,8 +71,32 @@ public:
     /** The inputs as the processor holds them now. */
     static Inputs readInputs (const VelaProcessor&);
 
-    /** refresh() with inputs read once for every ring of the panel. */
+    /** Whether a component is on screen, asked of the window system only when first needed:
+        Component::isShowing() asks the X server whether the window is minimised, a round trip
+        per call. One check serves every ring of a tick, and a tick that draws nothing asks
+        nothing. */
+    class OnScreen
+    {
+    public:
+        explicit OnScreen (const juce::Component& c) noexcept : component (c) {}
+
+        bool operator()() const
+        {
+            if (known < 0)
+                known = component.isShowing() ? 1 : 0;
+
+            return known != 0;
+        }
+
+    private:
+        const juce::Component& component;
+        mutable int known = -1;
+    };
+
+    /** refresh() with inputs read once for every ring of the panel; `panelOnScreen` checks the
+        ring's parent. */
     bool refresh (const Inputs&);
+    bool refresh (const Inputs&, const OnScreen& panelOnScreen);
 
     /** A ring's normalised value (0..1 within its knob's range; not yet clamped). */
     static float valueFor (KnobTypes, const Inputs&) noexcept;

@@ -209,13 +209,12 @@ namespace
             }
         } };
 
-        strip.firstAlike = [states] (int k) {
-            for (int j = 0; j < k; ++j)
-                if ((*states)[(size_t) j] == (*states)[(size_t) k])
-                    return j;
+        std::array<int, frames> first {};
 
-            return k;
-        };
+        for (int k = 0; k < frames; ++k)
+            first[(size_t) k] = k > 0 && (*states)[(size_t) k] == (*states)[(size_t) k - 1] ? first[(size_t) k - 1] : k;
+
+        strip.firstAlike = [first] (int k) { return first[(size_t) k]; };
 
         strip.difference = [=] (int a, int b) {
             const juce::Rectangle<float> frame (0.0f, 0.0f, (float) width, (float) (height / frames));
