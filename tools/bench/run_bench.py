@@ -9,7 +9,8 @@ Runs, in one go, and prints as one table with ratios:
   4. construction of 50 instances with 20 presets, heap of one instance; the editor: its first
      open in a process, the resident memory it adds in process and through real hosts (the
      built VST3 and LV2 loaded by JUCE's hosting), the CPU the open editor takes with nothing
-     moving and with audio moving its rings, and the size of the plug-in binaries;
+     moving and with audio moving its rings (its own increment on the host's message loop, the
+     audio thread apart), and the size of the plug-in binaries;
 and the goals, judged on figures of this run.
 
 With --callgrind, parts 2 and 3 count instructions per frame under callgrind instead of
