@@ -28,7 +28,9 @@ function(vela_patch_juce_linux_windowing target)
     file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/juce-patched-work" "${patchedModule}/native")
     file(COPY_FILE "${original}" "${work}")
 
-    execute_process(COMMAND "${VELA_PATCH_EXECUTABLE}" --batch --forward --silent --no-backup-if-mismatch
+    # No fuzz: the patch changes when the timer runs, so any change to the lines around it in a
+    # new JUCE must stop the build and be looked at.
+    execute_process(COMMAND "${VELA_PATCH_EXECUTABLE}" --batch --forward --silent --fuzz=0 --no-backup-if-mismatch
                             --reject-file=- -i "${patchFile}" "${work}"
                     RESULT_VARIABLE result
                     OUTPUT_VARIABLE output
