@@ -298,10 +298,29 @@ TEST (EditorLegibility, UnlabelledControlsNameThemselvesAndSwitchesKeepTheirLege
     auto& panel = rig.panel();
     auto& bar = editor.getPresetBar();
 
-    bool showsTooltips = false;
-    for (auto* child : editor.getChildren())
-        showsTooltips = showsTooltips || dynamic_cast<juce::TooltipWindow*> (child) != nullptr;
-    EXPECT_TRUE (showsTooltips);
+    // Tooltips are shown while the pointer is over the editor, moving between its components
+    // included; once it has left, nothing polls the pointer.
+    auto showsTooltips = [&editor] {
+        return std::any_of (editor.getChildren().begin(), editor.getChildren().end(),
+                            [] (auto* child) { return dynamic_cast<juce::TooltipWindow*> (child) != nullptr; });
+    };
+    auto pointer = [&] (juce::Component& over, juce::Point<float> at) {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0, 0, 0, 0,
+                                 &over, &over, now, at, now, 0, false);
+    };
+    auto& menuButton = editor.getMenuButton();
+    const auto insideMenuButton = editor.getLocalPoint (&menuButton, menuButton.getLocalBounds().getCentre()).toFloat();
+
+    EXPECT_FALSE (showsTooltips());
+    editor.mouseEnter (pointer (editor, { 5.0f, 5.0f }));
+    EXPECT_TRUE (showsTooltips());
+    editor.mouseExit (pointer (editor, insideMenuButton));   // onto one of its buttons
+    EXPECT_TRUE (showsTooltips());
+    editor.mouseExit (pointer (editor, { -3.0f, 5.0f }));
+    EXPECT_FALSE (showsTooltips());
+    editor.mouseEnter (pointer (editor, { 5.0f, 5.0f }));
+    EXPECT_TRUE (showsTooltips());
 
     const std::pair<juce::SettableTooltipClient*, const char*> unlabelled[] = {
         { &editor.getPowerToggle(), "(Bypass)" },

@@ -1,9 +1,13 @@
 #include "TestSupport.h"
 #include "EditorTestSupport.h"
+#include "gui/ArtFrames.h"
 #include "gui/LedCircleComponent.h"
+#include "gui/art/ArtCatalogue.h"
 
 #include <cmath>
+#include <cstring>
 #include <set>
+#include <vector>
 
 using editortest::EditorRig;
 using editortest::click;
@@ -141,6 +145,111 @@ TEST (LedRing, StripsRunFromDarkToFullyLit)
     // Fresh rings: the LPF ring starts full, the others empty.
     EXPECT_EQ (Ring (processor, Ring::lpf).getValue(), 1.0f);
     EXPECT_EQ (Ring (processor, Ring::hpf).getValue(), 0.0f);
+}
+
+// A ring's 80 frames show 32 rings (31 LEDs): frames said to look alike are the same pixels, and
+// two frames differ only where the strip says, so a moved ring is drawn again only there. Drawn
+// at 1x with a sub-pixel offset, as the panel shows them, against every other frame.
+TEST (LedRing, FramesDifferOnlyAroundTheLedsThatChanged)
+{
+    auto samePixels = [] (const juce::Image& x, const juce::Image& y) {
+        const juce::Image::BitmapData a (x, juce::Image::BitmapData::readOnly), b (y, juce::Image::BitmapData::readOnly);
+        for (int row = 0; row < x.getHeight(); ++row)
+            if (std::memcmp (a.getLinePointer (row), b.getLinePointer (row), (size_t) (x.getWidth() * a.pixelStride)) != 0)
+                return false;
+        return true;
+    };
+
+    for (const char* name : { "ring_hpf", "ring_lpf", "ring_drive" })
+    {
+        ArtFrames frames (name);
+        const auto* strip = art::findStrip (name);
+        ASSERT_NE (strip, nullptr);
+        const auto size = frames.getFrameSize();
+        const juce::Rectangle<float> target (1.37f, 2.61f, 0.5f * (float) size.getWidth(), 0.5f * (float) size.getHeight());
+
+        std::vector<juce::Image> drawn;
+        std::set<int> looks;
+
+        for (int k = 0; k < frames.getNumFrames(); ++k)
+        {
+            juce::Image image (juce::Image::ARGB, (int) target.getRight() + 3, (int) target.getBottom() + 3, true);
+            juce::Graphics g (image);
+            art::paintFrame (g, *strip, k, target);
+            drawn.push_back (image);
+            looks.insert (frames.firstAlike (k));
+        }
+
+        EXPECT_EQ (looks.size(), (size_t) 32) << name;
+
+        for (int a = 0; a < frames.getNumFrames(); ++a)
+        {
+            for (int b = 0; b < frames.getNumFrames(); b += (a % 9 == 0 ? 1 : 13))
+            {
+                const auto area = frames.difference (a, b, target);
+                EXPECT_EQ (area.isEmpty(), frames.firstAlike (a) == frames.firstAlike (b)) << name << " frames " << a << ", " << b;
+
+                // Frame a with the area taken from frame b must be frame b.
+                auto patched = drawn[(size_t) a].createCopy();
+                {
+                    for (const auto& r : area)
+                        patched.clear (r);
+                    juce::Graphics g (patched);
+                    g.reduceClipRegion (area);
+                    g.drawImageAt (drawn[(size_t) b], 0, 0);
+                }
+
+                ASSERT_TRUE (samePixels (patched, drawn[(size_t) b])) << name << ": frames " << a << " and " << b << " differ outside the area given";
+            }
+        }
+    }
+
+    // A strip whose frames never repeat cannot say where two of them differ: everywhere.
+    ArtFrames knob ("knob_filter_hpf");
+    EXPECT_EQ (knob.firstAlike (90), 90);
+    const juce::Rectangle<float> target (10.0f, 20.0f, 114.0f, 114.0f);
+    EXPECT_TRUE (knob.difference (3, 90, target).containsRectangle (target.getSmallestIntegerContainer()));
+}
+
+// A ring frame not kept is made from a kept one, painting only where they differ: it must be the
+// frame drawn whole, pixel for pixel, whatever the frames kept (a walk up, down and by jumps, at
+// 1x with a sub-pixel offset and at 2x).
+TEST (LedRing, FramesMadeFromKeptOnesAreTheFramesDrawnWhole)
+{
+    std::vector<int> walk;
+    for (int k = 0; k < 80; k += 3) walk.push_back (k);
+    for (int k = 79; k >= 0; k -= 7) walk.push_back (k);
+    for (int k : { 40, 3, 79, 0, 61, 12, 12, 55, 1, 78 }) walk.push_back (k);
+
+    for (const char* name : { "ring_hpf", "ring_lpf", "ring_drive" })
+    {
+        for (const float scale : { 1.0f, 2.0f })
+        {
+            ArtFrames walker (name);
+            const auto size = walker.getFrameSize();
+            const juce::Rectangle<float> target (3.37f, 2.61f, 0.5f * (float) size.getWidth(), 0.5f * (float) size.getHeight());
+            auto drawn = [&] (ArtFrames& frames, int k) {
+                juce::Image image (juce::Image::ARGB, (int) (scale * target.getRight()) + 3, (int) (scale * target.getBottom()) + 3, true);
+                juce::Graphics g (image);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                frames.draw (g, k, target);
+                return image;
+            };
+
+            for (const int k : walk)
+            {
+                ArtFrames fresh (name);
+                const auto whole = drawn (fresh, k), made = drawn (walker, k);
+                const juce::Image::BitmapData a (whole, juce::Image::BitmapData::readOnly), b (made, juce::Image::BitmapData::readOnly);
+                bool same = true;
+                for (int row = 0; row < whole.getHeight() && same; ++row)
+                    same = std::memcmp (a.getLinePointer (row), b.getLinePointer (row), (size_t) (whole.getWidth() * a.pixelStride)) == 0;
+                ASSERT_TRUE (same) << name << " frame " << k << " at " << scale << "x";
+            }
+
+            EXPECT_LE (walker.getNumCachedFrames(), ArtFrames::maxCachedFrames);
+        }
+    }
 }
 
 // EF1 on the HPF moves the HPF ring with the input while the knob stays put; routing EF1 to

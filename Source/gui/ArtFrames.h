@@ -40,6 +40,15 @@ public:
         current opacity. An index outside the strip draws nothing. */
     void draw (juce::Graphics&, int index, juce::Rectangle<float> target);
 
+    /** The first frame that looks exactly like frame `index` (itself unless the strip repeats
+        looks, as an LED ring does). Frames that look alike share one kept image. */
+    int firstAlike (int index) const;
+
+    /** Where frames a and b differ once drawn onto `target` (the context's coordinates), in whole
+        pixels with one to spare: nothing when they look alike, all of `target` when the strip
+        cannot tell where. */
+    juce::RectangleList<int> difference (int a, int b, juce::Rectangle<float> target) const;
+
     /** How many frames are kept now, and their pixel memory in bytes. */
     int getNumCachedFrames() const noexcept { return (int) cache.size(); }
     size_t getCachedBytes() const noexcept;
@@ -73,6 +82,10 @@ private:
     };
 
     const juce::Image& frameFor (int index, const Placement&);
+
+    /** A frame made from a kept one by painting only where they differ; null when the strip
+        cannot tell where or nothing is kept. */
+    juce::Image derivedFrame (int index, const Placement&) const;
 
     const art::Strip* strip = nullptr;
     Placement placement;

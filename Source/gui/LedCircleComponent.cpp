@@ -205,18 +205,48 @@ bool LedCircleComponent::refresh()
 
 bool LedCircleComponent::refresh (const Inputs& in)
 {
+    const OnScreen parentOnScreen (getParentComponent() != nullptr ? *getParentComponent() : *static_cast<juce::Component*> (this));
+    return refresh (in, parentOnScreen);
+}
+
+bool LedCircleComponent::refresh (const Inputs& in, const OnScreen& panelOnScreen)
+{
     value = valueFor (knobType, in);
 
-    // Only a ring on screen whose LED moved (or whose size changed) is drawn again.
-    if (! isShowing())
+    // Only a ring on screen whose LEDs changed (or whose size changed) is drawn again. Several
+    // frames show the same LEDs: one that looks like the drawn one is not drawn again.
+    const int frame = getFrameIndex();
+    const bool whole = sizeChanged != 0 || paintedFrame < 0;
+
+    if (! whole && frames.firstAlike (frame) == frames.firstAlike (paintedFrame))
         return false;
 
-    if (getFrameIndex() == paintedFrame && sizeChanged == 0)
+    if (! isVisible() || ! panelOnScreen())
         return false;
 
-    sizeChanged = 0;
-    repaint();
+    if (whole)
+    {
+        sizeChanged = 0;
+        repaint();
+        return true;
+    }
+
+    // Drawn only around the LEDs that changed (one box: a repaint of many small boxes costs the
+    // renderer more than their pixels).
+    repaint (frames.difference (paintedFrame, frame, frameBox()).getBounds());
     return true;
+}
+
+juce::Rectangle<float> LedCircleComponent::frameBox() const noexcept
+{
+    const auto frameSize = frames.getFrameSize();
+
+    if (frameSize.getWidth() <= 0)
+        return {};
+
+    const auto width = (float) ringWidth;
+    const auto height = width * (float) frameSize.getHeight() / (float) frameSize.getWidth();
+    return juce::Rectangle<float> (width, height).withCentre (getLocalBounds().toFloat().getCentre());
 }
 
 void LedCircleComponent::paint (juce::Graphics& g)
@@ -224,14 +254,10 @@ void LedCircleComponent::paint (juce::Graphics& g)
     const int frame = getFrameIndex();
     paintedFrame = frame;
 
-    const auto frameSize = frames.getFrameSize();
+    const auto box = frameBox();
 
-    if (! juce::isPositiveAndBelow (frame, frames.getNumFrames()) || frameSize.getWidth() <= 0)
+    if (! juce::isPositiveAndBelow (frame, frames.getNumFrames()) || box.isEmpty())
         return;
 
-    // The frame keeps its aspect at the ring's width, centred in the component.
-    const auto width = (float) ringWidth;
-    const auto height = width * (float) frameSize.getHeight() / (float) frameSize.getWidth();
-    const auto box = juce::Rectangle<float> (width, height).withCentre (getLocalBounds().toFloat().getCentre());
     frames.draw (g, frame, box);
 }

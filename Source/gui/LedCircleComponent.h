@@ -34,9 +34,10 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override {}
 
-    /** Reads the processor and stores the ring's normalised value; on screen, repaints the
-        ring when the LED it lights is not the one last drawn (or its size changed). Returns
-        true when it asked for a repaint. A ring that did not move costs a few reads. */
+    /** Reads the processor and stores the ring's normalised value; on screen, when the ring's
+        LEDs differ from those last drawn, repaints the LEDs that changed (the whole ring when
+        its size changed). Returns true when it asked for a repaint. A ring that did not move
+        costs a few reads. */
     bool refresh();
 
     /** The normalised position the ring shows (0..1, before the ring's curve). */
@@ -70,8 +71,32 @@ public:
     /** The inputs as the processor holds them now. */
     static Inputs readInputs (const VelaProcessor&);
 
-    /** refresh() with inputs read once for every ring of the panel. */
+    /** Whether a component is on screen, asked of the window system only when first needed:
+        Component::isShowing() asks the X server whether the window is minimised, a round trip
+        per call. One check serves every ring of a tick, and a tick that draws nothing asks
+        nothing. */
+    class OnScreen
+    {
+    public:
+        explicit OnScreen (const juce::Component& c) noexcept : component (c) {}
+
+        bool operator()() const
+        {
+            if (known < 0)
+                known = component.isShowing() ? 1 : 0;
+
+            return known != 0;
+        }
+
+    private:
+        const juce::Component& component;
+        mutable int known = -1;
+    };
+
+    /** refresh() with inputs read once for every ring of the panel; `panelOnScreen` checks the
+        ring's parent. */
     bool refresh (const Inputs&);
+    bool refresh (const Inputs&, const OnScreen& panelOnScreen);
 
     /** A ring's normalised value (0..1 within its knob's range; not yet clamped). */
     static float valueFor (KnobTypes, const Inputs&) noexcept;
@@ -93,6 +118,9 @@ public:
     double ringWidth = 280.0, ringHeight = 261.0;
 
 private:
+    /** Where the frame is drawn: its aspect kept at the ring's width, centred in the component. */
+    juce::Rectangle<float> frameBox() const noexcept;
+
     VelaProcessor& processor;
     KnobTypes knobType;
     ArtFrames frames;

@@ -283,6 +283,19 @@ void VelaEditor::mouseDrag (const juce::MouseEvent&)
     paceTick (true);
 }
 
+void VelaEditor::mouseEnter (const juce::MouseEvent&)
+{
+    if (tooltipWindow == nullptr)
+        tooltipWindow = std::make_unique<juce::TooltipWindow> (this);
+}
+
+void VelaEditor::mouseExit (const juce::MouseEvent& e)
+{
+    // Every component of the editor reports its exits here; only leaving the editor counts.
+    if (! getLocalBounds().contains (e.getEventRelativeTo (this).getPosition()))
+        tooltipWindow.reset();
+}
+
 void VelaEditor::paceTick (bool moving)
 {
     quietTicks = moving ? 0 : juce::jmin (quietTicks + 1, restAfterTicks);

@@ -35,6 +35,8 @@ public:
     using juce::Component::keyPressed;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
 
     /** Shows or hides everything but the background and the About panel. */
     void setVisibilityOfGuiParts (int visible);
@@ -123,8 +125,10 @@ private:
 
     VelaGUI mainPanel;
 
-    // Names the icons and unlabelled controls under the pointer.
-    juce::TooltipWindow tooltipWindow { this };
+    // Names the icons and unlabelled controls under the pointer. It exists only while the pointer
+    // is over the editor: its two timers (its own and the desktop's pointer poll) would otherwise
+    // wake an idle editor's process about 18 times a second.
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
 
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     std::unique_ptr<SwitchAttachment> powerAttachment, phaseDryAttachment, phaseWetAttachment,

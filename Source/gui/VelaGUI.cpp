@@ -137,10 +137,11 @@ int VelaGUI::refreshIndicators()
 {
     // One reading of the processor serves every ring.
     const auto inputs = LedCircleComponent::readInputs (processor);
+    const LedCircleComponent::OnScreen onScreen (*this);
     int repainted = 0;
 
     for (auto* ring : rings)
-        if (ring->refresh (inputs))
+        if (ring->refresh (inputs, onScreen))
         {
             ++repainted;
 
@@ -150,7 +151,7 @@ int VelaGUI::refreshIndicators()
                 drawnLedLevel = -1;
         }
 
-    if (isShowing() && limiterLedLevel (processor.getTelemetry().getLimiterMeterValue()) != drawnLedLevel)
+    if (limiterLedLevel (processor.getTelemetry().getLimiterMeterValue()) != drawnLedLevel && onScreen())
     {
         repaint (limiterLedBounds);
         ++repainted;

@@ -167,6 +167,7 @@ private:
     juce::Array<Place> ringPlaces;
 
     int lastSallenKeyState = -1;
+    juce::Button* lpfTypeButton = nullptr;
     bool steppedOverlayShown = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelaGUI)

@@ -117,7 +117,11 @@ void VelaGUI::applyDecadeRange (int which, bool convertFrequency)
 
 void VelaGUI::checkSallenKey()
 {
-    const int on = button (VelaProcessor::pLpfTypeBtn).getToggleState() ? 1 : 0;
+    // Every tick: the button is looked up once, not by its ID each time.
+    if (lpfTypeButton == nullptr)
+        lpfTypeButton = &button (VelaProcessor::pLpfTypeBtn);
+
+    const int on = lpfTypeButton->getToggleState() ? 1 : 0;
 
     if (on == lastSallenKeyState)
         return;

@@ -2,7 +2,8 @@
 
 // What an open editor costs the host's process: its CPU time over a stretch of the message loop,
 // with or without an audio thread running the plug-in in real time beside it. The audio thread
-// measures its own CPU time, so the editor's share is the process's less the audio thread's.
+// measures its own CPU time. The editor's own work runs on the threads of the message loop: the
+// main thread and JUCE's timer threads (the host's and the plug-in's), read from /proc.
 
 #include "BenchSignal.h"
 
@@ -11,8 +12,12 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <dirent.h>
+#include <fstream>
+#include <string>
 #include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 
 namespace juce
 {
@@ -35,6 +40,43 @@ inline double threadCpuSeconds()
     timespec t {};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
     return (double) t.tv_sec + 1e-9 * (double) t.tv_nsec;
+}
+
+/** CPU seconds so far of the threads that run the message loop: the main thread and every thread
+    named "JUCE Timer" (one per copy of JUCE in the process). Left out: the audio thread, and the
+    thread JUCE's VST3 wrapper runs the plug-in's messages on until a window attaches it to the
+    host's loop (it wakes every millisecond while no editor is open, and stops when one opens). */
+inline double messageLoopCpuSeconds()
+{
+    const auto main = std::to_string ((long) getpid());
+    double seconds = 0.0;
+
+    if (auto* dir = opendir ("/proc/self/task"))
+    {
+        while (auto* entry = readdir (dir))
+        {
+            const std::string tid = entry->d_name;
+
+            if (tid.empty() || tid[0] == '.')
+                continue;
+
+            std::string comm;
+            std::getline (std::ifstream ("/proc/self/task/" + tid + "/comm"), comm);
+
+            if (tid != main && comm != "JUCE Timer")
+                continue;
+
+            // schedstat's first field: nanoseconds on a CPU.
+            double ns = 0.0;
+
+            if (std::ifstream (("/proc/self/task/" + tid + "/schedstat")) >> ns)
+                seconds += 1e-9 * ns;
+        }
+
+        closedir (dir);
+    }
+
+    return seconds;
 }
 
 /** Runs the plug-in in real time, block after block, over the bench signal looped, as a host's
@@ -95,11 +137,11 @@ private:
     std::thread thread;
 };
 
-/** Percent of one core: the process's, the audio thread's, and the rest (the editor and the
-    host's idle message loop). */
+/** Percent of one core: the whole process's, the audio thread's, and the message loop's threads'
+    (see messageLoopCpuSeconds). */
 struct CpuShare
 {
-    double processPercent = 0.0, audioPercent = 0.0, editorPercent = 0.0;
+    double processPercent = 0.0, audioPercent = 0.0, loopPercent = 0.0;
 };
 
 /** Runs the message loop for a number of seconds, blocked in it between events as a host's
@@ -117,6 +159,7 @@ inline CpuShare measureMessageLoop (double seconds, const RealTimeAudio* audio)
 
     const auto start = clock::now();
     const double process0 = processCpuSeconds(), audio0 = audio != nullptr ? audio->cpuSeconds() : 0.0;
+    const double loop0 = messageLoopCpuSeconds();
 
     while (clock::now() - start < std::chrono::duration<double> (seconds))
         juce::dispatchNextMessageOnSystemQueue (false);
@@ -125,7 +168,7 @@ inline CpuShare measureMessageLoop (double seconds, const RealTimeAudio* audio)
     CpuShare share;
     share.processPercent = 100.0 * (processCpuSeconds() - process0) / wall;
     share.audioPercent = audio != nullptr ? 100.0 * (audio->cpuSeconds() - audio0) / wall : 0.0;
-    share.editorPercent = share.processPercent - share.audioPercent;
+    share.loopPercent = 100.0 * (messageLoopCpuSeconds() - loop0) / wall;
     return share;
 }
 } // namespace velabench

@@ -14,14 +14,19 @@
 //
 // With --cpu-seconds the memory is not measured: the message loop runs for S seconds, blocked
 // between events as a host's loop is, first without the editor and then, once it has opened and
-// settled, with it; the process's CPU time (getrusage) over each is the cost. With --audio an
+// settled, with it; CPU time over each is the cost. With --audio an
 // audio thread runs the plug-in in real time over the bench signal (48 kHz / 512) with EF1 on the
 // HPF and EF2 on the LPF at full amount and the master output at +12 dB, so that those two rings
 // move and the limiter LED lights; the audio thread times itself. Prints, in percent of one core:
-//   RESULT label=editor_cpu_idle|editor_cpu_audio seconds=.. process_pct=.. audio_pct=.. host_pct=.. editor_pct=..
-// process_pct with the editor open, audio_pct the audio thread's own then, host_pct the rest of
-// the process without the editor (JUCE's hosting: its parameter timer, the message loop), and
-// editor_pct what opening the editor added to the rest.
+//   RESULT label=editor_cpu_idle|editor_cpu_audio seconds=.. process_pct=.. audio_pct=.. host_pct=..
+//          loop_pct=.. loop_host_pct=.. editor_pct=..
+// process_pct: the whole process with the editor open (getrusage), audio_pct the audio thread's
+// own then, host_pct the process without the editor less its audio thread. loop_pct and
+// loop_host_pct: the threads of the message loop (the main thread and JUCE's timer threads, see
+// EditorCpu.h) with and without the editor. editor_pct = loop_pct - loop_host_pct: the editor's
+// own increment, the audio thread not in it. The process's figures are not a measure of the
+// editor: without an editor JUCE's VST3 wrapper runs the plug-in's messages on a thread of its
+// own that wakes every millisecond (about 2 % of a core here), and opening the editor stops it.
 #include "../../tests/IgnoreXErrors.h"
 #include "../../tests/MessagePump.h"
 #include "EditorCpu.h"
@@ -137,11 +142,12 @@ int main (int argc, char** argv)
         const auto withEditor = velabench::measureMessageLoop (cpuSeconds, audio.get());
         audio.reset();
 
-        // The editor's share: the process less its audio thread, less the same without the editor.
+        // The editor's share: the message loop's threads with it, less the same without it.
         const double host = withoutEditor.processPercent - withoutEditor.audioPercent;
-        std::printf ("RESULT label=editor_cpu_%s seconds=%.1f process_pct=%.3f audio_pct=%.3f host_pct=%.3f editor_pct=%.3f\n",
+        std::printf ("RESULT label=editor_cpu_%s seconds=%.1f process_pct=%.3f audio_pct=%.3f host_pct=%.3f"
+                     " loop_pct=%.3f loop_host_pct=%.3f editor_pct=%.3f\n",
                      withAudio ? "audio" : "idle", cpuSeconds, withEditor.processPercent, withEditor.audioPercent, host,
-                     withEditor.processPercent - withEditor.audioPercent - host);
+                     withEditor.loopPercent, withoutEditor.loopPercent, withEditor.loopPercent - withoutEditor.loopPercent);
     }
     else
     {

@@ -9,7 +9,8 @@ Runs, in one go, and prints as one table with ratios:
   4. construction of 50 instances with 20 presets, heap of one instance; the editor: its first
      open in a process, the resident memory it adds in process and through real hosts (the
      built VST3 and LV2 loaded by JUCE's hosting), the CPU the open editor takes with nothing
-     moving and with audio moving its rings, and the size of the plug-in binaries;
+     moving and with audio moving its rings (its own increment on the host's message loop, the
+     audio thread apart), and the size of the plug-in binaries;
 and the goals, judged on figures of this run.
 
 With --callgrind, parts 2 and 3 count instructions per frame under callgrind instead of
@@ -342,16 +343,19 @@ def main():
     for fmt, f in sorted(hosted.items()):
         print("   resident memory the editor adds, %s in JUCE's host: %.1f MB (%.1f -> %.1f MB; editor and window %s ms, then drawn)" %
               (fmt.upper(), kib_to_mb(f["added_rss_kib"]), kib_to_mb(f["rss_before_kib"]), kib_to_mb(f["rss_open_kib"]), f["create_ms"]))
+    # editor_pct: the editor's own increment on the message loop's threads (the main thread and
+    # JUCE's timer threads), the audio thread not in it; the process's totals beside it.
     if "idle" in editor_cpu:
         f = editor_cpu["idle"]
-        print("   editor open, nothing moving: %.2f %% of one core (%s in JUCE's host, process CPU over %s s under %s,"
-              " less the %.2f %% the host takes without the editor)" %
+        print("   editor open, nothing moving: %.2f %% of one core, the editor's own (%s in JUCE's host over %s s under %s:"
+              " the message loop's threads %.2f %% with the editor, %.2f %% without; the whole process %.2f %% with it)" %
               (float(f["editor_pct"]), f["format"].upper(), f["seconds"], "the display" if os.environ.get("DISPLAY") else "Xvfb",
-               float(f["host_pct"])))
+               float(f["loop_pct"]), float(f["loop_host_pct"]), float(f["process_pct"])))
     if "audio" in editor_cpu:
         f = editor_cpu["audio"]
-        print("   editor open, audio moving the rings: %.2f %% of one core, beside the audio thread's own %.2f %% "
-              "(process %.2f %%)" % (float(f["editor_pct"]), float(f["audio_pct"]), float(f["process_pct"])))
+        print("   editor open, audio moving the rings: %.2f %% of one core, the editor's own, beside the audio thread's own %.2f %%"
+              " (the message loop's threads %.2f %% with the editor, %.2f %% without; the whole process %.2f %% with it)" %
+              (float(f["editor_pct"]), float(f["audio_pct"]), float(f["loop_pct"]), float(f["loop_host_pct"]), float(f["process_pct"])))
     for label, (path, size) in sorted(sizes.items()):
         print("   plug-in binary, %-4s %6.2f MB  (%s)" % (label, size / 1e6, path))
     print()

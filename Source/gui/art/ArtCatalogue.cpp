@@ -32,12 +32,15 @@ void paintFrame (juce::Graphics& g, const Strip& strip, int index, juce::Rectang
     if (frame.isEmpty() || target.isEmpty() || strip.paint == nullptr)
         return;
 
+    // Each frame in its own coordinates, the same for every frame: frames that show the same
+    // picture come out pixel for pixel the same wherever they lie in the strip (with the strip's
+    // coordinates, a frame far down the strip was placed with float rounding of its own).
+    const auto own = frame.withZeroOrigin();
     juce::Graphics::ScopedSaveState state (g);
-    g.addTransform (juce::AffineTransform::translation (-frame.getX(), -frame.getY())
-                        .scaled (target.getWidth() / frame.getWidth(), target.getHeight() / frame.getHeight())
+    g.addTransform (juce::AffineTransform::scale (target.getWidth() / frame.getWidth(), target.getHeight() / frame.getHeight())
                         .translated (target.getX(), target.getY()));
-    g.reduceClipRegion (frame.getSmallestIntegerContainer());
-    strip.paint (g, frame, index);
+    g.reduceClipRegion (own.getSmallestIntegerContainer());
+    strip.paint (g, own, index);
 }
 
 juce::Image renderStrip (const Strip& strip)

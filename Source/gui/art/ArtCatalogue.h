@@ -14,8 +14,9 @@
     art tool's PNG files and for tests. */
 namespace art
 {
-/** Paints one frame of a strip. `frame` is that frame's rectangle in strip coordinates (frame i
-    lies at y = i * frame height); the graphics context may be scaled to any pixel size. */
+/** Paints one frame of a strip. `frame` is that frame's rectangle in its own coordinates (0, 0 at
+    its top-left: the same for every frame of the strip); the graphics context may be scaled to any
+    pixel size. */
 using FramePainter = std::function<void (juce::Graphics&, juce::Rectangle<float> frame, int frameIndex)>;
 
 /** One strip: its name (also its PNG file name without ".png"), size in art pixels, frame count
@@ -25,6 +26,14 @@ struct Strip
     juce::String name;
     int width = 0, height = 0, frames = 1;
     FramePainter paint;
+
+    /** For strips whose frames repeat a look (an LED ring's 80 frames show 32 rings): the first
+        frame that looks exactly like frame i. Null when every frame is its own. */
+    std::function<int (int)> firstAlike = nullptr;
+
+    /** Where two frames can differ, in one frame's art pixels (0, 0 at its top-left); empty when
+        they look alike. Null: anywhere. */
+    std::function<juce::RectangleList<float> (int, int)> difference = nullptr;
 
     /** The height of one frame in art pixels. */
     int getFrameHeight() const noexcept { return frames > 0 ? height / frames : 0; }

@@ -2,8 +2,11 @@
 #include "ArtKit.h"
 #include "PanelPrint.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 
 namespace art
 {
@@ -151,21 +154,44 @@ namespace
     Strip ledRing (const char* name, int width, int height, juce::Colour colour, bool fromEnd, float radiusFraction)
     {
         constexpr int frames = 80, leds = 31;
+        enum class Led : std::uint8_t { off, on, head };
 
-        return { name, width, height, frames, [=] (juce::Graphics& g, juce::Rectangle<float> frame, int k) {
-            const auto centre = frame.getCentre();
-            const float radius = frame.getWidth() * radiusFraction;
-            const float dot = juce::jmax (2.0f, frame.getWidth() * 0.016f);
+        // Each LED is off, on or the lit arc's head. A frame is nothing but its LEDs' states, so
+        // frames with the same states look alike (31 LEDs over 80 frames: 32 looks), and two
+        // frames differ only around the LEDs whose states differ.
+        using States = std::array<Led, leds>;
+        const auto states = std::make_shared<std::array<States, frames>>();
+
+        for (int k = 0; k < frames; ++k)
+        {
             const float lit = (float) k / (float) (frames - 1) * (float) (leds - 1);
 
             for (int i = 0; i < leds; ++i)
             {
-                const float position = (float) i / (float) (leds - 1);
-                const auto at = centre.getPointOnCircumference (radius, knobAngle (position));
                 const float index = fromEnd ? (float) (leds - 1 - i) : (float) i;
-                const bool on = k > 0 && index <= lit + 0.5f;
-                const bool head = on && index > lit - 0.5f;
-                const auto r = juce::Rectangle<float> (2.0f * dot, 2.0f * dot).withCentre (at);
+                const bool isOn = k > 0 && index <= lit + 0.5f;
+                (*states)[(size_t) k][(size_t) i] = isOn ? (index > lit - 0.5f ? Led::head : Led::on) : Led::off;
+            }
+        }
+
+        // Where LED i sits in a frame: its centre, its dot and the dot's size (its glow reaches
+        // 1.6 sizes beyond the dot).
+        struct Place { juce::Point<float> at; juce::Rectangle<float> r; float dot; };
+        auto placeOf = [=] (juce::Rectangle<float> frame, int i) {
+            const float radius = frame.getWidth() * radiusFraction;
+            const float dot = juce::jmax (2.0f, frame.getWidth() * 0.016f);
+            const float position = (float) i / (float) (leds - 1);
+            const auto at = frame.getCentre().getPointOnCircumference (radius, knobAngle (position));
+            return Place { at, juce::Rectangle<float> (2.0f * dot, 2.0f * dot).withCentre (at), dot };
+        };
+
+        Strip strip { name, width, height, frames, [=] (juce::Graphics& g, juce::Rectangle<float> frame, int k) {
+            for (int i = 0; i < leds; ++i)
+            {
+                const auto [at, r, dot] = placeOf (frame, i);
+                const auto state = (*states)[(size_t) k][(size_t) i];
+                const bool on = state != Led::off;
+                const bool head = state == Led::head;
 
                 if (on)
                 {
@@ -182,6 +208,31 @@ namespace
                 g.drawEllipse (r, 0.8f);
             }
         } };
+
+        std::array<int, frames> first {};
+
+        for (int k = 0; k < frames; ++k)
+            first[(size_t) k] = k > 0 && (*states)[(size_t) k] == (*states)[(size_t) k - 1] ? first[(size_t) k - 1] : k;
+
+        strip.firstAlike = [first] (int k) { return first[(size_t) k]; };
+
+        strip.difference = [=] (int a, int b) {
+            const juce::Rectangle<float> frame (0.0f, 0.0f, (float) width, (float) (height / frames));
+            juce::RectangleList<float> area;
+
+            for (int i = 0; i < leds; ++i)
+            {
+                if ((*states)[(size_t) a][(size_t) i] != (*states)[(size_t) b][(size_t) i])
+                {
+                    const auto place = placeOf (frame, i);
+                    area.add (place.r.expanded (place.dot * 1.6f + 1.0f));
+                }
+            }
+
+            return area;
+        };
+
+        return strip;
     }
 
     /** The preset bar's save buttons on a pill, grey or gold (70 x 38): a floppy disk for Save,
