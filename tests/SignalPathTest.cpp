@@ -259,10 +259,10 @@ TEST (SignalPath, LatencyFollowsTheOversamplingSetting)
     ProcessorRig rig (48000.0, 512, {{&VelaProcessor::paramOversamplingButton, 1.0f}, {&VelaProcessor::paramOversamplingTypeSlider, 0.0f}});
     EXPECT_EQ (rig.processor.getLatencySamples(), 40);
     setParameter (rig.processor, VelaProcessor::paramOversamplingButton, 0.0f);
-    vela::test::pumpMessages (3 * vela::LatencyReporter::periodMs);
+    vela::test::pumpMessages (3 * vela::LatencyReporter::restingPeriodMs);
     EXPECT_EQ (rig.processor.getLatencySamples(), 0);
     setParameter (rig.processor, VelaProcessor::paramOversamplingButton, 1.0f);
-    vela::test::pumpMessages (3 * vela::LatencyReporter::periodMs);
+    vela::test::pumpMessages (3 * vela::LatencyReporter::restingPeriodMs);
     EXPECT_EQ (rig.processor.getLatencySamples(), 40);
 }
 
@@ -313,7 +313,7 @@ TEST (SignalPath, LatencyChangedOnAnotherThreadIsReportedFromTheMessageThread)
     EXPECT_TRUE (listener.reports.empty());
 
     // ...the message thread tells it.
-    vela::test::pumpMessages (3 * vela::LatencyReporter::periodMs);
+    vela::test::pumpMessages (3 * vela::LatencyReporter::restingPeriodMs);
     EXPECT_EQ (rig.processor.getLatencySamples(), 0);
     EXPECT_EQ (listener.reports, std::vector<bool> { true });
 

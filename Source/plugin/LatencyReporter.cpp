@@ -12,7 +12,7 @@ namespace
 class Poll : private juce::Timer
 {
 public:
-    void join (const void* owner, std::function<void()> report)
+    void join (const void* owner, std::function<bool()> report)
     {
         const juce::ScopedLock lock (entriesLock);
         entries.push_back ({ owner, std::move (report) });
@@ -39,24 +39,31 @@ private:
     struct Entry
     {
         const void* owner;
-        std::function<void()> report;
+        std::function<bool()> report;
     };
 
     void timerCallback() override
     {
         const juce::ScopedLock lock (entriesLock);
         ++reporting;
+        bool audioRan = false;
 
         // By index: a report may make an instance leave (or join) on this thread.
         for (size_t i = 0; i < entries.size(); ++i)
             if (entries[i].owner != nullptr)
             {
                 auto report = entries[i].report;
-                report();
+                audioRan = report() || audioRan;
             }
 
         --reporting;
         removeLeft();
+
+        // A new instance joins at the fast period; the first poll then sets the pace.
+        const int period = audioRan ? LatencyReporter::periodMs : LatencyReporter::restingPeriodMs;
+
+        if (! entries.empty() && getTimerInterval() != period)
+            startTimer (period);
     }
 
     void removeLeft()
@@ -83,7 +90,7 @@ Poll& poll()
 }
 } // namespace
 
-void LatencyReporter::join (const void* owner, std::function<void()> report)
+void LatencyReporter::join (const void* owner, std::function<bool()> report)
 {
     poll().join (owner, std::move (report));
 }

@@ -17,13 +17,17 @@ namespace vela
 class LatencyReporter
 {
 public:
-    /** Adds an instance's report (called on the message thread about every 50 ms). */
-    static void join (const void* owner, std::function<void()> report);
+    /** Adds an instance's report, called on the message thread: every periodMs while any
+        instance's audio runs, every restingPeriodMs while none does (then only the message
+        thread changes settings, and a poll that finds nothing costs a wake-up). The report
+        returns whether the instance processed audio since its last report. */
+    static void join (const void* owner, std::function<bool()> report);
 
     /** Removes it; waits for a report of it that is running now. Any thread. */
     static void leave (const void* owner);
 
-    /** The poll's period. */
+    /** The poll's periods, with audio running and without. */
     static constexpr int periodMs = 50;
+    static constexpr int restingPeriodMs = 250;
 };
 } // namespace vela

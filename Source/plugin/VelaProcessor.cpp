@@ -61,7 +61,14 @@ VelaProcessor::VelaProcessor()
 
     // Automation of the OS switches changes the latency on the audio thread: the message
     // thread tells the host.
-    vela::LatencyReporter::join (this, [this] { reportLatency(); });
+    vela::LatencyReporter::join (this, [this]
+    {
+        reportLatency();
+        const auto blocks = blocksProcessed.load (std::memory_order_relaxed);
+        const bool ran = blocks != blocksAtLastPoll;
+        blocksAtLastPoll = blocks;
+        return ran;
+    });
 }
 
 VelaProcessor::~VelaProcessor()
@@ -212,12 +219,14 @@ void VelaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     // Any length: the engine cuts a block longer than announced into pieces itself.
     engine.process (buffer, currentBusLayout());
     updateLatencyForLv2Port (*this);
+    blocksProcessed.fetch_add (1, std::memory_order_relaxed);
 }
 
 void VelaProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     engine.processBypassed (buffer, currentBusLayout());
     updateLatencyForLv2Port (*this);
+    blocksProcessed.fetch_add (1, std::memory_order_relaxed);
 }
 
 void VelaProcessor::parameterChanged (const juce::String& parameterID, float value)

@@ -8,6 +8,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <cstdint>
 #include <limits>
 #include <memory>
 
@@ -219,6 +220,9 @@ private:
 
     PresetManager presetManager;
     juce::Array<juce::File> presetFiles;
+    // Counted by the audio thread, read by the latency poll: it polls slowly while no audio runs.
+    std::atomic<std::uint32_t> blocksProcessed { 0 };
+    std::uint32_t blocksAtLastPoll = 0; // the poll's own, on the message thread
     std::atomic<bool> parametersTouched { false };
     std::atomic<bool> trackingEdits { false };
     std::atomic<bool> slotRefillRequested { false };
